@@ -1,0 +1,116 @@
+#include "cli/args.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "scanner/drive.h"
+#include "tree/utf8.h"
+
+namespace vellora {
+namespace {
+
+constexpr const char* kDescription = "Fast disk space analyzer with treemap visualization";
+constexpr const char* kLongDescription =
+    "Analyze disk space usage with a fast parallel scanner.\n"
+    "Run without arguments to start GUI mode.\n"
+    "Use --cli flag for command line output.";
+constexpr const char* kFormatValues =
+    "Possible values for --format:\n"
+    "  summary  Summary with total size, file count, directory count\n"
+    "  json     Full tree as JSON\n"
+    "  top      Top N largest items\n";
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
+    CLI::App app(kDescription, "vellora");
+    app.set_help_flag("-h", "Print help (see more with '--help')");
+    app.set_help_all_flag("--help", "Print help");
+    app.set_version_flag("-V,--version", "vellora 2.0.0", "Print version");
+
+    std::string format = "summary";
+    app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
+    app.add_option("-f,--format", format, "Output format (summary, json, top)")
+        ->option_text("FORMAT")
+        ->default_str("summary")
+        ->check(CLI::IsMember({"summary", "json", "top"}));
+    app.add_option("-n,--top", args.top, "Number of top items to show (used with --format top)")
+        ->option_text("TOP")
+        ->default_str("10");
+    app.add_flag("--ssd", args.ssd, "Force SSD mode (parallel scanning, 3×CPU workers)");
+    app.add_flag("--hdd", args.hdd, "Force HDD mode (sequential scanning, 1 worker)");
+    std::string path;
+    app.add_option("PATH", path, "Path to analyze (required in CLI mode)")->option_text("PATH");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        app.description(std::string(kDescription) + "\n\n" + kLongDescription);
+        app.footer(kFormatValues);
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << "vellora 2.0.0\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "error: " << e.what() << "\n\n"
+                  << "Usage: vellora [OPTIONS] [PATH]\n\n"
+                  << "For more information, try '--help'.\n";
+        return 2;
+    }
+    args.format = format == "json" ? OutputFormat::json
+                  : format == "top" ? OutputFormat::top
+                                    : OutputFormat::summary;
+    if (app.count("PATH")) args.path = path;
+    return std::nullopt;
+}
+
+int run_program(const Args& args, GuiStart start_gui) {
+    if (args.cli) {
+        if (!args.path) {
+            std::fputs("Error: Path is required in CLI mode\n", stderr);
+            std::fputs("Usage: vellora --cli <PATH>\n", stderr);
+            return 1;
+        }
+        const std::string& path = *args.path;
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            std::fprintf(stderr, "Error: Path does not exist: %s\n", lossy_utf8(path).c_str());
+            return 1;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "Error: Path is not a directory: %s\n", lossy_utf8(path).c_str());
+            return 1;
+        }
+        const DriveType drive = args.ssd   ? DriveType::SSD
+                                : args.hdd ? DriveType::HDD
+                                           : detect_drive_type(path);
+        run_cli(path, args.format, args.top, drive);
+        return 0;
+    }
+    std::optional<std::string> start_folder = args.path;
+    if (start_folder && !is_directory(*start_folder)) {
+        std::fprintf(stderr, "Warning: %s is not a directory, ignoring\n",
+                     lossy_utf8(*start_folder).c_str());
+        start_folder.reset();
+    }
+    if (const auto error = start_gui(start_folder)) {
+        std::fprintf(stderr, "Error running GUI: %s\n", error->c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace vellora

@@ -1,0 +1,24 @@
+#include "cli/format.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+namespace vellora {
+
+std::string format_size(uint64_t bytes) {
+    static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB", "ZiB", "YiB"};
+    double v = static_cast<double>(bytes);
+    int k = 0;
+    while (v >= 1024.0 && k < 8) {
+        v /= 1024.0;
+        ++k;
+    }
+    const double frac = v - std::trunc(v);
+    if (std::fabs(frac) <= std::numeric_limits<double>::epsilon())
+        return fmt::format("{:.0f} {}", v, kUnits[k]);
+    return fmt::format("{:.2f} {}", v, kUnits[k]);
+}
+
+}  // namespace vellora

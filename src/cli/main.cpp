@@ -1,0 +1,24 @@
+#include "cli/args.h"
+
+#ifdef VELLORA_HAVE_GUI
+#include "gui/app.h"
+#endif
+
+namespace {
+
+std::optional<std::string> start_gui(const std::optional<std::string>& start_folder) {
+#ifdef VELLORA_HAVE_GUI
+    return vellora::start(start_folder);
+#else
+    (void)start_folder;
+    return std::string("the graphical mode is not part of this build yet");
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vellora::Args args;
+    if (const auto status = vellora::parse_args(argc, argv, args)) return *status;
+    return vellora::run_program(args, start_gui);
+}

@@ -1,0 +1,596 @@
+#include "scanner/scanner.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// GCC 12 reports a false -Wstringop-overflow inside the queue's bulk enqueue once
+// it is inlined here (a known middle-end false positive on atomic loads).
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#include <blockingconcurrentqueue.h>
+#include <tbb/concurrent_unordered_set.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fmt/format.h>
+
+#include "scanner/fs_probe.h"
+#include "scanner/mounts.h"
+#include "tree/paths.h"
+#include "tree/utf8.h"
+
+namespace vellora {
+
+// ---- configuration -----------------------------------------------------------
+
+unsigned available_parallelism() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    unsigned n = static_cast<unsigned>(CPU_COUNT(&set));
+    // A cgroup v2 quota ("max" or "<quota> <period>") lowers the usable share.
+    if (const auto quota = read_small_file("/sys/fs/cgroup/cpu.max")) {
+        long long q = 0, period = 0;
+        if (std::sscanf(quota->c_str(), "%lld %lld", &q, &period) == 2 && q > 0 && period > 0) {
+            const auto limit = static_cast<unsigned>(std::ceil(double(q) / double(period)));
+            if (limit > 0 && limit < n) n = limit;
+        }
+    }
+    return n;
+}
+
+ScanConfig config_for(DriveType drive) {
+    if (drive == DriveType::HDD) return ScanConfig{2, 1, 50};
+    const unsigned cpus = available_parallelism();
+    return ScanConfig{4, cpus ? 3 * cpus : 12, 100};
+}
+
+std::string os_error_text(int err) {
+    char buf[256];
+    const char* text = strerror_r(err, buf, sizeof buf);
+    return fmt::format("{} (os error {})", text, err);
+}
+
+std::string root_name_for(const std::string& path) {
+    if (const auto last = last_normal_component(path)) return lossy_utf8(*last);
+    return lossy_utf8(path);
+}
+
+// ---- shared state ------------------------------------------------------------
+
+namespace {
+
+struct DevIno {
+    uint64_t dev, ino;
+    bool operator==(const DevIno&) const = default;
+};
+struct DevInoHash {
+    size_t operator()(const DevIno& k) const {
+        return std::hash<uint64_t>()(k.ino * 0x9E3779B97F4A7C15ull ^ k.dev);
+    }
+};
+
+// An open folder whose files still wait for the file workers. Sharing the
+// descriptor lets them examine each file relative to it instead of resolving
+// the whole path again.
+struct OpenDir {
+    std::string path;
+    int fd = -1;
+    std::atomic<int>* open_count = nullptr;
+    ~OpenDir() {
+        if (fd >= 0) {
+            ::close(fd);
+            open_count->fetch_sub(1, std::memory_order_relaxed);
+        }
+    }
+};
+
+struct DirJob {
+    std::string path;
+    uint64_t id = 0;
+};
+
+struct FileJob {
+    std::shared_ptr<OpenDir> dir;
+    std::string raw_name;
+    std::string name;
+    uint64_t id = 0;
+    uint64_t parent = 0;
+};
+
+// Id of the jobs that only wake a waiting worker.
+constexpr uint64_t kWakeUp = ~uint64_t{0};
+
+// How many folder descriptors may stay open for the file workers at once;
+// beyond it, files are examined by path.
+constexpr int kMaxHeldDirs = 256;
+
+}  // namespace
+
+struct ScanShared {
+    std::optional<FilesystemInfo> fs_info;
+    tbb::concurrent_unordered_set<DevIno, DevInoHash> visited;
+    uint64_t scan_id = 0;
+    std::atomic<uint64_t> next_id{0};
+    std::atomic<uint64_t> pending_dirs{1};
+    std::atomic<uint64_t> pending_files{0};
+    uint64_t inline_stat_limit = 100;
+    bool same_filesystem_only = true;
+    bool skip_revisited = true;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished_sent{false};
+
+    // Channel bookkeeping: how many messages went out (ScanFinished carries the
+    // count so the receiver knows when it has them all), whether anyone still
+    // listens, and how many workers are alive.
+    std::atomic<uint64_t> sent{0};
+    std::atomic<bool> receiver_open{true};
+    std::atomic<unsigned> live_workers{0};
+    std::atomic<int> held_dirs{0};
+    unsigned dir_workers = 0;
+    unsigned file_workers = 0;
+
+    moodycamel::BlockingConcurrentQueue<DirJob> dir_queue;
+    moodycamel::BlockingConcurrentQueue<FileJob> file_queue;
+    moodycamel::BlockingConcurrentQueue<ScanMessage> messages;
+
+    void send(moodycamel::ProducerToken& tok, ScanMessage* batch, size_t n) {
+        if (n == 0) return;
+        if (receiver_open.load(std::memory_order_relaxed)) {
+            messages.enqueue_bulk(tok, std::make_move_iterator(batch), n);
+        }
+        sent.fetch_add(n, std::memory_order_release);
+    }
+
+    // Called after a worker's counter decrement; sends ScanFinished if this
+    // worker is the one to see the scan complete. Returns true if it did.
+    bool try_finish(moodycamel::ProducerToken& tok) {
+        if (pending_dirs.load(std::memory_order_acquire) != 0 ||
+            pending_files.load(std::memory_order_acquire) != 0)
+            return false;
+        bool expected = false;
+        if (!finished_sent.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
+            return false;
+        ScanMessage fin = ScanMessage::scan_finished(scan_id);
+        fin.parent = sent.load(std::memory_order_acquire);
+        if (receiver_open.load(std::memory_order_relaxed)) messages.enqueue(tok, std::move(fin));
+        // Wake the idle workers so they see the end now rather than at their
+        // next time-out.
+        for (unsigned i = 0; i < dir_workers; ++i) dir_queue.enqueue(DirJob{{}, kWakeUp});
+        for (unsigned i = 0; i < file_workers; ++i) file_queue.enqueue(FileJob{{}, {}, {}, kWakeUp, 0});
+        return true;
+    }
+};
+
+namespace {
+
+constexpr auto kWait = std::chrono::milliseconds(100);
+
+std::optional<Timestamp> mtime_of(const struct stat& st) {
+    if (st.st_mtim.tv_nsec < 0 || st.st_mtim.tv_nsec >= 1000000000L) return std::nullopt;
+    return Timestamp{static_cast<int64_t>(st.st_mtim.tv_sec),
+                     static_cast<uint32_t>(st.st_mtim.tv_nsec)};
+}
+
+ScanMessage examine_file(ScanShared& s, int dirfd, const std::string& dir_path,
+                         const std::string& raw_name, std::string name, uint64_t id,
+                         uint64_t parent) {
+    struct stat st;
+    int rc;
+    if (dirfd >= 0) {
+        rc = ::fstatat(dirfd, raw_name.c_str(), &st, 0);
+    } else {
+        std::string full = dir_path;
+        push_path(full, raw_name);
+        rc = ::stat(full.c_str(), &st);
+    }
+    if (rc != 0) return ScanMessage::entry_failed(s.scan_id, id, parent, std::move(name),
+                                                 os_error_text(errno));
+    return ScanMessage::file_scanned(s.scan_id, id, parent, static_cast<uint64_t>(st.st_size),
+                                     static_cast<uint64_t>(st.st_blocks) * 512, mtime_of(st),
+                                     std::move(name));
+}
+
+struct Entry {
+    std::string raw;
+    bool is_dir;
+};
+
+void name_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
+
+// Lists and handles one folder (steps 3 to 7 of the folder worker).
+void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
+                moodycamel::ProducerToken& dir_tok, moodycamel::ProducerToken& file_tok,
+                std::vector<ScanMessage>& out) {
+    out.clear();
+    const int fd = ::open(job.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        const auto last = last_component(job.path);
+        out.push_back(ScanMessage::entry_failed(s.scan_id, job.id, job.id,
+                                                last ? lossy_utf8(*last) : std::string(),
+                                                os_error_text(err)));
+        s.send(msg_tok, out.data(), out.size());
+        return;
+    }
+    std::vector<Entry> dirs_and_files;
+    size_t n_dirs = 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (s.cancelled.load(std::memory_order_relaxed)) continue;
+        const char* nm = e->d_name;
+        if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            // Some filesystems do not fill in the type; ask without following links.
+            struct stat st;
+            if (::fstatat(fd, nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (type == DT_DIR) {
+            dirs_and_files.push_back({nm, true});
+            ++n_dirs;
+        } else if (type == DT_REG) {
+            dirs_and_files.push_back({nm, false});
+        }
+    }
+    const size_t n_files = dirs_and_files.size() - n_dirs;
+
+    // Subfolders, in listing order.
+    std::vector<DirJob> new_jobs;
+    for (auto& e : dirs_and_files) {
+        if (!e.is_dir) continue;
+        const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
+        std::string name = lossy_utf8(e.raw);
+        struct stat st;
+        const bool examined = ::fstatat(fd, e.raw.c_str(), &st, 0) == 0;
+        if (examined && s.same_filesystem_only && s.fs_info &&
+            static_cast<uint64_t>(st.st_dev) != s.fs_info->device_id) {
+            out.push_back(ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
+                                                   {SkipReason::Kind::DifferentFilesystem, {}}));
+        } else if (examined && s.skip_revisited &&
+                   !s.visited
+                        .insert(DevIno{static_cast<uint64_t>(st.st_dev),
+                                       static_cast<uint64_t>(st.st_ino)})
+                        .second) {
+            out.push_back(ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
+                                                   {SkipReason::Kind::AlreadyVisited, {}}));
+        } else {
+            out.push_back(ScanMessage::dir_started(s.scan_id, id, job.id, std::move(name)));
+            std::string path = job.path;
+            push_path(path, e.raw);
+            new_jobs.push_back(DirJob{std::move(path), id});
+        }
+    }
+    // The subfolders count as pending before their jobs exist and before this
+    // folder stops counting.
+    if (!new_jobs.empty()) s.pending_dirs.fetch_add(new_jobs.size(), std::memory_order_acq_rel);
+
+    if (n_files <= s.inline_stat_limit) {
+        for (auto& e : dirs_and_files) {
+            if (e.is_dir) continue;
+            if (s.cancelled.load(std::memory_order_relaxed)) break;
+            const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
+            out.push_back(examine_file(s, fd, job.path, e.raw, lossy_utf8(e.raw), id, job.id));
+        }
+    } else {
+        s.pending_files.fetch_add(n_files, std::memory_order_acq_rel);
+        auto od = std::make_shared<OpenDir>();
+        od->path = job.path;
+        if (s.held_dirs.fetch_add(1, std::memory_order_relaxed) < kMaxHeldDirs) {
+            od->fd = ::dup(fd);
+            od->open_count = &s.held_dirs;
+            if (od->fd < 0) s.held_dirs.fetch_sub(1, std::memory_order_relaxed);
+        } else {
+            s.held_dirs.fetch_sub(1, std::memory_order_relaxed);
+        }
+
+        std::vector<FileJob> jobs;
+        jobs.reserve(n_files);
+        size_t queued = 0;
+        for (auto& e : dirs_and_files) {
+            if (e.is_dir) continue;
+            if (s.cancelled.load(std::memory_order_relaxed)) break;
+            const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
+            std::string name = lossy_utf8(e.raw);
+            jobs.push_back(FileJob{od, std::move(e.raw), std::move(name), id, job.id});
+            ++queued;
+        }
+        // Files that were never queued because of cancellation no longer count.
+        if (queued < n_files) s.pending_files.fetch_sub(n_files - queued, std::memory_order_acq_rel);
+        if (!jobs.empty())
+            s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(jobs.begin()), jobs.size());
+    }
+    ::closedir(d);
+
+    out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, dirs_and_files.size()));
+    s.send(msg_tok, out.data(), out.size());
+    if (!new_jobs.empty())
+        s.dir_queue.enqueue_bulk(dir_tok, std::make_move_iterator(new_jobs.begin()),
+                                 new_jobs.size());
+}
+
+void dir_worker(std::shared_ptr<ScanShared> sp) {
+    name_thread("vellora-dirs");
+    ScanShared& s = *sp;
+    moodycamel::ProducerToken msg_tok(s.messages), dir_tok(s.dir_queue), file_tok(s.file_queue);
+    moodycamel::ConsumerToken dir_ctok(s.dir_queue);
+    std::vector<ScanMessage> out;
+    DirJob job;
+    for (;;) {
+        if (s.cancelled.load(std::memory_order_acquire)) break;
+        if (!s.dir_queue.wait_dequeue_timed(dir_ctok, job, kWait)) {
+            if (s.pending_dirs.load(std::memory_order_acquire) == 0 &&
+                s.pending_files.load(std::memory_order_acquire) == 0)
+                break;
+            continue;
+        }
+        if (job.id == kWakeUp) {
+            if (s.finished_sent.load(std::memory_order_acquire)) break;
+            continue;
+        }
+        if (!s.cancelled.load(std::memory_order_acquire))
+            handle_dir(s, job, msg_tok, dir_tok, file_tok, out);
+        if (s.pending_dirs.fetch_sub(1, std::memory_order_acq_rel) == 1 && s.try_finish(msg_tok))
+            break;
+    }
+    s.live_workers.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void file_worker(std::shared_ptr<ScanShared> sp) {
+    name_thread("vellora-files");
+    ScanShared& s = *sp;
+    moodycamel::ProducerToken msg_tok(s.messages);
+    moodycamel::ConsumerToken ctok(s.file_queue);
+    constexpr size_t kBatch = 64;
+    FileJob jobs[kBatch];
+    std::vector<ScanMessage> out;
+    out.reserve(kBatch);
+    for (;;) {
+        if (s.cancelled.load(std::memory_order_acquire)) break;
+        const size_t n = s.file_queue.wait_dequeue_bulk_timed(ctok, jobs, kBatch, kWait);
+        if (n == 0) {
+            if (s.pending_dirs.load(std::memory_order_acquire) == 0 &&
+                s.pending_files.load(std::memory_order_acquire) == 0)
+                break;
+            continue;
+        }
+        out.clear();
+        size_t real = 0;
+        for (size_t i = 0; i < n; ++i) {
+            FileJob& j = jobs[i];
+            if (j.id == kWakeUp) continue;
+            ++real;
+            if (!s.cancelled.load(std::memory_order_relaxed))
+                out.push_back(examine_file(s, j.dir->fd, j.dir->path, j.raw_name,
+                                           std::move(j.name), j.id, j.parent));
+            j.dir.reset();
+        }
+        s.send(msg_tok, out.data(), out.size());
+        if (real < n && s.finished_sent.load(std::memory_order_acquire)) break;
+        if (real > 0 && s.pending_files.fetch_sub(real, std::memory_order_acq_rel) == real &&
+            s.try_finish(msg_tok))
+            break;
+    }
+    s.live_workers.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+template <typename F>
+std::thread spawn(F&& f) {
+    try {
+        return std::thread(std::forward<F>(f));
+    } catch (const std::system_error&) {
+        std::fputs("failed to spawn thread\n", stderr);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+// ---- start -------------------------------------------------------------------
+
+namespace {
+std::atomic<uint64_t> g_next_scan_id{0};
+}
+
+ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
+    auto sp = std::make_shared<ScanShared>();
+    ScanShared& s = *sp;
+    s.scan_id = g_next_scan_id.fetch_add(1);
+    s.fs_info = probe_filesystem(path);
+    s.inline_stat_limit = config.inline_stat_limit;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        s.visited.insert(DevIno{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    const uint64_t root = s.next_id.fetch_add(1);
+    s.messages.enqueue(ScanMessage::dir_started(s.scan_id, root, NO_PARENT, root_name_for(path)));
+    s.sent.fetch_add(1);
+    s.dir_queue.enqueue(DirJob{path, root});
+
+    ScanHandle h;
+    h.scan_id = s.scan_id;
+    h.shared_ = sp;
+    const unsigned dirs = std::max(1u, config.dir_workers);
+    s.dir_workers = dirs;
+    s.file_workers = config.file_workers;
+    s.live_workers.store(dirs + config.file_workers);
+    for (unsigned i = 0; i < dirs; ++i) h.dir_threads_.push_back(spawn([sp] { dir_worker(sp); }));
+    for (unsigned i = 0; i < config.file_workers; ++i)
+        h.file_threads_.push_back(spawn([sp] { file_worker(sp); }));
+    return h;
+}
+
+// ---- handle ------------------------------------------------------------------
+
+ScanHandle::ScanHandle(ScanHandle&& o) noexcept { *this = std::move(o); }
+
+ScanHandle& ScanHandle::operator=(ScanHandle&& o) noexcept {
+    if (this != &o) {
+        release();
+        scan_id = o.scan_id;
+        shared_ = std::move(o.shared_);
+        dir_threads_ = std::move(o.dir_threads_);
+        file_threads_ = std::move(o.file_threads_);
+        ready_ = std::move(o.ready_);
+        batch_ = std::move(o.batch_);
+        waiting_ = std::move(o.waiting_);
+        waiting_count_ = o.waiting_count_;
+        known_ = std::move(o.known_);
+        received_ = o.received_;
+        finished_ = std::move(o.finished_);
+        finished_delivered_ = o.finished_delivered_;
+        o.shared_.reset();
+    }
+    return *this;
+}
+
+ScanHandle::~ScanHandle() { release(); }
+
+void ScanHandle::release() {
+    if (!shared_) return;
+    shared_->cancelled.store(true, std::memory_order_release);
+    shared_->receiver_open.store(false, std::memory_order_release);
+    for (auto& t : dir_threads_)
+        if (t.joinable()) t.detach();
+    for (auto& t : file_threads_)
+        if (t.joinable()) t.detach();
+    dir_threads_.clear();
+    file_threads_.clear();
+    // Drop what is queued now; the workers drop the rest when they end.
+    ScanMessage m;
+    while (shared_->messages.try_dequeue(m)) {}
+    shared_.reset();
+    ready_.clear();
+    waiting_.clear();
+}
+
+void ScanHandle::cancel() {
+    if (shared_) shared_->cancelled.store(true, std::memory_order_release);
+}
+
+bool ScanHandle::cancelled() const {
+    return shared_ && shared_->cancelled.load(std::memory_order_acquire);
+}
+
+void ScanHandle::join() {
+    for (auto& t : dir_threads_)
+        if (t.joinable()) t.join();
+    for (auto& t : file_threads_)
+        if (t.joinable()) t.join();
+}
+
+void ScanHandle::deliver(ScanMessage&& m) {
+    // Delivering a folder's start releases every message that waited for it.
+    std::vector<ScanMessage> work;
+    work.push_back(std::move(m));
+    while (!work.empty()) {
+        ScanMessage cur = std::move(work.back());
+        work.pop_back();
+        if (cur.kind == MessageKind::DirStarted && cur.id < MAX_NODES) {
+            if (known_.size() <= cur.id) known_.resize(cur.id + 1 + known_.size() / 2);
+            known_[cur.id] = true;
+            const uint64_t id = cur.id;
+            ready_.push_back(std::move(cur));
+            auto it = waiting_.find(id);
+            if (it != waiting_.end()) {
+                waiting_count_ -= it->second.size();
+                // Reverse so the worklist releases them in their arrival order.
+                for (auto r = it->second.rbegin(); r != it->second.rend(); ++r)
+                    work.push_back(std::move(*r));
+                waiting_.erase(it);
+            }
+        } else {
+            ready_.push_back(std::move(cur));
+        }
+    }
+}
+
+void ScanHandle::sort_in(ScanMessage&& m) {
+    if (m.kind == MessageKind::ScanFinished) {
+        finished_ = std::move(m);
+        return;
+    }
+    ++received_;
+    uint64_t needs = NO_PARENT;  // the folder this message must follow
+    switch (m.kind) {
+        case MessageKind::DirStarted:
+        case MessageKind::DirSkipped:
+        case MessageKind::FileScanned:
+        case MessageKind::EntryFailed: needs = m.parent; break;
+        case MessageKind::DirFinished: needs = m.id; break;
+        case MessageKind::ScanFinished: break;
+    }
+    if (needs == NO_PARENT || known(needs)) {
+        deliver(std::move(m));
+    } else {
+        waiting_[needs].push_back(std::move(m));
+        ++waiting_count_;
+    }
+}
+
+RecvStatus ScanHandle::receive(ScanMessage& out, std::chrono::milliseconds timeout) {
+    if (!shared_) return RecvStatus::Closed;
+    auto& q = shared_->messages;
+    constexpr size_t kBulk = 256;
+    if (batch_.size() < kBulk) batch_.resize(kBulk);
+    bool waited = false;
+    for (;;) {
+        if (!ready_.empty()) {
+            out = std::move(ready_.front());
+            ready_.pop_front();
+            return RecvStatus::Message;
+        }
+        if (finished_ && !finished_delivered_ && received_ >= finished_->count()) {
+            // Everything sent has arrived. Messages still waiting have no
+            // folder to follow; hand them over anyway, the tree ignores them.
+            for (auto& [k, v] : waiting_)
+                for (auto& m : v) ready_.push_back(std::move(m));
+            waiting_.clear();
+            waiting_count_ = 0;
+            ready_.push_back(std::move(*finished_));
+            finished_delivered_ = true;
+            continue;
+        }
+        size_t n = q.try_dequeue_bulk(batch_.begin(), kBulk);
+        if (n == 0 && !waited && timeout.count() > 0) {
+            n = q.wait_dequeue_bulk_timed(batch_.begin(), kBulk, timeout);
+            waited = true;
+        }
+        if (n == 0) {
+            if (shared_->live_workers.load(std::memory_order_acquire) == 0 &&
+                q.size_approx() == 0) {
+                // All producers are gone: nothing more will come.
+                if (!waiting_.empty()) {
+                    for (auto& [k, v] : waiting_)
+                        for (auto& m : v) ready_.push_back(std::move(m));
+                    waiting_.clear();
+                    waiting_count_ = 0;
+                    continue;
+                }
+                if (finished_ && !finished_delivered_) {
+                    ready_.push_back(std::move(*finished_));
+                    finished_delivered_ = true;
+                    continue;
+                }
+                return RecvStatus::Closed;
+            }
+            return RecvStatus::Timeout;
+        }
+        for (size_t i = 0; i < n; ++i) sort_in(std::move(batch_[i]));
+    }
+}
+
+bool ScanHandle::receive_blocking(ScanMessage& out) {
+    for (;;) {
+        const RecvStatus st = receive(out, std::chrono::milliseconds(100));
+        if (st == RecvStatus::Message) return true;
+        if (st == RecvStatus::Closed) return false;
+    }
+}
+
+}  // namespace vellora

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "tree/scan_tree.h"
+
+namespace vellora {
+
+struct ScanConfig {
+    unsigned dir_workers = 4;
+    unsigned file_workers = 12;
+    unsigned inline_stat_limit = 100;
+    bool operator==(const ScanConfig&) const = default;
+};
+
+// Processors this process may run on (affinity, limited by a cgroup CPU quota);
+// 0 when that cannot be determined.
+unsigned available_parallelism();
+ScanConfig config_for(DriveType drive);
+
+struct ScanShared;
+
+enum class RecvStatus { Message, Timeout, Closed };
+
+// The caller's side of a running scan. Discarding it cancels the scan and lets
+// the workers finish on their own.
+class ScanHandle {
+public:
+    ScanHandle() = default;
+    ScanHandle(ScanHandle&&) noexcept;
+    ScanHandle& operator=(ScanHandle&&) noexcept;
+    ~ScanHandle();
+
+    uint64_t scan_id = 0;
+
+    // Waits at most `timeout` for the next message (zero: does not wait).
+    // Messages come out so that a folder's DirStarted always precedes every
+    // message about its entries, and ScanFinished comes last.
+    RecvStatus receive(ScanMessage& out, std::chrono::milliseconds timeout);
+    // Receives, waiting as long as it takes; false once the channel is closed.
+    bool receive_blocking(ScanMessage& out);
+
+    void cancel();
+    bool cancelled() const;
+    // Waits for every worker thread to end.
+    void join();
+    bool valid() const { return shared_ != nullptr; }
+
+private:
+    friend ScanHandle start_scan(const std::string& path, const ScanConfig& config);
+    void release();
+    void sort_in(ScanMessage&& m);
+    void deliver(ScanMessage&& m);
+    bool known(uint64_t id) const { return id < known_.size() && known_[id]; }
+
+    std::shared_ptr<ScanShared> shared_;
+    std::vector<std::thread> dir_threads_;
+    std::vector<std::thread> file_threads_;
+
+    // Reordering state: workers send through per-thread queues, so a child's
+    // message can overtake its folder's DirStarted; such messages wait here.
+    std::deque<ScanMessage> ready_;
+    std::vector<ScanMessage> batch_;
+    std::unordered_map<uint64_t, std::vector<ScanMessage>> waiting_;
+    size_t waiting_count_ = 0;
+    std::vector<bool> known_;
+    uint64_t received_ = 0;
+    std::optional<ScanMessage> finished_;
+    bool finished_delivered_ = false;
+};
+
+// Starts scanning `path` on worker threads and returns at once.
+ScanHandle start_scan(const std::string& path, const ScanConfig& config);
+
+// "Description (os error N)", the text failures carry.
+std::string os_error_text(int err);
+
+// Root name of a scan of `path`: its last normal component, or the whole text.
+std::string root_name_for(const std::string& path);
+
+}  // namespace vellora

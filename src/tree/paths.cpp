@@ -1,0 +1,48 @@
+#include "tree/paths.h"
+
+namespace vellora {
+
+std::string_view trim_path_end(std::string_view p) {
+    for (;;) {
+        while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
+        if (p.size() >= 2 && p.ends_with("/.")) {
+            p.remove_suffix(1);
+            continue;
+        }
+        return p;
+    }
+}
+
+std::optional<std::string_view> last_component(std::string_view path) {
+    const std::string_view t = trim_path_end(path);
+    if (t.empty() || t == "/") return std::nullopt;
+    const size_t slash = t.rfind('/');
+    return slash == std::string_view::npos ? t : t.substr(slash + 1);
+}
+
+std::optional<std::string_view> last_normal_component(std::string_view path) {
+    const auto last = last_component(path);
+    if (!last || *last == "." || *last == "..") return std::nullopt;
+    return last;
+}
+
+std::optional<std::string_view> parent_dir(std::string_view path) {
+    const std::string_view t = trim_path_end(path);
+    if (t.empty() || t == "/") return std::nullopt;
+    const size_t slash = t.rfind('/');
+    if (slash == std::string_view::npos) return std::string_view{};
+    std::string_view parent = t.substr(0, slash);
+    if (parent.empty()) return std::string_view("/");
+    return trim_path_end(parent);
+}
+
+void push_path(std::string& path, std::string_view name) {
+    if (!name.empty() && name.front() == '/') {
+        path.assign(name);
+        return;
+    }
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path.append(name);
+}
+
+}  // namespace vellora

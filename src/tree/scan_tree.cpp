@@ -1,0 +1,456 @@
+#include "tree/scan_tree.h"
+
+#include "tree/paths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace vellora {
+
+namespace {
+
+constexpr uint64_t kMaxU64 = std::numeric_limits<uint64_t>::max();
+
+uint64_t sat_inc(uint64_t v) { return v == kMaxU64 ? v : v + 1; }
+uint64_t sat_add(uint64_t v, uint64_t d) { return d > kMaxU64 - v ? kMaxU64 : v + d; }
+uint64_t sat_sub(uint64_t v, uint64_t d) { return d > v ? 0 : v - d; }
+
+// Adds a signed 64-bit delta, saturating at 0 and at the largest u64. A size
+// above the largest signed value becomes that value as a delta.
+uint64_t add_delta(uint64_t v, uint64_t amount) {
+    const uint64_t delta = std::min<uint64_t>(amount, std::numeric_limits<int64_t>::max());
+    return sat_add(v, delta);
+}
+
+constexpr unsigned kExtBits = 12;
+
+}  // namespace
+
+const char* drive_type_text(DriveType t) { return t == DriveType::HDD ? "HDD" : "SSD"; }
+
+std::string SkipReason::text() const {
+    switch (kind) {
+        case Kind::DifferentFilesystem: return "Different filesystem";
+        case Kind::AlreadyVisited: return "Already visited (bind mount)";
+        case Kind::NetworkShare: return "Network share (" + detail + ")";
+        case Kind::VirtualFilesystem: return "Virtual filesystem (" + detail + ")";
+        case Kind::PermissionDenied: return "Permission denied";
+    }
+    return {};
+}
+
+// ---- messages ------------------------------------------------------------
+
+ScanMessage ScanMessage::dir_started(uint64_t scan, uint64_t id, uint64_t parent,
+                                     std::string name) {
+    ScanMessage m;
+    m.scan_id = scan;
+    m.kind = MessageKind::DirStarted;
+    m.id = id;
+    m.parent = parent;
+    m.name = std::move(name);
+    return m;
+}
+
+ScanMessage ScanMessage::dir_finished(uint64_t scan, uint64_t id, uint64_t count) {
+    ScanMessage m;
+    m.scan_id = scan;
+    m.kind = MessageKind::DirFinished;
+    m.id = id;
+    m.parent = count;
+    return m;
+}
+
+ScanMessage ScanMessage::dir_skipped(uint64_t scan, uint64_t id, uint64_t parent,
+                                     std::string name, SkipReason reason) {
+    ScanMessage m;
+    m.scan_id = scan;
+    m.kind = MessageKind::DirSkipped;
+    m.id = id;
+    m.parent = parent;
+    m.name = std::move(name);
+    m.skip_kind = reason.kind;
+    m.text = std::move(reason.detail);
+    return m;
+}
+
+ScanMessage ScanMessage::file_scanned(uint64_t scan, uint64_t id, uint64_t parent, uint64_t size,
+                                      uint64_t disk_size, std::optional<Timestamp> modified,
+                                      std::string name) {
+    ScanMessage m;
+    m.scan_id = scan;
+    m.kind = MessageKind::FileScanned;
+    m.id = id;
+    m.parent = parent;
+    m.size = size;
+    m.disk_size = disk_size;
+    if (modified) {
+        m.has_modified = true;
+        m.mtime_secs = modified->secs;
+        m.mtime_nanos = modified->nanos;
+    }
+    m.name = std::move(name);
+    return m;
+}
+
+ScanMessage ScanMessage::entry_failed(uint64_t scan, uint64_t id, uint64_t parent,
+                                      std::string name, std::string message) {
+    ScanMessage m;
+    m.scan_id = scan;
+    m.kind = MessageKind::EntryFailed;
+    m.id = id;
+    m.parent = parent;
+    m.name = std::move(name);
+    m.text = std::move(message);
+    return m;
+}
+
+ScanMessage ScanMessage::scan_finished(uint64_t scan) {
+    ScanMessage m;
+    m.scan_id = scan;
+    m.kind = MessageKind::ScanFinished;
+    return m;
+}
+
+// ---- name pool -------------------------------------------------------------
+
+namespace detail {
+
+uint32_t NamePool::add(std::string_view name) {
+    if (name.empty()) return 0;
+    const size_t size = name.size();
+    size_t plen = 1;
+    for (size_t n = size >> 7; n; n >>= 7) ++plen;
+    const size_t need = plen + size;
+    if (plen > 3 || need > kChunk || used_ + need + kChunk > (size_t{1} << 31)) {
+        big_.emplace_back(name);
+        return static_cast<uint32_t>(big_.size() - 1) | 0x80000000u;
+    }
+    if (chunks_.empty()) {
+        chunks_.push_back(std::make_unique<char[]>(kChunk));
+        chunks_[0][0] = 0;  // offset 0 holds the empty name
+        used_ = 1;
+    }
+    if (used_ + need > chunks_.size() * kChunk) {
+        used_ = chunks_.size() * kChunk;  // names never straddle two chunks
+        chunks_.push_back(std::make_unique<char[]>(kChunk));
+    }
+    const size_t offset = used_;
+    char* dst = chunks_[offset / kChunk].get() + offset % kChunk;
+    size_t n = size;
+    for (size_t i = 0; i < plen; ++i, n >>= 7)
+        *dst++ = static_cast<char>((n & 0x7F) | (i + 1 < plen ? 0x80 : 0));
+    std::memcpy(dst, name.data(), size);
+    used_ += need;
+    return static_cast<uint32_t>(offset);
+}
+
+std::string_view NamePool::get(uint32_t ref) const {
+    if (ref == 0) return {};
+    if (ref & 0x80000000u) return big_[ref & 0x7FFFFFFFu];
+    const char* p = chunks_[ref / kChunk].get() + ref % kChunk;
+    size_t len = 0;
+    unsigned shift = 0;
+    for (;;) {
+        const uint8_t b = static_cast<uint8_t>(*p++);
+        len |= size_t{b & 0x7Fu} << shift;
+        if (!(b & 0x80)) break;
+        shift += 7;
+    }
+    return {p, len};
+}
+
+size_t NamePool::memory_bytes() const {
+    size_t n = chunks_.size() * kChunk;
+    for (const auto& s : big_) n += s.capacity() + sizeof(s);
+    return n;
+}
+
+}  // namespace detail
+
+// ---- tree ------------------------------------------------------------------
+
+NodeStatus NodeRef::status() const {
+    NodeStatus s;
+    s.kind = status_kind();
+    if (s.kind == StatusKind::Failed) s.message = std::string(failure_message());
+    return s;
+}
+
+std::string_view NodeRef::failure_message() const {
+    if (status_kind() != StatusKind::Failed) return {};
+    const auto it = tree_->failures_.find(id_);
+    return it == tree_->failures_.end() ? std::string_view{} : std::string_view(it->second);
+}
+
+void ScanTree::ensure_slot(uint64_t id) {
+    if (id < count_ || id >= MAX_NODES) return;
+    const size_t n = static_cast<size_t>(id) + 1;
+    recs_.grow_to(n);
+    flags_.grow_to(n);
+    for (size_t i = count_; i < n; ++i) {
+        recs_[i] = detail::NodeRec{};
+        flags_[i] = static_cast<uint8_t>(StatusKind::Pending) << detail::kStatusShift;
+    }
+    count_ = n;
+}
+
+detail::NodeExt& ScanTree::ext_mut(NodeIndex id) {
+    auto& r = recs_[id];
+    if (r.ext == NO_NODE) {
+        const size_t e = ext_count_++;
+        if ((e >> kExtBits) >= ext_chunks_.size())
+            ext_chunks_.push_back(std::make_unique<detail::NodeExt[]>(size_t{1} << kExtBits));
+        auto& x = ext_chunks_[e >> kExtBits][e & ((1u << kExtBits) - 1)];
+        x = detail::NodeExt{};
+        x.file_count = (flags_[id] & detail::kFileCountOne) ? 1 : 0;
+        r.ext = static_cast<uint32_t>(e);
+    }
+    return ext_chunks_[r.ext >> kExtBits][r.ext & ((1u << kExtBits) - 1)];
+}
+
+void ScanTree::set_status(NodeIndex id, StatusKind kind, std::string_view message) {
+    uint8_t& f = flags_[id];
+    const auto old = static_cast<StatusKind>((f & detail::kStatusMask) >> detail::kStatusShift);
+    if (old == StatusKind::Failed) failures_.erase(id);
+    f = static_cast<uint8_t>((f & ~detail::kStatusMask) |
+                             (static_cast<uint8_t>(kind) << detail::kStatusShift));
+    if (kind == StatusKind::Failed) failures_[id] = std::string(message);
+}
+
+template <typename F>
+void ScanTree::for_ancestors(NodeIndex start, F&& update) {
+    // Bounded by the arena length, so a damaged parent chain cannot loop forever.
+    NodeIndex p = start;
+    for (size_t steps = 0; steps < count_; ++steps) {
+        update(p);
+        const NodeIndex next = recs_[p].parent;
+        if (next == NO_NODE || next >= count_) return;
+        p = next;
+    }
+}
+
+void ScanTree::attach(NodeIndex node, NodeIndex parent) {
+    auto& pe = ext_mut(parent);
+    if (pe.has_children) pe.children.push_back(node);
+    pe.received_children = sat_inc(pe.received_children);
+    if (pe.has_expected && pe.received_children >= pe.expected_children)
+        set_status(parent, StatusKind::Complete);
+}
+
+void ScanTree::make_dir(NodeIndex id, std::string_view name, StatusKind status) {
+    auto& r = recs_[id];
+    r.size = r.disk_size = 0;
+    r.mtime_secs = 0;
+    r.mtime_nanos = 0;
+    r.parent = NO_NODE;
+    r.name = names_.add(name);
+    set_status(id, status);
+    flags_[id] = static_cast<uint8_t>((flags_[id] & detail::kStatusMask) | detail::kIsDir);
+    auto& e = ext_mut(id);
+    e = detail::NodeExt{};
+    e.dir_count = 1;
+    e.has_children = true;
+}
+
+std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
+    switch (m.kind) {
+        case MessageKind::DirStarted:
+        case MessageKind::DirSkipped: {
+            if (m.id >= MAX_NODES) return std::nullopt;
+            ensure_slot(m.id);
+            const auto id = static_cast<NodeIndex>(m.id);
+            const bool skipped = m.kind == MessageKind::DirSkipped;
+            make_dir(id, m.name, skipped ? StatusKind::Complete : StatusKind::Pending);
+            // A skipped folder keeps the parent it was given even when that
+            // index is not in the arena; a started one only a known parent.
+            if (skipped && m.parent < MAX_NODES && m.parent != m.id) recs_[id].parent = static_cast<NodeIndex>(m.parent);
+            if (m.parent < count_ && m.parent != m.id) {
+                const auto p = static_cast<NodeIndex>(m.parent);
+                recs_[id].parent = p;
+                attach(id, p);
+                for_ancestors(p, [&](NodeIndex a) {
+                    auto& e = ext_mut(a);
+                    e.dir_count = sat_inc(e.dir_count);
+                });
+            }
+            if (!skipped) return std::nullopt;
+            return SkippedEntry{{}, m.name, SkipReason{m.skip_kind, m.text}, std::nullopt};
+        }
+        case MessageKind::DirFinished: {
+            if (m.id >= count_) return std::nullopt;
+            const auto id = static_cast<NodeIndex>(m.id);
+            auto& e = ext_mut(id);
+            e.has_expected = true;
+            e.expected_children = m.count();
+            if (e.received_children >= e.expected_children) set_status(id, StatusKind::Complete);
+            return std::nullopt;
+        }
+        case MessageKind::FileScanned: {
+            if (m.id >= MAX_NODES) return std::nullopt;
+            ensure_slot(m.id);
+            const auto id = static_cast<NodeIndex>(m.id);
+            auto& r = recs_[id];
+            r.size = m.size;
+            r.disk_size = m.disk_size;
+            r.mtime_secs = m.has_modified ? m.mtime_secs : 0;
+            r.mtime_nanos = m.has_modified ? m.mtime_nanos : 0;
+            r.name = names_.add(m.name);
+            r.parent = m.parent < MAX_NODES && m.parent != m.id ? static_cast<NodeIndex>(m.parent)
+                                                                : NO_NODE;
+            r.ext = NO_NODE;  // a replaced folder record is simply abandoned
+            set_status(id, StatusKind::Complete);
+            flags_[id] = static_cast<uint8_t>((flags_[id] & detail::kStatusMask) |
+                                              detail::kFileCountOne |
+                                              (m.has_modified ? detail::kHasModified : 0));
+            if (r.parent < count_) {
+                attach(id, r.parent);
+                for_ancestors(r.parent, [&](NodeIndex a) {
+                    auto& ar = recs_[a];
+                    ar.size = add_delta(ar.size, m.size);
+                    ar.disk_size = add_delta(ar.disk_size, m.disk_size);
+                    auto& e = ext_mut(a);
+                    e.file_count = sat_inc(e.file_count);
+                });
+            }
+            return std::nullopt;
+        }
+        case MessageKind::EntryFailed:
+            if (m.id < count_) set_status(static_cast<NodeIndex>(m.id), StatusKind::Failed, m.text);
+            return std::nullopt;
+        case MessageKind::ScanFinished:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string ScanTree::relative_path(uint64_t id) const {
+    std::vector<std::string_view> parts;
+    uint64_t cur = id;
+    for (size_t steps = 0; steps < count_ && cur < count_; ++steps) {
+        const NodeRef n = get(cur);
+        if (n.name().empty()) break;
+        parts.push_back(n.name());
+        const NodeIndex p = recs_[cur].parent;
+        if (p == NO_NODE) break;
+        cur = p;
+    }
+    std::string out;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) push_path(out, *it);
+    return out;
+}
+
+std::string ScanTree::full_path(uint64_t id, const std::optional<std::string>& root_path) const {
+    std::string rel = relative_path(id);
+    if (!root_path || !last_component(*root_path)) return rel;
+    const auto parent = parent_dir(*root_path);
+    if (!parent) return rel;
+    std::string out(*parent);
+    push_path(out, rel);
+    return out;
+}
+
+void ScanTree::remove_node(uint64_t id) {
+    if (id >= count_) return;
+    const auto nid = static_cast<NodeIndex>(id);
+    auto& r = recs_[nid];
+    if (r.name == 0 || names_.get(r.name).empty()) return;
+    const NodeRef n = get(nid);
+    const uint64_t size = n.size(), disk = n.disk_size(), files = n.file_count(),
+                   dirs = n.dir_count();
+    const NodeIndex p = r.parent;
+    if (p != NO_NODE && p < count_) {
+        if (recs_[p].ext != NO_NODE) {
+            auto& kids = ext_mut(p).children;
+            kids.erase(std::remove(kids.begin(), kids.end(), nid), kids.end());
+        }
+        for_ancestors(p, [&](NodeIndex a) {
+            auto& ar = recs_[a];
+            ar.size = sat_sub(ar.size, size);
+            ar.disk_size = sat_sub(ar.disk_size, disk);
+            if (ar.ext == NO_NODE && !(files || dirs)) return;
+            auto& e = ext_mut(a);
+            e.file_count = sat_sub(e.file_count, files);
+            e.dir_count = sat_sub(e.dir_count, dirs);
+        });
+    }
+    r.name = 0;
+}
+
+void ScanTree::set_name(uint64_t id, std::string_view name) {
+    if (id >= count_) return;
+    recs_[id].name = names_.add(name);
+}
+
+NodeData ScanTree::node_data(uint64_t id) const {
+    const NodeRef n = get(id);
+    NodeData d;
+    d.name = std::string(n.name());
+    d.size = n.size();
+    d.disk_size = n.disk_size();
+    d.file_count = n.file_count();
+    d.dir_count = n.dir_count();
+    d.modified = n.modified();
+    d.is_dir = n.is_dir();
+    d.parent = n.parent();
+    if (n.has_children()) {
+        const auto kids = n.children();
+        d.children.emplace(kids.begin(), kids.end());
+    }
+    d.status = n.status();
+    d.expected_children = n.expected_children();
+    d.received_children = n.received_children();
+    return d;
+}
+
+bool ScanTree::push_node(const NodeData& d) {
+    if (count_ >= MAX_NODES) return false;
+    const auto id = static_cast<NodeIndex>(count_);
+    ensure_slot(count_);
+    auto& r = recs_[id];
+    r.size = d.size;
+    r.disk_size = d.disk_size;
+    if (d.modified) {
+        r.mtime_secs = d.modified->secs;
+        r.mtime_nanos = d.modified->nanos;
+    }
+    r.parent = d.parent && *d.parent < MAX_NODES ? static_cast<NodeIndex>(*d.parent) : NO_NODE;
+    r.name = names_.add(d.name);
+    uint8_t f = 0;
+    if (d.is_dir) f |= detail::kIsDir;
+    if (d.modified) f |= detail::kHasModified;
+    const bool plain_file = !d.is_dir && d.file_count == 1;
+    if (plain_file) f |= detail::kFileCountOne;
+    flags_[id] = f;
+    set_status(id, d.status.kind, d.status.message);
+    const bool needs_ext = d.is_dir || (d.file_count != 0 && !plain_file) || d.dir_count != 0 ||
+                           d.children || d.expected_children || d.received_children != 0;
+    if (needs_ext) {
+        auto& e = ext_mut(id);
+        e.file_count = d.file_count;
+        e.dir_count = d.dir_count;
+        e.received_children = d.received_children;
+        e.has_expected = d.expected_children.has_value();
+        e.expected_children = d.expected_children.value_or(0);
+        e.has_children = d.children.has_value();
+        if (d.children) {
+            e.children.reserve(d.children->size());
+            for (uint64_t c : *d.children)
+                e.children.push_back(c < MAX_NODES ? static_cast<NodeIndex>(c) : NO_NODE);
+        }
+    }
+    return true;
+}
+
+size_t ScanTree::memory_bytes() const {
+    size_t n = recs_.memory_bytes() + flags_.memory_bytes() + names_.memory_bytes();
+    n += ext_chunks_.size() * (size_t{1} << kExtBits) * sizeof(detail::NodeExt);
+    for (size_t e = 0; e < ext_count_; ++e)
+        n += ext_chunks_[e >> kExtBits][e & ((1u << kExtBits) - 1)].children.capacity() *
+             sizeof(NodeIndex);
+    for (const auto& [k, v] : failures_) n += sizeof(k) + v.capacity() + 48;
+    return n;
+}
+
+}  // namespace vellora

@@ -1,0 +1,338 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tree/fs_info.h"
+
+namespace vellora {
+
+// Parent value of the root's DirStarted message.
+inline constexpr uint64_t NO_PARENT = ~uint64_t{0};
+
+// Node indices are stored in 32 bits: a tree of four billion nodes would not fit
+// in memory anyway, and halving every link is a large share of a node's size.
+using NodeIndex = uint32_t;
+inline constexpr NodeIndex NO_NODE = ~NodeIndex{0};
+inline constexpr uint64_t MAX_NODES = NO_NODE;  // ids from NO_NODE on are never stored
+
+struct Timestamp {
+    int64_t secs = 0;
+    uint32_t nanos = 0;
+    auto operator<=>(const Timestamp&) const = default;
+};
+
+enum class DriveType : uint8_t { SSD = 0, HDD = 1 };
+const char* drive_type_text(DriveType t);
+
+enum class StatusKind : uint8_t { Pending = 0, Complete = 1, Failed = 2 };
+
+struct NodeStatus {
+    StatusKind kind = StatusKind::Pending;
+    std::string message;  // only for Failed
+    bool operator==(const NodeStatus&) const = default;
+};
+
+struct SkipReason {
+    enum class Kind : uint8_t {
+        DifferentFilesystem = 0,
+        AlreadyVisited = 1,
+        NetworkShare = 2,
+        VirtualFilesystem = 3,
+        PermissionDenied = 4,
+    };
+    Kind kind = Kind::DifferentFilesystem;
+    std::string detail;  // payload of NetworkShare and VirtualFilesystem
+
+    std::string text() const;
+    bool operator==(const SkipReason&) const = default;
+};
+
+struct SkippedEntry {
+    std::string path;
+    std::string name;
+    SkipReason reason;
+    std::optional<FilesystemInfo> filesystem;
+    bool operator==(const SkippedEntry&) const = default;
+};
+
+enum class MessageKind : uint8_t {
+    DirStarted = 0,
+    DirFinished = 1,
+    DirSkipped = 2,
+    FileScanned = 3,
+    EntryFailed = 4,
+    ScanFinished = 5,
+};
+
+// One message of the scanner. Kept compact because millions of them pass
+// through the channel; which fields mean something depends on `kind`.
+struct ScanMessage {
+    uint64_t scan_id = 0;
+    uint64_t id = 0;
+    uint64_t parent = NO_PARENT;  // DirFinished: the entry count
+    uint64_t size = 0;
+    uint64_t disk_size = 0;
+    int64_t mtime_secs = 0;
+    uint32_t mtime_nanos = 0;
+    MessageKind kind = MessageKind::ScanFinished;
+    bool has_modified = false;
+    SkipReason::Kind skip_kind = SkipReason::Kind::DifferentFilesystem;
+    std::string name;
+    std::string text;  // EntryFailed: the error; DirSkipped: the reason's payload
+
+    uint64_t count() const { return parent; }
+    std::optional<Timestamp> modified() const {
+        if (!has_modified) return std::nullopt;
+        return Timestamp{mtime_secs, mtime_nanos};
+    }
+
+    static ScanMessage dir_started(uint64_t scan, uint64_t id, uint64_t parent, std::string name);
+    static ScanMessage dir_finished(uint64_t scan, uint64_t id, uint64_t count);
+    static ScanMessage dir_skipped(uint64_t scan, uint64_t id, uint64_t parent, std::string name,
+                                   SkipReason reason);
+    static ScanMessage file_scanned(uint64_t scan, uint64_t id, uint64_t parent, uint64_t size,
+                                    uint64_t disk_size, std::optional<Timestamp> modified,
+                                    std::string name);
+    static ScanMessage entry_failed(uint64_t scan, uint64_t id, uint64_t parent, std::string name,
+                                    std::string message);
+    static ScanMessage scan_finished(uint64_t scan);
+};
+
+class ScanTree;
+
+namespace detail {
+
+// A sequence stored in fixed-size chunks: growing never moves existing elements,
+// so a large arena never needs twice its size while it grows.
+template <typename T, unsigned Bits>
+class Chunked {
+public:
+    static constexpr size_t kChunk = size_t{1} << Bits;
+    T& operator[](size_t i) { return chunks_[i >> Bits][i & (kChunk - 1)]; }
+    const T& operator[](size_t i) const { return chunks_[i >> Bits][i & (kChunk - 1)]; }
+    size_t capacity() const { return chunks_.size() * kChunk; }
+    void grow_to(size_t n) {
+        while (capacity() < n) chunks_.push_back(std::make_unique<T[]>(kChunk));
+    }
+    size_t memory_bytes() const {
+        return chunks_.size() * kChunk * sizeof(T) + chunks_.capacity() * sizeof(void*);
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+};
+
+// The fixed part of every node.
+struct NodeRec {
+    uint64_t size = 0;
+    uint64_t disk_size = 0;
+    int64_t mtime_secs = 0;
+    uint32_t mtime_nanos = 0;
+    NodeIndex parent = NO_NODE;
+    uint32_t name = 0;      // NamePool reference; 0 is the empty name
+    uint32_t ext = NO_NODE; // index into the folder table, or NO_NODE
+};
+static_assert(sizeof(NodeRec) == 40);
+
+enum NodeFlags : uint8_t {
+    kIsDir = 1,
+    kHasModified = 2,
+    kFileCountOne = 4,  // file_count is 1 (files without a folder record)
+    kStatusShift = 3,   // two bits of StatusKind
+    kStatusMask = 3 << kStatusShift,
+};
+
+// Counters and children of folders (and of any node whose values differ from
+// the defaults a plain file or placeholder has).
+struct NodeExt {
+    uint64_t file_count = 0;
+    uint64_t dir_count = 0;
+    uint64_t received_children = 0;
+    uint64_t expected_children = 0;
+    bool has_expected = false;
+    bool has_children = false;
+    std::vector<NodeIndex> children;
+};
+
+// Names, stored back to back with a length prefix. References below 2^31 are
+// offsets into the chunks; references with the top bit set index `big`, which
+// holds names too long for a chunk.
+class NamePool {
+public:
+    uint32_t add(std::string_view name);
+    std::string_view get(uint32_t ref) const;
+    size_t memory_bytes() const;
+
+private:
+    static constexpr size_t kChunk = size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t used_ = 0;  // total offset of the next free byte
+    std::vector<std::string> big_;
+};
+
+}  // namespace detail
+
+// Read-only view of one node; cheap to copy, valid while the tree is unchanged.
+class NodeRef {
+public:
+    NodeRef(const ScanTree& tree, NodeIndex id) : tree_(&tree), id_(id) {}
+
+    NodeIndex index() const { return id_; }
+    inline std::string_view name() const;
+    inline uint64_t size() const;
+    inline uint64_t disk_size() const;
+    inline uint64_t file_count() const;
+    inline uint64_t dir_count() const;
+    inline std::optional<Timestamp> modified() const;
+    inline bool is_dir() const;
+    inline std::optional<uint64_t> parent() const;
+    inline bool has_children() const;
+    inline std::span<const NodeIndex> children() const;  // empty when absent
+    inline StatusKind status_kind() const;
+    NodeStatus status() const;
+    std::string_view failure_message() const;  // empty unless Failed
+    inline std::optional<uint64_t> expected_children() const;
+    inline uint64_t received_children() const;
+
+private:
+    const detail::NodeRec& rec() const;
+    uint8_t flags() const;
+    const detail::NodeExt* ext() const;
+    const ScanTree* tree_;
+    NodeIndex id_;
+};
+
+// All fields of one node, for code that builds or compares trees wholesale
+// (saved scans, tests). The arena itself stores nodes far more compactly.
+struct NodeData {
+    std::string name;
+    uint64_t size = 0;
+    uint64_t disk_size = 0;
+    uint64_t file_count = 0;
+    uint64_t dir_count = 0;
+    std::optional<Timestamp> modified;
+    bool is_dir = false;
+    std::optional<uint64_t> parent;
+    std::optional<std::vector<uint64_t>> children;
+    NodeStatus status;
+    std::optional<uint64_t> expected_children;
+    uint64_t received_children = 0;
+    bool operator==(const NodeData&) const = default;
+};
+
+// The scanned tree: a flat arena of nodes addressed by index, root at `root`.
+//
+// Storage is split so that the common node (a file) costs as little as possible:
+// a fixed 40-byte record plus a flag byte, names in a shared pool, and the
+// counters and children of folders in a side table. Everything lives in fixed
+// size chunks, so growing the arena never copies it.
+class ScanTree {
+public:
+    ScanTree() = default;
+    ScanTree(ScanTree&&) noexcept = default;
+    ScanTree& operator=(ScanTree&&) noexcept = default;
+
+    uint64_t root = 0;
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    bool contains(uint64_t id) const { return id < count_; }
+    NodeRef get(uint64_t id) const { return NodeRef(*this, static_cast<NodeIndex>(id)); }
+    NodeRef operator[](uint64_t id) const { return get(id); }
+
+    void ensure_slot(uint64_t id);
+    // Applies one message; returns the new entry for DirSkipped with an empty
+    // path: the owner decides how to name it.
+    std::optional<SkippedEntry> apply(const ScanMessage& msg);
+    std::string relative_path(uint64_t id) const;
+    std::string full_path(uint64_t id, const std::optional<std::string>& root_path) const;
+    void remove_node(uint64_t id);
+    // Gives a node a new name (after a rename on disk).
+    void set_name(uint64_t id, std::string_view name);
+
+    // Wholesale access for readers and writers of saved trees.
+    NodeData node_data(uint64_t id) const;
+    // Appends a node as given; false when the arena is full.
+    bool push_node(const NodeData& node);
+
+    // Bytes held by the arena, for memory measurements.
+    size_t memory_bytes() const;
+
+private:
+    friend class NodeRef;
+    detail::NodeExt& ext_mut(NodeIndex id);
+    void set_status(NodeIndex id, StatusKind kind, std::string_view message = {});
+    void attach(NodeIndex node, NodeIndex parent);
+    void make_dir(NodeIndex id, std::string_view name, StatusKind status);
+    template <typename F>
+    void for_ancestors(NodeIndex start, F&& update);
+
+    static constexpr unsigned kChunkBits = 15;
+    detail::Chunked<detail::NodeRec, kChunkBits> recs_;
+    detail::Chunked<uint8_t, kChunkBits> flags_;
+    std::vector<std::unique_ptr<detail::NodeExt[]>> ext_chunks_;
+    size_t ext_count_ = 0;
+    detail::NamePool names_;
+    std::unordered_map<NodeIndex, std::string> failures_;
+    size_t count_ = 0;
+};
+
+inline const detail::NodeRec& NodeRef::rec() const { return tree_->recs_[id_]; }
+inline uint8_t NodeRef::flags() const { return tree_->flags_[id_]; }
+inline const detail::NodeExt* NodeRef::ext() const {
+    const uint32_t e = rec().ext;
+    if (e == NO_NODE) return nullptr;
+    return &tree_->ext_chunks_[e >> 12][e & 4095];
+}
+inline std::string_view NodeRef::name() const { return tree_->names_.get(rec().name); }
+inline uint64_t NodeRef::size() const { return rec().size; }
+inline uint64_t NodeRef::disk_size() const { return rec().disk_size; }
+inline uint64_t NodeRef::file_count() const {
+    if (const auto* e = ext()) return e->file_count;
+    return (flags() & detail::kFileCountOne) ? 1 : 0;
+}
+inline uint64_t NodeRef::dir_count() const {
+    const auto* e = ext();
+    return e ? e->dir_count : 0;
+}
+inline std::optional<Timestamp> NodeRef::modified() const {
+    if (!(flags() & detail::kHasModified)) return std::nullopt;
+    return Timestamp{rec().mtime_secs, rec().mtime_nanos};
+}
+inline bool NodeRef::is_dir() const { return flags() & detail::kIsDir; }
+inline std::optional<uint64_t> NodeRef::parent() const {
+    const NodeIndex p = rec().parent;
+    if (p == NO_NODE) return std::nullopt;
+    return p;
+}
+inline bool NodeRef::has_children() const {
+    const auto* e = ext();
+    return e && e->has_children;
+}
+inline std::span<const NodeIndex> NodeRef::children() const {
+    const auto* e = ext();
+    if (!e) return {};
+    return std::span<const NodeIndex>(e->children);
+}
+inline StatusKind NodeRef::status_kind() const {
+    return static_cast<StatusKind>((flags() & detail::kStatusMask) >> detail::kStatusShift);
+}
+inline std::optional<uint64_t> NodeRef::expected_children() const {
+    const auto* e = ext();
+    if (!e || !e->has_expected) return std::nullopt;
+    return e->expected_children;
+}
+inline uint64_t NodeRef::received_children() const {
+    const auto* e = ext();
+    return e ? e->received_children : 0;
+}
+
+}  // namespace vellora
