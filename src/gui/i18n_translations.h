@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vellora {
+
+// Returns the word for a count ("file" or "files" after 1 or 5); the caller
+// writes the number itself. The word is a static string.
+using PluralFunction = const char* (*)(uint64_t count);
+
+// One language's interface texts. Every text is a static UTF-8 string; "{}"
+// marks a value filled in left to right (see fill_template in i18n.h) and "\n"
+// is a line break. Comments give the English text.
+struct Translations {
+    const char* status_scanning;    // "Scanning"
+    const char* status_ready;       // "Ready"
+    const char* status_waiting;     // "Waiting"
+    const char* label_files;        // "Files:"
+    const char* label_folders;      // "Folders:"
+    const char* label_size;         // "Size:"
+    const char* label_date;         // "Date:"
+    const char* label_time;         // "Time:"
+    const char* label_duration;     // "Duration:"
+    const char* welcome_tagline;    // "Fast disk space analyzer"
+    const char* welcome_drop_hint;  // "Drop a folder here or select one to scan"
+    const char* select_folder;      // "Select Folder"
+    const char* scan_history;       // "Scan History"
+    const char* show_all;           // "Show All"
+    const char* new_tab;            // "New Tab"
+    const char* add_filter;         // "Add Filter"
+    const char* history_label;      // "History"
+    const char* rescan;             // "Rescan"
+    const char* select_language;    // "Select language"
+    const char* new_tab_shortcut;   // "New Tab (⌘T)"
+    const char* copy_path;          // "Copy Path"
+    const char* reveal_in;          // "Reveal in {}"
+    const char* rename;             // "Rename"
+    // "Delete" (context menu item; "delete" itself is a C++ keyword)
+    const char* delete_;
+    const char* file_manager_macos;    // "Finder"
+    const char* file_manager_windows;  // "Explorer"
+    const char* file_manager_linux;    // "Files"
+    const char* search_hint;           // "Search..."
+    const char* history_empty;         // "History is empty"
+    const char* clear_history;         // "Clear History"
+    const char* group_today;           // "Today"
+    const char* group_yesterday;       // "Yesterday"
+    const char* group_this_week;       // "This Week"
+    const char* group_earlier;         // "Earlier"
+    const char* confirm_delete_title;  // "Delete permanently?"
+    const char* confirm_trash_title;   // "Move to Trash?"
+    const char* confirm_delete_text;   // "«{}» will be permanently deleted."
+    const char* confirm_trash_text;    // "«{}» will be moved to Trash."
+    const char* cancel;                // "Cancel"
+    const char* delete_button;         // "Delete"
+    const char* trash_button;          // "Move to Trash"
+    const char* rename_title;          // "Rename"
+    const char* rename_name_label;     // "Name:"
+    const char* rename_button;         // "Rename"
+    const char* history_delete_title;  // "Delete from history?"
+    const char* history_delete_text;   // "{}\nSaved data will be deleted."
+    const char* history_clear_title;   // "Clear history?"
+    // "All saved scan results will be deleted.\nThis action cannot be undone."
+    const char* history_clear_text;
+    const char* clear_button;           // "Clear"
+    const char* other;                  // "Other"
+    const char* other_files;            // "Other ({} files)"
+    const char* n_files;                // "{} files"
+    const char* click_to_expand;        // "Click to expand"
+    const char* scanning_ellipsis;      // "Scanning..."
+    const char* error_text;             // "Error: {}"
+    const char* click_to_navigate;      // "Click to navigate"
+    const char* click_to_go_back;       // "Click to go back"
+    const char* group_files;            // "Group ({} files)"
+    const char* label_size_on_disk;     // "Size on disk:"
+    const char* label_excluded;         // "Excluded:"
+    const char* skipped_folders;        // "Skipped folders"
+    const char* legend_file_size;       // "File size"
+    const char* legend_disk_size;       // "Disk size"
+    const char* legend_file_size_hint;  // "This is how much files weigh when copying or sending."
+    const char* legend_file_size_analogy;  // "Data volume — like water in glasses."
+    const char* legend_disk_size_hint;     // "This much will be freed when deleted."
+    // "Space occupied — like glasses on a shelf, even half-empty ones take up space."
+    const char* legend_disk_size_analogy;
+    const char* legend;                      // "Legend"
+    const char* double_click_to_navigate;    // "Double click to navigate"
+    const char* folders_heading;             // "Folders"
+    const char* files_heading;               // "Files"
+    const char* no_folders;                  // "No folders"
+    const char* no_files;                    // "No files"
+    const char* kind_folder;                 // "📁 Folder"
+    const char* kind_file;                   // "📄 File"
+    const char* theme_light;                 // "Light"
+    const char* theme_dark;                  // "Dark"
+    const char* theme_system;                // "System"
+    const char* toast_theme_resolved;        // "Theme: {} -> {}"
+    const char* toast_loaded_from_history;   // "Loaded from history"
+    const char* toast_deleted_from_history;  // "Deleted from history"
+    const char* toast_history_cleared;       // "History cleared"
+    const char* toast_load_failed;           // "Failed to load: {}"
+    const char* toast_delete_failed;         // "Failed to delete: {}"
+    const char* toast_clear_failed;          // "Failed to clear: {}"
+    const char* toast_detected_ssd;          // "Detected SSD — fast scanning"
+    const char* toast_detected_hdd;          // "Detected HDD — sequential scanning"
+    const char* toast_selected_ssd;          // "Selected SSD mode"
+    const char* toast_selected_hdd;          // "Selected HDD mode"
+    const char* toast_rescanning;            // "Rescanning..."
+    const char* toast_theme;                 // "Theme: {}"
+    const char* toast_scan_complete;         // "Scan complete: {} files, {} folders ({})"
+    const char* time_today;                  // "Today, {}"
+    const char* time_yesterday;              // "Yesterday, {}"
+    const char* time_ago;                    // "{} {} ago"
+    const char* ago_word;                    // "ago"
+    const char* drive_change_title;          // "Change drive type?"
+    // "We detected the drive as {}.\nAre you sure you want to scan as {}?\n"
+    // "This will affect scanning speed."
+    const char* drive_change_text;
+    const char* change_button;     // "Change"
+    const char* drive_ssd;         // "SSD"
+    const char* drive_hdd;         // "HDD"
+    const char* ssd_card_text;     // "Fast scanning for modern drives."
+    const char* ssd_card_hint;     // "Choose for SSD, NVMe and USB flash drives."
+    const char* hdd_card_text;     // "Gentle scanning for classic drives."
+    const char* hdd_card_hint;     // "Choose for hard drives with spinning platters."
+    const char* mode_ssd;          // "SSD — fast scanning mode"
+    const char* mode_hdd;          // "HDD — gentle scanning mode"
+    const char* filesystem_label;  // "{} — disk filesystem"
+    const char* filter_include;    // "+ Include"
+    const char* filter_exclude;    // "− Exclude"
+    const char* language_label;    // "Language"
+    const char* language_auto;     // "Auto (System)"
+
+    // Texts that used to be fixed in one language for everybody.
+    const char* toast_manual_ssd;           // "Using SSD mode (selected manually)"
+    const char* toast_manual_hdd;           // "Using HDD mode (selected manually)"
+    const char* history_entry_fallback;     // "entry"
+    const char* sunburst_click_to_go_back;  // "← Click to go back"
+
+    PluralFunction plural_files;
+    PluralFunction plural_folders;
+    PluralFunction plural_days;
+};
+
+inline constexpr size_t kTranslationTextCount = 116;
+
+}  // namespace vellora
