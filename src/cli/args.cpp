@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 
@@ -24,6 +25,15 @@ constexpr const char* kFormatValues =
     "  json     Full tree as JSON\n"
     "  top      Top N largest items\n";
 
+// Accepts only plain decimal digits that fit the count (no sign, no exponent).
+std::string whole_number(const std::string& text) {
+    uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return "Value must be a non-negative whole number that fits in 64 bits: " + text;
+    return {};
+}
+
 bool is_directory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -45,7 +55,8 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         ->check(CLI::IsMember({"summary", "json", "top"}));
     app.add_option("-n,--top", args.top, "Number of top items to show (used with --format top)")
         ->option_text("TOP")
-        ->default_str("10");
+        ->default_str("10")
+        ->check(CLI::Validator(whole_number, "NONNEGATIVE"));
     app.add_flag("--ssd", args.ssd, "Force SSD mode (parallel scanning, 3×CPU workers)");
     app.add_flag("--hdd", args.hdd, "Force HDD mode (sequential scanning, 1 worker)");
     std::string path;

@@ -556,6 +556,8 @@ RecvStatus ScanHandle::receive(ScanMessage& out, std::chrono::milliseconds timeo
             finished_delivered_ = true;
             continue;
         }
+        // Nothing follows ScanFinished, so there is no need to wait for more.
+        if (finished_delivered_) return RecvStatus::Closed;
         size_t n = q.try_dequeue_bulk(batch_.begin(), kBulk);
         if (n == 0 && !waited && timeout.count() > 0) {
             n = q.wait_dequeue_bulk_timed(batch_.begin(), kBulk, timeout);

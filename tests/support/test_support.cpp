@@ -60,7 +60,7 @@ std::string slurp(int fd) {
 }
 }  // namespace
 
-RunResult run_process(const std::vector<std::string>& argv) {
+RunResult run_process(const std::vector<std::string>& argv, const std::string& cwd) {
     char out_tmpl[] = "/tmp/vellora-out-XXXXXX";
     char err_tmpl[] = "/tmp/vellora-err-XXXXXX";
     const int out_fd = ::mkstemp(out_tmpl), err_fd = ::mkstemp(err_tmpl);
@@ -72,6 +72,7 @@ RunResult run_process(const std::vector<std::string>& argv) {
         ::dup2(err_fd, 2);
         const int null_fd = ::open("/dev/null", O_RDONLY);
         ::dup2(null_fd, 0);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

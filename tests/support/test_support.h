@@ -30,6 +30,6 @@ struct RunResult {
 };
 
 // Runs a program with arguments (no shell) and collects its output.
-RunResult run_process(const std::vector<std::string>& argv);
+RunResult run_process(const std::vector<std::string>& argv, const std::string& cwd = {});
 
 }  // namespace vellora::test
