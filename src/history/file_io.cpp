@@ -1,0 +1,187 @@
+#include "history/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace vellora {
+
+int open_regular_file(const std::string& path, int& error) {
+    // O_NONBLOCK keeps the open itself from waiting for the writer of a FIFO.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// ---- reader ------------------------------------------------------------------
+
+FileReader::~FileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int FileReader::open(const std::string& path) {
+    int error = 0;
+    fd_ = open_regular_file(path, error);
+    if (fd_ < 0) return error;
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) return errno;
+    size_ = static_cast<uint64_t>(st.st_size);
+    return 0;
+}
+
+size_t FileReader::fill(char* out, size_t n) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, out, n);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) {
+            error_ = errno;
+            return 0;
+        }
+    }
+}
+
+bool FileReader::read_slow(char* out, size_t n) {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    const size_t have = len_ - pos_;
+    std::memcpy(out, buf_.data() + pos_, have);
+    out += have;
+    n -= have;
+    consumed_ += have;
+    pos_ = len_ = 0;
+    // Large blocks skip the buffer; small ones refill it.
+    while (n >= buf_.size()) {
+        const size_t got = fill(out, n);
+        if (got == 0) return false;
+        out += got;
+        n -= got;
+        consumed_ += got;
+    }
+    while (len_ < n) {
+        const size_t got = fill(buf_.data() + len_, buf_.size() - len_);
+        if (got == 0) return false;
+        len_ += got;
+    }
+    std::memcpy(out, buf_.data(), n);
+    pos_ = n;
+    consumed_ += n;
+    return true;
+}
+
+// ---- writer ------------------------------------------------------------------
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+int AtomicFileWriter::open(const std::string& target) {
+    target_ = target;
+    std::random_device random;
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+        temp_ = target + suffix;
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) return 0;
+        if (errno != EEXIST) break;
+    }
+    error_ = errno;
+    temp_.clear();
+    return error_;
+}
+
+bool AtomicFileWriter::write_all(const char* data, size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::write(fd_, data, n);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            return false;
+        }
+        data += put;
+        n -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::write_slow(const char* data, size_t n) {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (!flush()) return false;
+    if (n >= buf_.size()) return write_all(data, n);
+    std::memcpy(buf_.data(), data, n);
+    used_ = n;
+    return true;
+}
+
+bool AtomicFileWriter::flush() {
+    if (error_ != 0) return false;
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    const size_t n = used_;
+    used_ = 0;
+    return write_all(buf_.data(), n);
+}
+
+int AtomicFileWriter::commit() {
+    if (!flush()) {
+        discard();
+        return error_;
+    }
+    if (::fsync(fd_) != 0) {
+        error_ = errno;
+        discard();
+        return error_;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        error_ = errno;
+        discard();
+        return error_;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        error_ = errno;
+        discard();
+        return error_;
+    }
+    temp_.clear();
+    return 0;
+}
+
+void AtomicFileWriter::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+}  // namespace vellora

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace vellora {
+
+// Size of the buffers through which history files are read and written.
+inline constexpr size_t kFileBufferSize = 8192;
+
+// Returned by open_regular_file for a path that names a FIFO, device or socket:
+// reading one could block forever or never end.
+inline constexpr int kNotRegularFile = -1;
+
+// Opens an existing file for reading without blocking, whatever it is. Returns
+// the descriptor, or -1 with `error` set to the errno value (EISDIR for a
+// folder) or to kNotRegularFile.
+int open_regular_file(const std::string& path, int& error);
+
+// Reads a regular file through an 8 KiB buffer and knows how many bytes the
+// file still holds, so that decoders can refuse a length that cannot fit
+// instead of allocating for it.
+class FileReader {
+public:
+    FileReader() = default;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+
+    // 0 on success, else an errno value or kNotRegularFile.
+    int open(const std::string& path);
+
+    // Copies exactly `n` bytes. False at the end of the file or on a read error;
+    // error() then tells which (0 is the end of the file).
+    bool read(void* out, size_t n) {
+        if (len_ - pos_ >= n) {
+            std::memcpy(out, buf_.data() + pos_, n);
+            pos_ += n;
+            consumed_ += n;
+            return true;
+        }
+        return read_slow(static_cast<char*>(out), n);
+    }
+
+    // Bytes left before the end of the file as it was when opened.
+    uint64_t remaining() const { return consumed_ >= size_ ? 0 : size_ - consumed_; }
+    int error() const { return error_; }
+
+private:
+    bool read_slow(char* out, size_t n);
+    size_t fill(char* out, size_t n);  // one read(2), retried on EINTR
+
+    int fd_ = -1;
+    int error_ = 0;
+    uint64_t size_ = 0;
+    uint64_t consumed_ = 0;
+    size_t pos_ = 0;
+    size_t len_ = 0;
+    std::array<char, kFileBufferSize> buf_;
+};
+
+// Writes a file so that the previous version stays whole until the new one is
+// complete: the bytes go through an 8 KiB buffer into a temporary file beside
+// the target, which commit() flushes to the disk and renames over the target.
+// Destroying the writer without a successful commit removes the temporary file.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    ~AtomicFileWriter();
+
+    // Creates the temporary file (permission bits 0666 before the umask).
+    // 0 on success, else the errno value.
+    int open(const std::string& target);
+
+    // Buffers the bytes; a block larger than the buffer goes straight to the
+    // file. After the first failure every call returns false and error() keeps
+    // the errno value of that failure.
+    bool write(const void* data, size_t n) {
+        if (error_ != 0) return false;
+        if (n <= buf_.size() - used_) {
+            std::memcpy(buf_.data() + used_, data, n);
+            used_ += n;
+            return true;
+        }
+        return write_slow(static_cast<const char*>(data), n);
+    }
+
+    // Writes out what the buffer holds.
+    bool flush();
+
+    // Flushes the buffer, syncs the file to the disk, closes it and renames it
+    // over the target. 0 on success, else the errno value; on failure the
+    // temporary file is removed and the target is left as it was.
+    int commit();
+
+    int error() const { return error_; }
+    const std::string& temp_path() const { return temp_; }
+
+private:
+    bool write_slow(const char* data, size_t n);
+    bool write_all(const char* data, size_t n);
+    void discard();
+
+    int fd_ = -1;
+    int error_ = 0;
+    std::string target_;
+    std::string temp_;
+    size_t used_ = 0;
+    std::array<char, kFileBufferSize> buf_;
+};
+
+}  // namespace vellora
