@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -143,5 +144,15 @@ struct Translations {
 };
 
 inline constexpr size_t kTranslationTextCount = 116;
+
+// One text field of Translations with its field name, for code that walks
+// every entry (checks, tooling).
+struct TranslationEntry {
+    const char* name;
+    const char* Translations::*text;
+};
+
+// All text fields in record order.
+const std::array<TranslationEntry, kTranslationTextCount>& translation_entries();
 
 }  // namespace vellora
