@@ -165,7 +165,9 @@ std::string float_text(float value) {
 }
 
 std::optional<Config> parse_config(std::string_view text) {
-    if (!is_valid_utf8(text)) return std::nullopt;
+    // The JSON reader takes a NUL byte for the end of the input and would
+    // ignore whatever follows it; JSON text never contains one.
+    if (!is_valid_utf8(text) || text.find('\0') != std::string_view::npos) return std::nullopt;
     const std::optional<json> root = parse_without_duplicate_keys(text);
     if (!root || !root->is_object()) return std::nullopt;
 

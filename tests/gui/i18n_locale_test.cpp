@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gui/config_scoped_env.h"
 #include "gui/i18n.h"
 
 namespace vellora {
@@ -33,7 +33,9 @@ TEST(LangResolution, FirstCandidateDecides) {
         {"LC_MESSAGES before LANG", {unset, unset, "fr_FR.UTF-8", "es_ES"}, Language::French},
         {"empty LC_ALL is skipped", {unset, "", unset, "es_ES.UTF-8"}, Language::Spanish},
         {"modifier is cut", {unset, unset, unset, "nl_BE@euro"}, Language::Dutch},
-        {"codeset before modifier", {unset, unset, unset, "de_DE.ISO-8859-1@euro"}, Language::German},
+        {"codeset before modifier",
+         {unset, unset, unset, "de_DE.ISO-8859-1@euro"},
+         Language::German},
         {"bare language code", {"pl", unset, unset, unset}, Language::Polish},
         {"one letter", {unset, unset, unset, "r"}, Language::English},
         {"starts with a dot", {unset, unset, unset, ".UTF-8"}, Language::English},
@@ -52,31 +54,7 @@ TEST(LangResolution, CandidatesAreNormalizedAndDeduplicated) {
     EXPECT_TRUE(locale_candidates({unset, unset, unset, unset}).empty());
 }
 
-// Sets or unsets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(LangResolution, SettingWinsOverTheProcessEnvironment) {
     ScopedEnv language("LANGUAGE", nullptr);

@@ -20,7 +20,9 @@ size_t count(std::string_view text, std::string_view part) {
     return n;
 }
 
-std::string language_label(Language language) { return std::string(language_name(language)); }
+std::string language_label(Language language) {
+    return std::string(language_name(language));
+}
 
 // ---------------------------------------------------------------------------
 // The tables
@@ -41,17 +43,17 @@ TEST(I18nTables, EntryListCoversEveryFieldOnce) {
 // the shortcut sign.
 TEST(I18nTables, EveryLanguageFillsEveryEntryWithTheEnglishMarks) {
     const Translations& english = translations_for(Language::English);
-    const std::vector<std::string_view> marks = {"{}", "\n", "«", "»", "—", "−", "📁", "📄", "⌘",
-                                                 "->"};
+    const std::vector<std::string_view> marks = {"{}", "\n", "«", "»", "—",
+                                                 "−",  "📁",  "📄", "⌘", "->"};
     for (Language language : kLanguages) {
         const Translations& table = translations_for(language);
         for (const TranslationEntry& entry : translation_entries()) {
             SCOPED_TRACE(language_label(language) + "." + entry.name);
             const char* text = table.*entry.text;
             ASSERT_NE(text, nullptr);
-            const bool may_be_empty = std::string_view(entry.name) == "ago_word" &&
-                                      (language == Language::French ||
-                                       language == Language::Spanish);
+            const bool may_be_empty =
+                std::string_view(entry.name) == "ago_word" &&
+                (language == Language::French || language == Language::Spanish);
             EXPECT_EQ(std::string_view(text).empty(), may_be_empty);
             EXPECT_TRUE(is_valid_utf8(text));
             for (std::string_view mark : marks) {
@@ -211,10 +213,11 @@ TEST(I18nPlural, WordsByCount) {
     };
     for (const Case& c : cases) {
         const Translations& t = translations_for(c.language);
-        const PluralFunction function =
-            c.kind == Files ? t.plural_files : c.kind == Folders ? t.plural_folders : t.plural_days;
-        EXPECT_STREQ(function(c.n), c.word) << language_label(c.language) << " kind " << c.kind
-                                            << " n=" << c.n;
+        const PluralFunction function = c.kind == Files     ? t.plural_files
+                                        : c.kind == Folders ? t.plural_folders
+                                                            : t.plural_days;
+        EXPECT_STREQ(function(c.n), c.word)
+            << language_label(c.language) << " kind " << c.kind << " n=" << c.n;
     }
 }
 
@@ -222,7 +225,7 @@ TEST(I18nPlural, WordsByCount) {
 // Names, lookup and the current language
 
 TEST(I18nLanguage, SettingsNamesAreExactAndCaseSensitive) {
-    const char* names[] = {"English", "Russian", "German",  "French", "Spanish",
+    const char* names[] = {"English",    "Russian", "German", "French", "Spanish",
                            "Portuguese", "Italian", "Polish", "Dutch"};
     for (size_t i = 0; i < kLanguageCount; ++i) {
         EXPECT_EQ(language_name(kLanguages[i]), names[i]);
@@ -270,8 +273,8 @@ TEST(I18nFill, FillsLeftToRightAndNeverFails) {
         {"vor {} {}", {"3", "Tagen"}, "vor 3 Tagen"},
         {"{}\nSaved data will be deleted.", {"/home/a"}, "/home/a\nSaved data will be deleted."},
         {"no placeholders", {"x"}, "no placeholders"},
-        {"{} and {}", {"one"}, "one and {}"},          // missing value: visible, not a crash
-        {"{} only", {"a", "b", "c"}, "a only"},        // surplus values are dropped
+        {"{} and {}", {"one"}, "one and {}"},           // missing value: visible, not a crash
+        {"{} only", {"a", "b", "c"}, "a only"},         // surplus values are dropped
         {"{x} {:d} { } }{", {"v"}, "{x} {:d} { } }{"},  // other braces stay as they are
         {"{{}}", {"v"}, "{v}"},
         {"{}{}", {"{}", "b"}, "{}b"},  // a value holding "{}" is not filled again
@@ -281,8 +284,9 @@ TEST(I18nFill, FillsLeftToRightAndNeverFails) {
         EXPECT_EQ(fill_template(c.text, c.values), c.expected) << c.text;
     }
     EXPECT_EQ(fill("{} {} ago", 3, "days"), "3 days ago");
-    EXPECT_EQ(fill("Scan complete: {} files, {} folders ({})", uint64_t{12}, 3, std::string("1 KiB")),
-              "Scan complete: 12 files, 3 folders (1 KiB)");
+    EXPECT_EQ(
+        fill("Scan complete: {} files, {} folders ({})", uint64_t{12}, 3, std::string("1 KiB")),
+        "Scan complete: 12 files, 3 folders (1 KiB)");
 }
 
 TEST(I18nFill, EveryEntryTakesItsValues) {
