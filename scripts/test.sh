@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite three
+# times: a normal build (with the windowed smoke test under Xvfb), a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the scanner tests under
+# ThreadSanitizer. Each build has its own folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/install-deps.sh"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# Tests must never touch the user's own settings or history.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" GSETTINGS_BACKEND=memory
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+echo "== Build and test (RelWithDebInfo) =="
+"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+(cd "$here/build" && ctest -j"$jobs" --output-on-failure)
+
+echo "== Build and test with AddressSanitizer + UndefinedBehaviorSanitizer =="
+"$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELLORA_SANITIZE=address,undefined -DVELLORA_BUILD_BENCH=OFF
+(cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest -j"$jobs" --output-on-failure -LE smoke)
+
+echo "== Scanner tests with ThreadSanitizer =="
+cmake -S "$here" -B "$here/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELLORA_SANITIZE=thread -DVELLORA_BUILD_GUI=OFF -DVELLORA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$here/build-tsan" -j"$jobs" --target vellora_scanner_tests vellora
+(cd "$here/build-tsan" && TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tests/tsan.supp" ctest -j"$jobs" --output-on-failure)
