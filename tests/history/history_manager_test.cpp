@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "history/history_test_support.h"
+#include "history/index_json.h"
+#include "history/manager.h"
+#include "support/test_support.h"
+
+namespace vellora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Points the per-user folders at a temporary home for the length of a test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class HistoryTest : public ::testing::Test {
+protected:
+    test::TempDir home;
+    const std::string data_dir = home.path() + "/data";
+    ScopedEnv home_env{"HOME", home.path().c_str()};
+    ScopedEnv data_env{"XDG_DATA_HOME", data_dir.c_str()};
+    ScopedEnv config_env{"XDG_CONFIG_HOME", (home.path() + "/config").c_str()};
+    ScopedEnv gsettings_env{"GSETTINGS_BACKEND", "memory"};
+    const std::string history_dir = data_dir + "/vellora/history";
+    const std::string index_path = history_dir + "/index.json";
+
+    ScanTree tree = test::sample_tree();
+    std::vector<SkippedEntry> skipped = {
+        {"/data/top/net", "net", SkipReason{SkipReason::Kind::DifferentFilesystem, {}}, {}}};
+    std::optional<FilesystemInfo> fs_info =
+        FilesystemInfo{2049, "ext4", 1000, 600, 500, 4096, std::nullopt, "sda3"};
+
+    HistoryStore open() {
+        auto r = open_history();
+        if (!r) ADD_FAILURE() << r.error().text();
+        return r ? std::move(r.value()) : HistoryStore{};
+    }
+
+    std::optional<HistoryError> add(HistoryStore& store, const std::string& root = "/data/top",
+                                    DriveType drive = DriveType::HDD) {
+        return add_scan(store, FinishedScan{root, tree, skipped, fs_info, drive, Instant{},
+                                            Instant{} + 3s});
+    }
+
+    std::string bin(const std::string& id) const { return history_dir + "/" + id + ".bin"; }
+};
+
+TEST_F(HistoryTest, FolderFollowsTheDataDirectoryRules) {
+    EXPECT_EQ(history_dir_path(), history_dir);
+    {
+        ScopedEnv relative("XDG_DATA_HOME", "relative/data");
+        EXPECT_EQ(history_dir_path(), home.path() + "/.local/share/vellora/history");
+    }
+    {
+        ScopedEnv unset("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(history_dir_path(), home.path() + "/.local/share/vellora/history");
+    }
+}
+
+TEST_F(HistoryTest, OpeningCreatesTheFolderButNoIndex) {
+    HistoryStore store = open();
+    EXPECT_TRUE(fs::is_directory(history_dir));
+    EXPECT_FALSE(fs::exists(index_path));
+    EXPECT_TRUE(store.entries.empty());
+    EXPECT_EQ(store.history_dir, history_dir);
+    EXPECT_EQ(store.index_path, index_path);
+}
+
+TEST_F(HistoryTest, OpeningFailsWhenTheFolderCannotBeMade) {
+    test::write_file(data_dir, "a file where a folder should be");
+    auto r = open_history();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "IO error: Not a directory (os error 20)");
+}
+
+TEST_F(HistoryTest, AddedScansAreListedNewestFirstAndLoadBack) {
+    HistoryStore store = open();
+    const auto before = std::chrono::system_clock::now().time_since_epoch();
+    ASSERT_FALSE(add(store, "/data/first", DriveType::SSD));
+    ASSERT_FALSE(add(store, "/data/second"));
+    ASSERT_EQ(store.entries.size(), 2u);
+    const HistoryEntry& newest = store.entries[0];
+    EXPECT_EQ(newest.root_path, "/data/second");
+    EXPECT_EQ(store.entries[1].root_path, "/data/first");
+    EXPECT_TRUE(is_entry_id(newest.id));
+    EXPECT_NE(newest.id, store.entries[1].id);
+    EXPECT_GE(newest.scan_time.secs, std::chrono::duration_cast<std::chrono::seconds>(before).count());
+    EXPECT_EQ(newest.total_size, 100u);
+    EXPECT_EQ(newest.file_count, 1u);
+    EXPECT_EQ(newest.dir_count, 3u);
+    EXPECT_EQ(newest.drive_type, DriveType::HDD);
+    EXPECT_EQ(store.entries[1].drive_type, DriveType::SSD);
+    EXPECT_EQ(newest.fs_info, fs_info);
+    EXPECT_TRUE(fs::exists(bin(newest.id)));
+
+    // The file on disk lists the same entries in the same order.
+    auto index = read_index(index_path);
+    ASSERT_TRUE(index) << index.error().text();
+    EXPECT_EQ(index.value().entries, store.entries);
+    HistoryStore reopened = open();
+    EXPECT_EQ(reopened.entries, store.entries);
+
+    auto loaded = load_history_entry(reopened, newest.id);
+    ASSERT_TRUE(loaded) << loaded.error().text();
+    const SavedScan& scan = loaded.value();
+    EXPECT_EQ(scan.root_path, "/data/second");
+    EXPECT_EQ(scan.scan_time, newest.scan_time);
+    EXPECT_EQ(scan.scan_duration_secs, 3.0);
+    EXPECT_EQ(scan.skipped, skipped);
+    ASSERT_EQ(scan.tree.size(), tree.size());
+    for (uint64_t i = 0; i < tree.size(); ++i) EXPECT_EQ(scan.tree.node_data(i), tree.node_data(i));
+}
+
+TEST_F(HistoryTest, EmptyTreeIsSavedWithZeroTotals) {
+    HistoryStore store = open();
+    tree = ScanTree{};
+    ASSERT_FALSE(add(store));
+    EXPECT_EQ(store.entries[0].total_size, 0u);
+    EXPECT_EQ(store.entries[0].dir_count, 0u);
+    EXPECT_TRUE(load_history_entry(store, store.entries[0].id));
+}
+
+TEST_F(HistoryTest, UnknownKeysVanishAndMissingOptionalsStayNull) {
+    fs::create_directories(history_dir);
+    test::write_file(index_path, R"({"entries": [{"id": "11111111-2222-4333-8444-555555555555",
+        "root_path": "/r", "scan_time": {"secs_since_epoch": 1, "nanos_since_epoch": 2},
+        "total_size": 3, "file_count": 4, "dir_count": 5, "colour": "red"}]})");
+    HistoryStore store = open();
+    ASSERT_EQ(store.entries.size(), 1u);
+    EXPECT_FALSE(store.entries[0].drive_type);
+    EXPECT_FALSE(store.entries[0].fs_info);
+    ASSERT_FALSE(save_index(store));
+    const std::string text = test::read_file(index_path);
+    EXPECT_EQ(text.find("colour"), std::string::npos);
+    EXPECT_NE(text.find("\"drive_type\": null,\n      \"fs_info\": null\n"), std::string::npos);
+}
+
+TEST_F(HistoryTest, DamagedIndexIsReportedAndLeftAlone) {
+    fs::create_directories(history_dir);
+    const std::string damaged = R"({"entries": [{"id": )";
+    test::write_file(index_path, damaged);
+    auto r = open_history();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text().rfind("JSON error: ", 0), 0u) << r.error().text();
+    EXPECT_EQ(test::read_file(index_path), damaged);
+}
+
+TEST_F(HistoryTest, LoadFailures) {
+    HistoryStore store = open();
+    ASSERT_FALSE(add(store));
+    const std::string id = store.entries[0].id;
+
+    auto r = load_history_entry(store, "no-such-id");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "History entry not found: no-such-id");
+
+    test::write_file(bin(id), "NOPE, not a scan");
+    r = load_history_entry(store, id);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "Serialization error: Not a valid Vellora scan file");
+
+    test::write_file(bin(id), "VLR");
+    r = load_history_entry(store, id);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "Serialization error: IO error: unexpected end of file");
+
+    fs::remove(bin(id));
+    r = load_history_entry(store, id);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "IO error: No such file or directory (os error 2)");
+}
+
+TEST_F(HistoryTest, DeleteRemovesTheEntryAndItsFile) {
+    HistoryStore store = open();
+    ASSERT_FALSE(add(store));
+    ASSERT_FALSE(add(store));
+    const std::string gone = store.entries[0].id, kept = store.entries[1].id;
+    ASSERT_FALSE(delete_entry(store, gone));
+    ASSERT_EQ(store.entries.size(), 1u);
+    EXPECT_EQ(store.entries[0].id, kept);
+    EXPECT_FALSE(fs::exists(bin(gone)));
+    EXPECT_TRUE(fs::exists(bin(kept)));
+    EXPECT_EQ(open().entries, store.entries);
+
+    // A .bin removed by hand is no obstacle.
+    fs::remove(bin(kept));
+    EXPECT_FALSE(delete_entry(store, kept));
+    EXPECT_TRUE(store.entries.empty());
+
+    auto err = delete_entry(store, kept);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->text(), "History entry not found: " + kept);
+}
+
+TEST_F(HistoryTest, ClearRemovesFilesAndEmptiesTheIndexEvenWhenRemovalFails) {
+    HistoryStore store = open();
+    ASSERT_FALSE(add(store));
+    ASSERT_FALSE(add(store));
+    const std::string stubborn = store.entries[0].id;
+    // A folder in place of the .bin file cannot be unlinked.
+    fs::remove(bin(stubborn));
+    fs::create_directories(bin(stubborn) + "/inside");
+    ASSERT_FALSE(clear_history(store));
+    EXPECT_TRUE(store.entries.empty());
+    EXPECT_EQ(test::read_file(index_path), "{\n  \"entries\": []\n}");
+    EXPECT_EQ(test::folder_names(history_dir),
+              (std::vector<std::string>{stubborn + ".bin", "index.json"}));
+}
+
+// Ids from a tampered index never become paths: loading fails as not found,
+// deleting and clearing drop only the index entry.
+TEST_F(HistoryTest, IdsThatAreNotUuidsNeverNameFiles) {
+    fs::create_directories(history_dir);
+    const std::string victim = home.path() + "/victim";
+    test::write_file(victim + ".bin", "precious");
+    const std::string decoy = "AAAAAAAA-2222-4333-8444-555555555555";  // upper case
+    test::write_file(bin(decoy), "also kept");
+    const std::vector<std::string> bad_ids = {"../../../victim", decoy, "", "x/../index"};
+    std::vector<HistoryEntry> entries;
+    for (const std::string& id : bad_ids) {
+        HistoryEntry e;
+        e.id = id;
+        entries.push_back(e);
+    }
+    ASSERT_FALSE(write_index(index_path, entries));
+    HistoryStore store = open();
+    ASSERT_EQ(store.entries.size(), bad_ids.size());
+
+    for (const std::string& id : bad_ids) {
+        auto r = load_history_entry(store, id);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().text(), "History entry not found: " + id);
+    }
+    ASSERT_FALSE(delete_entry(store, bad_ids[0]));
+    EXPECT_EQ(store.entries.size(), bad_ids.size() - 1);
+    ASSERT_FALSE(clear_history(store));
+    EXPECT_TRUE(store.entries.empty());
+    EXPECT_EQ(test::read_file(victim + ".bin"), "precious");
+    EXPECT_EQ(test::read_file(bin(decoy)), "also kept");
+}
+
+TEST_F(HistoryTest, EntryIdShape) {
+    for (int i = 0; i < 20; ++i) {
+        const std::string id = new_entry_id();
+        EXPECT_TRUE(is_entry_id(id)) << id;
+        EXPECT_EQ(id[14], '4') << id;                      // version 4
+        EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;  // variant
+    }
+    for (const char* bad : {"0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f4", "0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f400",
+                            "0f8e4a527c1d-4b6e-9a3f-2d5c8b1e7f40-", "0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7fG0",
+                            "0F8E4A52-7C1D-4B6E-9A3F-2D5C8B1E7F40", "0f8e4a52_7c1d_4b6e_9a3f_2d5c8b1e7f40"})
+        EXPECT_FALSE(is_entry_id(bad)) << bad;
+}
+
+TEST_F(HistoryTest, UnsavableScanLeavesNoFileAndNoEntry) {
+    HistoryStore store = open();
+    auto err = add(store, "/data/\xff");
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->text(),
+              "Serialization error: Serialization error: path contains invalid UTF-8 characters");
+    EXPECT_TRUE(store.entries.empty());
+    EXPECT_TRUE(test::folder_names(history_dir).empty());
+}
+
+// When only the index cannot be replaced, the entry stays in memory and its
+// .bin stays on disk, unlisted.
+TEST_F(HistoryTest, IndexWriteFailureKeepsTheEntryInMemory) {
+    HistoryStore store = open();
+    fs::create_directories(index_path + "/blocked");
+    auto err = add(store);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->text(), "IO error: Is a directory (os error 21)");
+    ASSERT_EQ(store.entries.size(), 1u);
+    EXPECT_TRUE(fs::exists(bin(store.entries[0].id)));
+    EXPECT_EQ(test::folder_names(history_dir),
+              (std::vector<std::string>{store.entries[0].id + ".bin", "index.json"}));
+}
+
+TEST_F(HistoryTest, FailedIndexWriteLeavesTheOldIndexWhole) {
+    HistoryStore store = open();
+    ASSERT_FALSE(add(store));
+    const std::string old_index = test::read_file(index_path);
+    for (int i = 0; i < 40; ++i) {
+        HistoryEntry e = store.entries[0];
+        e.id = new_entry_id();
+        store.entries.push_back(e);
+    }
+    {
+        test::FileSizeLimit limit(8 * 1024);
+        auto err = save_index(store);
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->text(), "JSON error: File too large (os error 27)");
+    }
+    EXPECT_EQ(test::read_file(index_path), old_index);
+    EXPECT_EQ(test::folder_names(history_dir),
+              (std::vector<std::string>{store.entries[0].id + ".bin", "index.json"}));
+}
+
+TEST(HistoryErrorText, EveryVariant) {
+    const std::vector<std::pair<HistoryError, std::string>> cases = {
+        {HistoryError::data_dir_unavailable(), "Could not determine application data directory"},
+        {HistoryError::io("Permission denied (os error 13)"),
+         "IO error: Permission denied (os error 13)"},
+        {HistoryError::json("bad"), "JSON error: bad"},
+        {HistoryError::serialization(SavedScanError::not_scan_file()),
+         "Serialization error: Not a valid Vellora scan file"},
+        {HistoryError::serialization(SavedScanError::unsupported_version(4)),
+         "Serialization error: Unsupported format version: 4"},
+        {HistoryError::serialization(SavedScanError::encoding("io error: x")),
+         "Serialization error: Serialization error: io error: x"},
+        {HistoryError::serialization(SavedScanError::io("y")), "Serialization error: IO error: y"},
+        {HistoryError::entry_not_found("abc"), "History entry not found: abc"},
+    };
+    for (const auto& [error, text] : cases) EXPECT_EQ(error.text(), text);
+}
+
+}  // namespace
+}  // namespace vellora
