@@ -7,7 +7,9 @@ namespace vellora {
 namespace {
 
 // A clock that reads earlier than the start counts as no time passed.
-double elapsed(double since, double now) { return std::max(now - since, 0.0); }
+double elapsed(double since, double now) {
+    return std::max(now - since, 0.0);
+}
 
 }  // namespace
 

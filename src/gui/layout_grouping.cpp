@@ -4,25 +4,50 @@
 #include <cmath>
 #include <limits>
 
+#include "gui/layout_sort.h"
+
 namespace vellora {
 
 namespace {
 
-uint64_t sum_sizes(const std::vector<SizedNode>& entries) {
-    uint64_t total = 0;
-    for (const auto& e : entries) {
-        total = e.size > std::numeric_limits<uint64_t>::max() - total
-                    ? std::numeric_limits<uint64_t>::max()
-                    : total + e.size;
-    }
-    return total;
+uint64_t add_saturating(uint64_t a, uint64_t b) {
+    return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max()
+                                                        : a + b;
 }
 
-bool is_folder(const ScanTree& tree, uint64_t node) { return tree.get(node).is_dir(); }
+// A visible child with what grouping needs to know about it, gathered in one
+// walk over the arena so that large folders are read only once.
+struct Child {
+    uint64_t size;
+    NodeIndex node;
+    bool dir;
+};
 
-void sort_largest_first(std::vector<SizedNode>& entries) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const SizedNode& a, const SizedNode& b) { return a.size > b.size; });
+template <typename F>
+void for_each_visible_child(const LayoutSource& src, uint64_t node, F&& visit) {
+    if (!src.tree.contains(node)) return;
+    for (const NodeIndex c : src.tree.get(node).children()) {
+        if (!src.tree.contains(c)) continue;
+        const NodeRef child = src.tree.get(c);
+        if (child.name().empty()) continue;
+        const bool dir = child.is_dir();
+        if (!dir && src.filter && !src.filter->passes(child)) continue;
+        visit(Child{size_in_mode(child, src.size_mode), c, dir});
+    }
+}
+
+// The visible children and the threshold below which their files merge.
+std::vector<Child> children_and_threshold(const LayoutSource& src, uint64_t node, float area,
+                                          uint64_t& threshold) {
+    std::vector<Child> children;
+    if (src.tree.contains(node)) children.reserve(src.tree.get(node).children().size());
+    uint64_t total = 0;
+    for_each_visible_child(src, node, [&](const Child& c) {
+        children.push_back(c);
+        total = add_saturating(total, c.size);
+    });
+    threshold = group_threshold(total, area);
+    return children;
 }
 
 }  // namespace
@@ -57,57 +82,41 @@ uint64_t group_threshold(uint64_t total, float area) {
 
 std::vector<SizedNode> visible_children(const LayoutSource& src, uint64_t node) {
     std::vector<SizedNode> out;
-    if (!src.tree.contains(node)) return out;
-    const auto children = src.tree.get(node).children();
-    out.reserve(children.size());
-    for (const NodeIndex c : children) {
-        if (!src.tree.contains(c)) continue;
-        const NodeRef child = src.tree.get(c);
-        if (child.name().empty()) continue;
-        if (!child.is_dir() && src.filter && !src.filter->passes(child)) continue;
-        out.push_back({c, size_in_mode(child, src.size_mode)});
-    }
+    for_each_visible_child(src, node, [&](const Child& c) { out.push_back({c.node, c.size}); });
     return out;
 }
 
 GroupedChildren compute_grouped_children(const LayoutSource& src, uint64_t node, float area) {
-    std::vector<SizedNode> children = visible_children(src, node);
-    const uint64_t threshold = group_threshold(sum_sizes(children), area);
+    uint64_t threshold = 0;
+    const std::vector<Child> children = children_and_threshold(src, node, area, threshold);
 
     GroupedChildren g;
-    // Merged files are dropped from the list in place, keeping the others in order.
-    size_t kept = 0;
-    for (const SizedNode& c : children) {
-        if (c.size < threshold && !is_folder(src.tree, c.node)) {
-            g.group_size = c.size > std::numeric_limits<uint64_t>::max() - g.group_size
-                               ? std::numeric_limits<uint64_t>::max()
-                               : g.group_size + c.size;
+    for (const Child& c : children) {
+        if (!c.dir && c.size < threshold) {
+            g.group_size = add_saturating(g.group_size, c.size);
             ++g.group_count;
         } else {
-            children[kept++] = c;
+            g.entries.push_back({c.node, c.size});
         }
     }
-    children.resize(kept);
     if (g.group_count > 0) {
         g.has_group = true;
-        children.push_back({GROUP_NODE, g.group_size});
+        g.entries.push_back({GROUP_NODE, g.group_size});
     }
-    sort_largest_first(children);
-    g.entries = std::move(children);
+    sort_largest_first(g.entries);
     return g;
 }
 
 std::vector<SizedNode> compute_small_files(const LayoutSource& src, uint64_t node, float area) {
-    std::vector<SizedNode> children = visible_children(src, node);
-    const uint64_t threshold = group_threshold(sum_sizes(children), area);
-    std::erase_if(children, [&](const SizedNode& c) {
-        return !(c.size < threshold) || is_folder(src.tree, c.node);
-    });
-    // Only the largest few are shown, so a partial sort would do, but it must
-    // stay stable for equal sizes.
-    sort_largest_first(children);
-    if (children.size() > kMaxSmallFiles) children.resize(kMaxSmallFiles);
-    return children;
+    uint64_t threshold = 0;
+    const std::vector<Child> children = children_and_threshold(src, node, area, threshold);
+    std::vector<SizedNode> files;
+    for (const Child& c : children) {
+        if (!c.dir && c.size < threshold) files.push_back({c.node, c.size});
+    }
+    sort_largest_first(files);
+    if (files.size() > kMaxSmallFiles) files.resize(kMaxSmallFiles);
+    return files;
 }
 
 }  // namespace vellora

@@ -129,9 +129,8 @@ Layout place(std::span<const SizedNode> input, const Rect& rect, float min_side,
     if (shape) {
         for (const auto& e : kept) shape->kept.push_back(e.node);
     }
-    const bool sorted = std::is_sorted(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) {
-        return a.size > b.size;
-    });
+    const bool sorted = std::is_sorted(
+        kept.begin(), kept.end(), [](const Entry& a, const Entry& b) { return a.size > b.size; });
 
     std::span<const Entry> rest(kept);
     Rect r = rect;

@@ -5,6 +5,7 @@
 
 #include "gui/layout_fingerprint.h"
 #include "gui/layout_grouping.h"
+#include "gui/layout_sort.h"
 #include "gui/layout_squarify.h"
 
 namespace vellora {
@@ -16,19 +17,26 @@ constexpr double kInvalidateBacklog = 0.2;     // last-layout instant moved back
 constexpr float kMaxAspectChange = 0.3f;       // relative aspect change that keeps the rows
 constexpr float kMoveThreshold = 1.0f;         // pixels a rectangle must move to glide
 
-float non_negative(float v) { return v > 0 ? v : 0; }  // NaN counts as 0
+float non_negative(float v) {
+    return v > 0 ? v : 0;
+}  // NaN counts as 0
 
-float aspect_of(float w, float h) { return h > 0 ? w / h : 1.0f; }
+float aspect_of(float w, float h) {
+    return h > 0 ? w / h : 1.0f;
+}
 
-bool within(float a, float b, float tolerance) { return std::abs(a - b) <= tolerance; }
+bool within(float a, float b, float tolerance) {
+    return std::abs(a - b) <= tolerance;
+}
 
 bool can_reuse(const std::optional<TreemapArrangement>& arr, const GroupedChildren& g, float w,
                float h) {
-    if (!arr) return false;
+    // Sets of different sizes cannot be equal: no need to hash them.
+    if (!arr || arr->node_set.size() != g.entries.size()) return false;
     std::vector<uint64_t> nodes;
     nodes.reserve(g.entries.size());
     for (const auto& e : g.entries) nodes.push_back(e.node);
-    std::sort(nodes.begin(), nodes.end());
+    sort_node_indices(nodes);
     if (node_set_fingerprint(nodes) != arr->fingerprint) return false;
     return arr->aspect <= 0 || std::abs(aspect_of(w, h) / arr->aspect - 1.0f) <= kMaxAspectChange;
 }
@@ -92,28 +100,45 @@ TreemapArrangement record_arrangement(SquarifyShape shape, float w, float h) {
     TreemapArrangement arr;
     arr.rows = std::move(shape.rows);
     arr.node_set = std::move(shape.kept);
-    std::sort(arr.node_set.begin(), arr.node_set.end());
+    sort_node_indices(arr.node_set);
     arr.fingerprint = node_set_fingerprint(arr.node_set);
     arr.area = non_negative(h) * non_negative(w);
     arr.aspect = aspect_of(w, h);
     return arr;
 }
 
+bool moved(const Rect& from, const Rect& to) {
+    return !within(from.min_x, to.min_x, kMoveThreshold) ||
+           !within(from.min_y, to.min_y, kMoveThreshold) ||
+           !within(from.width(), to.width(), kMoveThreshold) ||
+           !within(from.height(), to.height(), kMoveThreshold);
+}
+
 void record_moves(const Layout& before, const Layout& after, LayoutState& st, double now) {
     if (before.empty() || after.empty()) return;
-    std::unordered_map<uint64_t, Rect> old_rects;
-    old_rects.reserve(before.size());
-    for (const auto& item : before) old_rects.emplace(item.node, item.rect);
-    for (const auto& item : after) {
-        const auto it = old_rects.find(item.node);
-        if (it == old_rects.end()) continue;
-        const Rect& from = it->second;
-        const Rect& to = item.rect;
-        const bool moved = !within(from.min_x, to.min_x, kMoveThreshold) ||
-                           !within(from.min_y, to.min_y, kMoveThreshold) ||
-                           !within(from.width(), to.width(), kMoveThreshold) ||
-                           !within(from.height(), to.height(), kMoveThreshold);
-        if (moved) st.move_transitions[item.node] = {from, to, now};
+    // Both layouts ordered by node and walked side by side: tens of thousands
+    // of items are matched without a hash table. Adding one maps the group to
+    // 0, so the keys stay small and the radix sort skips their high bytes.
+    struct Placed {
+        uint64_t node;
+        const Rect* rect;
+    };
+    const auto by_node = [](const Layout& layout) {
+        std::vector<Placed> v;
+        v.reserve(layout.size());
+        for (const auto& item : layout) v.push_back({item.node, &item.rect});
+        radix_sort(v, [](const Placed& p) { return p.node + 1; });
+        return v;
+    };
+    const std::vector<Placed> old_items = by_node(before);
+    const std::vector<Placed> new_items = by_node(after);
+    size_t i = 0;
+    for (const Placed& n : new_items) {
+        while (i < old_items.size() && old_items[i].node + 1 < n.node + 1) ++i;
+        if (i == old_items.size()) break;
+        if (old_items[i].node != n.node) continue;
+        if (moved(*old_items[i].rect, *n.rect))
+            st.move_transitions[n.node] = {*old_items[i].rect, *n.rect, now};
     }
 }
 

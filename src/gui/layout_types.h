@@ -88,7 +88,7 @@ struct MoveTransition {
 
 // Decides whether a file takes part in the layout. Folders are never asked.
 class FileFilter {
-public:
+  public:
     virtual ~FileFilter() = default;
     virtual bool passes(const NodeRef& file) const = 0;
 };

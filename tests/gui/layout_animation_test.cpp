@@ -15,7 +15,7 @@ TEST(LayoutEaseOut, CubicEaseOut) {
 }
 
 class TreemapMoveAnimation : public ::testing::Test {
-protected:
+  protected:
     TreemapMoveAnimation() {
         st.move_transitions[3] = {Rect{0, 0, 100, 100}, Rect{100, 50, 300, 150}, 10.0};
     }

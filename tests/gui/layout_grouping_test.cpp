@@ -19,9 +19,11 @@ TEST(LayoutAreaBucket, RoundsHalfAwayAndSaturates) {
         uint32_t bucket;
     };
     const Case cases[] = {
-        {0.0f, 1},       {249.0f, 1},      {250.0f, 1},     {749.0f, 1},
-        {750.0f, 2},     {1249.0f, 2},     {1250.0f, 3},    {-5000.0f, 1},
-        {std::nanf(""), 1},                {1e30f, std::numeric_limits<uint32_t>::max()},
+        {0.0f, 1},          {249.0f, 1},
+        {250.0f, 1},        {749.0f, 1},
+        {750.0f, 2},        {1249.0f, 2},
+        {1250.0f, 3},       {-5000.0f, 1},
+        {std::nanf(""), 1}, {1e30f, std::numeric_limits<uint32_t>::max()},
     };
     for (const auto& c : cases) EXPECT_EQ(area_bucket(c.area), c.bucket) << c.area;
 }
@@ -33,12 +35,12 @@ TEST(LayoutGroupThreshold, HundredPixelShareCappedAtOneMiB) {
         uint64_t threshold;
     };
     const Case cases[] = {
-        {10240, 1024.0f, 1000},        // 100/1024 is exact in single precision
-        {0, 1024.0f, MiB},             // nothing to share
-        {10240, 0.0f, MiB},            // no area
-        {10240, -3.0f, MiB},           // negative area
+        {10240, 1024.0f, 1000},             // 100/1024 is exact in single precision
+        {0, 1024.0f, MiB},                  // nothing to share
+        {10240, 0.0f, MiB},                 // no area
+        {10240, -3.0f, MiB},                // negative area
         {uint64_t{1} << 40, 1024.0f, MiB},  // huge folder: capped
-        {1, 1e9f, 0},                  // share rounds down to nothing
+        {1, 1e9f, 0},                       // share rounds down to nothing
         {std::numeric_limits<uint64_t>::max(), 1e-30f, MiB},  // saturates, then capped
     };
     for (const auto& c : cases) {
@@ -66,8 +68,8 @@ TEST(LayoutVisibleChildren, SkipsRemovedAndFilteredFilesButNeverFolders) {
     const auto filtered = visible_children(t.source(SizeMode::FileSize, &reject_all), 0);
     EXPECT_EQ(filtered, (std::vector<SizedNode>{{sub, 7}}));
 
-    EXPECT_TRUE(visible_children(t.source(), a).empty());        // a file
-    EXPECT_TRUE(visible_children(t.source(), 9999).empty());     // outside the arena
+    EXPECT_TRUE(visible_children(t.source(), a).empty());     // a file
+    EXPECT_TRUE(visible_children(t.source(), 9999).empty());  // outside the arena
 }
 
 TEST(LayoutVisibleChildren, SkipsStaleIndicesAndPlaceholders) {
@@ -103,8 +105,8 @@ TEST(LayoutGroupedChildren, MergesOnlyFilesStrictlyBelowThreshold) {
     EXPECT_TRUE(g.has_group);
     EXPECT_EQ(g.group_count, 2u);  // "below" and "empty"
     EXPECT_EQ(g.group_size, 999u);
-    EXPECT_EQ(g.entries, (std::vector<SizedNode>{{big, 8231}, {at, 1000}, {GROUP_NODE, 999},
-                                                  {folder, 10}}));
+    EXPECT_EQ(g.entries,
+              (std::vector<SizedNode>{{big, 8231}, {at, 1000}, {GROUP_NODE, 999}, {folder, 10}}));
 }
 
 TEST(LayoutGroupedChildren, FileOfOneMiBIsNeverMerged) {
@@ -114,8 +116,8 @@ TEST(LayoutGroupedChildren, FileOfOneMiBIsNeverMerged) {
     const uint64_t almost = t.file(0, "almost", MiB - 1);
     (void)almost;
     const GroupedChildren g = compute_grouped_children(t.source(), 0, 100.0f);
-    EXPECT_EQ(g.entries, (std::vector<SizedNode>{{huge, 1000 * MiB}, {mib, MiB},
-                                                  {GROUP_NODE, MiB - 1}}));
+    EXPECT_EQ(g.entries,
+              (std::vector<SizedNode>{{huge, 1000 * MiB}, {mib, MiB}, {GROUP_NODE, MiB - 1}}));
     EXPECT_EQ(g.group_count, 1u);
 }
 
@@ -134,8 +136,8 @@ TEST(LayoutGroupedChildren, EqualSizesKeepChildOrderAndGroupComesLast) {
     t.file(d, "d", 3000);
 
     const GroupedChildren g = compute_grouped_children(t.source(), 0, 1024.0f);
-    EXPECT_EQ(g.entries, (std::vector<SizedNode>{
-                             {d, 3000}, {a, 500}, {b, 500}, {c, 500}, {GROUP_NODE, 500}}));
+    EXPECT_EQ(g.entries,
+              (std::vector<SizedNode>{{d, 3000}, {a, 500}, {b, 500}, {c, 500}, {GROUP_NODE, 500}}));
 }
 
 TEST(LayoutGroupedChildren, OnlySmallFilesLeaveJustTheGroup) {

@@ -30,7 +30,7 @@ const LayoutItem* find_item(const Layout& layout, uint64_t node) {
 // 300×200 their rows are [6 6] [4 3] [2] [2] [1]; a fresh layout at 250×200
 // would cut [4] and [3 2] instead, so the two are told apart.
 class TreemapRelayout : public ::testing::Test {
-protected:
+  protected:
     TreemapRelayout() {
         for (const uint64_t mib : {6, 6, 4, 3, 2, 2, 1}) {
             nodes.push_back(t.file(0, "f" + std::to_string(nodes.size()), mib * MiB));

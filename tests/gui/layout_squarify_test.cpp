@@ -20,8 +20,7 @@ void expect_rect(const Rect& r, float x0, float y0, float x1, float y1) {
 // 6+6 make a row of two 150×100 halves (aspect exactly 1.5); adding the 4
 // would worsen it. The rest is cut along the now taller remainder.
 TEST(Squarify, RowsGrowWhileCloserToAspectOneAndAHalf) {
-    const std::vector<SizedNode> entries = {{1, 6}, {2, 6}, {3, 4}, {4, 3},
-                                            {5, 2}, {6, 2}, {7, 1}};
+    const std::vector<SizedNode> entries = {{1, 6}, {2, 6}, {3, 4}, {4, 3}, {5, 2}, {6, 2}, {7, 1}};
     SquarifyShape shape;
     const Layout out = squarify_with_shape(entries, rect_wh(300, 200), 4.0f, shape);
     ASSERT_EQ(out.size(), 7u);

@@ -14,7 +14,7 @@ namespace vellora::test {
 inline constexpr uint64_t MiB = uint64_t{1} << 20;
 
 class LayoutTree {
-public:
+  public:
     LayoutTree() { tree.apply(ScanMessage::dir_started(1, 0, NO_PARENT, "root")); }
 
     uint64_t dir(uint64_t parent, std::string name) {
@@ -26,7 +26,8 @@ public:
     uint64_t file(uint64_t parent, std::string name, uint64_t size, int64_t disk = -1) {
         const uint64_t id = next_++;
         const uint64_t d = disk < 0 ? size : static_cast<uint64_t>(disk);
-        tree.apply(ScanMessage::file_scanned(1, id, parent, size, d, std::nullopt, std::move(name)));
+        tree.apply(
+            ScanMessage::file_scanned(1, id, parent, size, d, std::nullopt, std::move(name)));
         return id;
     }
     LayoutSource source(SizeMode mode = SizeMode::DiskSize,
@@ -36,10 +37,12 @@ public:
 
     ScanTree tree;
 
-private:
+  private:
     uint64_t next_ = 1;
 };
 
-inline Rect rect_wh(float w, float h) { return {0, 0, w, h}; }
+inline Rect rect_wh(float w, float h) {
+    return {0, 0, w, h};
+}
 
 }  // namespace vellora::test
