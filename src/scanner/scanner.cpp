@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,13 +75,34 @@ struct DevInoHash {
     }
 };
 
-// An open folder whose files still wait for the file workers. Sharing the
-// descriptor lets them examine each file relative to it instead of resolving
-// the whole path again.
+// Raw entry names stored back to back, each followed by a NUL so it can be
+// handed to the kernel in place. Far smaller than one string per entry in
+// folders with hundreds of thousands of files.
+struct NameList {
+    std::string blob;
+    std::vector<uint32_t> ends;  // position of each name's NUL
+
+    size_t size() const { return ends.size(); }
+    void add(const char* name) {
+        blob.append(name);
+        blob.push_back('\0');
+        ends.push_back(static_cast<uint32_t>(blob.size() - 1));
+    }
+    std::string_view operator[](size_t i) const {
+        const uint32_t begin = i == 0 ? 0 : ends[i - 1] + 1;
+        return std::string_view(blob).substr(begin, ends[i] - begin);
+    }
+};
+
+// A folder whose files wait for the file workers: its path, an open
+// descriptor (so each file is examined relative to it instead of resolving the
+// whole path again), and the names of its files.
 struct OpenDir {
     std::string path;
     int fd = -1;
     std::atomic<int>* open_count = nullptr;
+    uint64_t id = 0;  // the folder's node id
+    NameList files;
     ~OpenDir() {
         if (fd >= 0) {
             ::close(fd);
@@ -94,13 +116,17 @@ struct DirJob {
     uint64_t id = 0;
 };
 
+// A run of consecutive files of one folder; file i of the run has the node id
+// first_id + i. Handing files over in runs keeps a huge folder from costing a
+// queue entry per file.
 struct FileJob {
     std::shared_ptr<OpenDir> dir;
-    std::string raw_name;
-    std::string name;
-    uint64_t id = 0;
-    uint64_t parent = 0;
+    uint32_t first = 0;  // index into the folder's names
+    uint32_t count = 0;
+    uint64_t first_id = 0;
 };
+
+constexpr uint32_t kFilesPerJob = 128;
 
 // Id of the jobs that only wake a waiting worker.
 constexpr uint64_t kWakeUp = ~uint64_t{0};
@@ -161,7 +187,7 @@ struct ScanShared {
         // Wake the idle workers so they see the end now rather than at their
         // next time-out.
         for (unsigned i = 0; i < dir_workers; ++i) dir_queue.enqueue(DirJob{{}, kWakeUp});
-        for (unsigned i = 0; i < file_workers; ++i) file_queue.enqueue(FileJob{{}, {}, {}, kWakeUp, 0});
+        for (unsigned i = 0; i < file_workers; ++i) file_queue.enqueue(FileJob{{}, 0, 0, kWakeUp});
         return true;
     }
 };
@@ -176,18 +202,19 @@ std::optional<Timestamp> mtime_of(const struct stat& st) {
                      static_cast<uint32_t>(st.st_mtim.tv_nsec)};
 }
 
+// Examines one file; `raw_name` must be NUL-terminated in memory.
 ScanMessage examine_file(ScanShared& s, int dirfd, const std::string& dir_path,
-                         const std::string& raw_name, std::string name, uint64_t id,
-                         uint64_t parent) {
+                         std::string_view raw_name, uint64_t id, uint64_t parent) {
     struct stat st;
     int rc;
     if (dirfd >= 0) {
-        rc = ::fstatat(dirfd, raw_name.c_str(), &st, 0);
+        rc = ::fstatat(dirfd, raw_name.data(), &st, 0);
     } else {
         std::string full = dir_path;
         push_path(full, raw_name);
         rc = ::stat(full.c_str(), &st);
     }
+    std::string name = lossy_utf8(raw_name);
     if (rc != 0) return ScanMessage::entry_failed(s.scan_id, id, parent, std::move(name),
                                                  os_error_text(errno));
     return ScanMessage::file_scanned(s.scan_id, id, parent, static_cast<uint64_t>(st.st_size),
@@ -195,12 +222,13 @@ ScanMessage examine_file(ScanShared& s, int dirfd, const std::string& dir_path,
                                      std::move(name));
 }
 
-struct Entry {
-    std::string raw;
-    bool is_dir;
-};
-
-void name_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
+// Names the worker and lowers its scheduling weight a little: the thread that
+// applies the messages (the interface thread in the window) must keep up with
+// many workers, or the messages pile up in the channel.
+void setup_worker_thread(const char* name) {
+    pthread_setname_np(pthread_self(), name);
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
+}
 
 // Lists and handles one folder (steps 3 to 7 of the folder worker).
 void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
@@ -219,8 +247,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         s.send(msg_tok, out.data(), out.size());
         return;
     }
-    std::vector<Entry> dirs_and_files;
-    size_t n_dirs = 0;
+    NameList dirs, files;
     while (const dirent* e = ::readdir(d)) {
         if (s.cancelled.load(std::memory_order_relaxed)) continue;
         const char* nm = e->d_name;
@@ -233,22 +260,22 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
         }
         if (type == DT_DIR) {
-            dirs_and_files.push_back({nm, true});
-            ++n_dirs;
+            dirs.add(nm);
         } else if (type == DT_REG) {
-            dirs_and_files.push_back({nm, false});
+            files.add(nm);
         }
     }
-    const size_t n_files = dirs_and_files.size() - n_dirs;
+    const size_t n_entries = dirs.size() + files.size();
+    const size_t n_files = files.size();
 
     // Subfolders, in listing order.
     std::vector<DirJob> new_jobs;
-    for (auto& e : dirs_and_files) {
-        if (!e.is_dir) continue;
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        const std::string_view raw = dirs[i];
         const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
-        std::string name = lossy_utf8(e.raw);
+        std::string name = lossy_utf8(raw);
         struct stat st;
-        const bool examined = ::fstatat(fd, e.raw.c_str(), &st, 0) == 0;
+        const bool examined = ::fstatat(fd, raw.data(), &st, 0) == 0;
         if (examined && s.same_filesystem_only && s.fs_info &&
             static_cast<uint64_t>(st.st_dev) != s.fs_info->device_id) {
             out.push_back(ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
@@ -263,7 +290,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         } else {
             out.push_back(ScanMessage::dir_started(s.scan_id, id, job.id, std::move(name)));
             std::string path = job.path;
-            push_path(path, e.raw);
+            push_path(path, raw);
             new_jobs.push_back(DirJob{std::move(path), id});
         }
     }
@@ -272,16 +299,16 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     if (!new_jobs.empty()) s.pending_dirs.fetch_add(new_jobs.size(), std::memory_order_acq_rel);
 
     if (n_files <= s.inline_stat_limit) {
-        for (auto& e : dirs_and_files) {
-            if (e.is_dir) continue;
+        for (size_t i = 0; i < n_files; ++i) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
             const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
-            out.push_back(examine_file(s, fd, job.path, e.raw, lossy_utf8(e.raw), id, job.id));
+            out.push_back(examine_file(s, fd, job.path, files[i], id, job.id));
         }
     } else {
         s.pending_files.fetch_add(n_files, std::memory_order_acq_rel);
         auto od = std::make_shared<OpenDir>();
         od->path = job.path;
+        od->id = job.id;
         if (s.held_dirs.fetch_add(1, std::memory_order_relaxed) < kMaxHeldDirs) {
             od->fd = ::dup(fd);
             od->open_count = &s.held_dirs;
@@ -289,17 +316,15 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         } else {
             s.held_dirs.fetch_sub(1, std::memory_order_relaxed);
         }
-
+        od->files = std::move(files);
         std::vector<FileJob> jobs;
-        jobs.reserve(n_files);
         size_t queued = 0;
-        for (auto& e : dirs_and_files) {
-            if (e.is_dir) continue;
+        for (uint32_t first = 0; first < n_files; first += kFilesPerJob) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
-            const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
-            std::string name = lossy_utf8(e.raw);
-            jobs.push_back(FileJob{od, std::move(e.raw), std::move(name), id, job.id});
-            ++queued;
+            const uint32_t count = std::min<uint32_t>(kFilesPerJob, static_cast<uint32_t>(n_files) - first);
+            const uint64_t first_id = s.next_id.fetch_add(count, std::memory_order_relaxed);
+            jobs.push_back(FileJob{od, first, count, first_id});
+            queued += count;
         }
         // Files that were never queued because of cancellation no longer count.
         if (queued < n_files) s.pending_files.fetch_sub(n_files - queued, std::memory_order_acq_rel);
@@ -308,7 +333,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     }
     ::closedir(d);
 
-    out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, dirs_and_files.size()));
+    out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, n_entries));
     s.send(msg_tok, out.data(), out.size());
     if (!new_jobs.empty())
         s.dir_queue.enqueue_bulk(dir_tok, std::make_move_iterator(new_jobs.begin()),
@@ -316,7 +341,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
 }
 
 void dir_worker(std::shared_ptr<ScanShared> sp) {
-    name_thread("vellora-dirs");
+    setup_worker_thread("vellora-dirs");
     ScanShared& s = *sp;
     moodycamel::ProducerToken msg_tok(s.messages), dir_tok(s.dir_queue), file_tok(s.file_queue);
     moodycamel::ConsumerToken dir_ctok(s.dir_queue);
@@ -343,37 +368,34 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
 }
 
 void file_worker(std::shared_ptr<ScanShared> sp) {
-    name_thread("vellora-files");
+    setup_worker_thread("vellora-files");
     ScanShared& s = *sp;
     moodycamel::ProducerToken msg_tok(s.messages);
     moodycamel::ConsumerToken ctok(s.file_queue);
-    constexpr size_t kBatch = 64;
-    FileJob jobs[kBatch];
+    FileJob job;
     std::vector<ScanMessage> out;
-    out.reserve(kBatch);
+    out.reserve(kFilesPerJob);
     for (;;) {
         if (s.cancelled.load(std::memory_order_acquire)) break;
-        const size_t n = s.file_queue.wait_dequeue_bulk_timed(ctok, jobs, kBatch, kWait);
-        if (n == 0) {
+        if (!s.file_queue.wait_dequeue_timed(ctok, job, kWait)) {
             if (s.pending_dirs.load(std::memory_order_acquire) == 0 &&
                 s.pending_files.load(std::memory_order_acquire) == 0)
                 break;
             continue;
         }
-        out.clear();
-        size_t real = 0;
-        for (size_t i = 0; i < n; ++i) {
-            FileJob& j = jobs[i];
-            if (j.id == kWakeUp) continue;
-            ++real;
-            if (!s.cancelled.load(std::memory_order_relaxed))
-                out.push_back(examine_file(s, j.dir->fd, j.dir->path, j.raw_name,
-                                           std::move(j.name), j.id, j.parent));
-            j.dir.reset();
+        if (job.first_id == kWakeUp) {
+            if (s.finished_sent.load(std::memory_order_acquire)) break;
+            continue;
         }
+        out.clear();
+        const OpenDir& d = *job.dir;
+        for (uint32_t i = 0; i < job.count; ++i) {
+            if (s.cancelled.load(std::memory_order_relaxed)) break;
+            out.push_back(examine_file(s, d.fd, d.path, d.files[job.first + i], job.first_id + i, d.id));
+        }
+        job.dir.reset();
         s.send(msg_tok, out.data(), out.size());
-        if (real < n && s.finished_sent.load(std::memory_order_acquire)) break;
-        if (real > 0 && s.pending_files.fetch_sub(real, std::memory_order_acq_rel) == real &&
+        if (s.pending_files.fetch_sub(job.count, std::memory_order_acq_rel) == job.count &&
             s.try_finish(msg_tok))
             break;
     }

@@ -198,16 +198,52 @@ void ScanTree::ensure_slot(uint64_t id) {
 
 detail::NodeExt& ScanTree::ext_mut(NodeIndex id) {
     auto& r = recs_[id];
-    if (r.ext == NO_NODE) {
+    uint8_t& f = flags_[id];
+    if (!(f & detail::kHasExt)) {
         const size_t e = ext_count_++;
         if ((e >> kExtBits) >= ext_chunks_.size())
             ext_chunks_.push_back(std::make_unique<detail::NodeExt[]>(size_t{1} << kExtBits));
         auto& x = ext_chunks_[e >> kExtBits][e & ((1u << kExtBits) - 1)];
         x = detail::NodeExt{};
-        x.file_count = (flags_[id] & detail::kFileCountOne) ? 1 : 0;
-        r.ext = static_cast<uint32_t>(e);
+        x.file_count = (f & detail::kFileCountOne) ? 1 : 0;
+        if (f & detail::kHasModified) odd_mtimes_[id] = Timestamp{r.aux, r.mtime_nanos};
+        r.aux = static_cast<int64_t>(e);
+        f |= detail::kHasExt;
     }
-    return ext_chunks_[r.ext >> kExtBits][r.ext & ((1u << kExtBits) - 1)];
+    const auto e = static_cast<uint32_t>(r.aux);
+    return ext_chunks_[e >> kExtBits][e & ((1u << kExtBits) - 1)];
+}
+
+void ScanTree::drop_ext(NodeIndex id) {
+    uint8_t& f = flags_[id];
+    if (!(f & detail::kHasExt)) return;
+    // The abandoned folder record stays allocated; replacing a folder by a
+    // file only happens with inconsistent input.
+    if (f & detail::kHasModified) {
+        const Timestamp t = odd_mtimes_.at(id);
+        odd_mtimes_.erase(id);
+        recs_[id].aux = t.secs;
+        recs_[id].mtime_nanos = t.nanos;
+    } else {
+        recs_[id].aux = 0;
+    }
+    f &= static_cast<uint8_t>(~detail::kHasExt);
+}
+
+void ScanTree::set_modified(NodeIndex id, std::optional<Timestamp> t) {
+    uint8_t& f = flags_[id];
+    auto& r = recs_[id];
+    if (f & detail::kHasExt) {
+        if (t) {
+            odd_mtimes_[id] = *t;
+        } else {
+            odd_mtimes_.erase(id);
+        }
+    } else {
+        r.aux = t ? t->secs : 0;
+    }
+    r.mtime_nanos = t ? t->nanos : 0;
+    f = static_cast<uint8_t>(t ? (f | detail::kHasModified) : (f & ~detail::kHasModified));
 }
 
 void ScanTree::set_status(NodeIndex id, StatusKind kind, std::string_view message) {
@@ -242,12 +278,12 @@ void ScanTree::attach(NodeIndex node, NodeIndex parent) {
 void ScanTree::make_dir(NodeIndex id, std::string_view name, StatusKind status) {
     auto& r = recs_[id];
     r.size = r.disk_size = 0;
-    r.mtime_secs = 0;
-    r.mtime_nanos = 0;
     r.parent = NO_NODE;
     r.name = names_.add(name);
     set_status(id, status);
-    flags_[id] = static_cast<uint8_t>((flags_[id] & detail::kStatusMask) | detail::kIsDir);
+    set_modified(id, std::nullopt);
+    flags_[id] = static_cast<uint8_t>((flags_[id] & (detail::kStatusMask | detail::kHasExt)) |
+                                      detail::kIsDir);
     auto& e = ext_mut(id);
     e = detail::NodeExt{};
     e.dir_count = 1;
@@ -292,14 +328,14 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             ensure_slot(m.id);
             const auto id = static_cast<NodeIndex>(m.id);
             auto& r = recs_[id];
+            drop_ext(id);  // a replaced folder record is simply abandoned
             r.size = m.size;
             r.disk_size = m.disk_size;
-            r.mtime_secs = m.has_modified ? m.mtime_secs : 0;
+            r.aux = m.has_modified ? m.mtime_secs : 0;
             r.mtime_nanos = m.has_modified ? m.mtime_nanos : 0;
             r.name = names_.add(m.name);
             r.parent = m.parent < MAX_NODES && m.parent != m.id ? static_cast<NodeIndex>(m.parent)
                                                                 : NO_NODE;
-            r.ext = NO_NODE;  // a replaced folder record is simply abandoned
             set_status(id, StatusKind::Complete);
             flags_[id] = static_cast<uint8_t>((flags_[id] & detail::kStatusMask) |
                                               detail::kFileCountOne |
@@ -361,7 +397,7 @@ void ScanTree::remove_node(uint64_t id) {
                    dirs = n.dir_count();
     const NodeIndex p = r.parent;
     if (p != NO_NODE && p < count_) {
-        if (recs_[p].ext != NO_NODE) {
+        if (flags_[p] & detail::kHasExt) {
             auto& kids = ext_mut(p).children;
             kids.erase(std::remove(kids.begin(), kids.end(), nid), kids.end());
         }
@@ -369,7 +405,7 @@ void ScanTree::remove_node(uint64_t id) {
             auto& ar = recs_[a];
             ar.size = sat_sub(ar.size, size);
             ar.disk_size = sat_sub(ar.disk_size, disk);
-            if (ar.ext == NO_NODE && !(files || dirs)) return;
+            if (!(flags_[a] & detail::kHasExt) && !(files || dirs)) return;
             auto& e = ext_mut(a);
             e.file_count = sat_sub(e.file_count, files);
             e.dir_count = sat_sub(e.dir_count, dirs);
@@ -411,10 +447,6 @@ bool ScanTree::push_node(const NodeData& d) {
     auto& r = recs_[id];
     r.size = d.size;
     r.disk_size = d.disk_size;
-    if (d.modified) {
-        r.mtime_secs = d.modified->secs;
-        r.mtime_nanos = d.modified->nanos;
-    }
     r.parent = d.parent && *d.parent < MAX_NODES ? static_cast<NodeIndex>(*d.parent) : NO_NODE;
     r.name = names_.add(d.name);
     uint8_t f = 0;
@@ -423,6 +455,7 @@ bool ScanTree::push_node(const NodeData& d) {
     const bool plain_file = !d.is_dir && d.file_count == 1;
     if (plain_file) f |= detail::kFileCountOne;
     flags_[id] = f;
+    set_modified(id, d.modified);
     set_status(id, d.status.kind, d.status.message);
     const bool needs_ext = d.is_dir || (d.file_count != 0 && !plain_file) || d.dir_count != 0 ||
                            d.children || d.expected_children || d.received_children != 0;
@@ -450,6 +483,7 @@ size_t ScanTree::memory_bytes() const {
         n += ext_chunks_[e >> kExtBits][e & ((1u << kExtBits) - 1)].children.capacity() *
              sizeof(NodeIndex);
     for (const auto& [k, v] : failures_) n += sizeof(k) + v.capacity() + 48;
+    n += odd_mtimes_.size() * 48;
     return n;
 }
 

@@ -130,17 +130,21 @@ private:
     std::vector<std::unique_ptr<T[]>> chunks_;
 };
 
-// The fixed part of every node.
+// The fixed part of every node, packed to 36 bytes: at a million nodes every
+// byte here is a megabyte. `aux` holds the modification seconds of a file, or
+// the index of the folder record of a node that has one (kHasExt); the rare
+// node with both keeps its time out of line.
+#pragma pack(push, 4)
 struct NodeRec {
     uint64_t size = 0;
     uint64_t disk_size = 0;
-    int64_t mtime_secs = 0;
+    int64_t aux = 0;
     uint32_t mtime_nanos = 0;
     NodeIndex parent = NO_NODE;
-    uint32_t name = 0;      // NamePool reference; 0 is the empty name
-    uint32_t ext = NO_NODE; // index into the folder table, or NO_NODE
+    uint32_t name = 0;  // NamePool reference; 0 is the empty name
 };
-static_assert(sizeof(NodeRec) == 40);
+#pragma pack(pop)
+static_assert(sizeof(NodeRec) == 36);
 
 enum NodeFlags : uint8_t {
     kIsDir = 1,
@@ -148,6 +152,7 @@ enum NodeFlags : uint8_t {
     kFileCountOne = 4,  // file_count is 1 (files without a folder record)
     kStatusShift = 3,   // two bits of StatusKind
     kStatusMask = 3 << kStatusShift,
+    kHasExt = 32,       // `aux` is a folder record index
 };
 
 // Counters and children of folders (and of any node whose values differ from
@@ -269,6 +274,10 @@ public:
 private:
     friend class NodeRef;
     detail::NodeExt& ext_mut(NodeIndex id);
+    // Sets (or clears) the time of a node, wherever its record keeps it.
+    void set_modified(NodeIndex id, std::optional<Timestamp> t);
+    // Turns a node into a plain one without a folder record.
+    void drop_ext(NodeIndex id);
     void set_status(NodeIndex id, StatusKind kind, std::string_view message = {});
     void attach(NodeIndex node, NodeIndex parent);
     void make_dir(NodeIndex id, std::string_view name, StatusKind status);
@@ -282,14 +291,15 @@ private:
     size_t ext_count_ = 0;
     detail::NamePool names_;
     std::unordered_map<NodeIndex, std::string> failures_;
+    std::unordered_map<NodeIndex, Timestamp> odd_mtimes_;  // nodes with a record and a time
     size_t count_ = 0;
 };
 
 inline const detail::NodeRec& NodeRef::rec() const { return tree_->recs_[id_]; }
 inline uint8_t NodeRef::flags() const { return tree_->flags_[id_]; }
 inline const detail::NodeExt* NodeRef::ext() const {
-    const uint32_t e = rec().ext;
-    if (e == NO_NODE) return nullptr;
+    if (!(flags() & detail::kHasExt)) return nullptr;
+    const auto e = static_cast<uint32_t>(rec().aux);
     return &tree_->ext_chunks_[e >> 12][e & 4095];
 }
 inline std::string_view NodeRef::name() const { return tree_->names_.get(rec().name); }
@@ -304,8 +314,10 @@ inline uint64_t NodeRef::dir_count() const {
     return e ? e->dir_count : 0;
 }
 inline std::optional<Timestamp> NodeRef::modified() const {
-    if (!(flags() & detail::kHasModified)) return std::nullopt;
-    return Timestamp{rec().mtime_secs, rec().mtime_nanos};
+    const uint8_t f = flags();
+    if (!(f & detail::kHasModified)) return std::nullopt;
+    if (f & detail::kHasExt) return tree_->odd_mtimes_.at(id_);
+    return Timestamp{rec().aux, rec().mtime_nanos};
 }
 inline bool NodeRef::is_dir() const { return flags() & detail::kIsDir; }
 inline std::optional<uint64_t> NodeRef::parent() const {

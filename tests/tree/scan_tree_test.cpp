@@ -228,8 +228,13 @@ TEST(ScanTree, PushNodeKeepsEveryField) {
     odd.file_count = 7;
     odd.received_children = 3;
     odd.expected_children = 9;
+    odd.modified = Timestamp{-5, 7};  // a time and a folder record on one node
     ASSERT_TRUE(copy.push_node(odd));
     EXPECT_EQ(copy.node_data(copy.size() - 1), odd);
+    NodeData dated_dir = src.node_data(1);
+    dated_dir.modified = Timestamp{1234, 5};
+    ASSERT_TRUE(copy.push_node(dated_dir));
+    EXPECT_EQ(copy.node_data(copy.size() - 1), dated_dir);
 }
 
 TEST(ScanTree, DamagedParentChainDoesNotLoop) {
