@@ -48,13 +48,15 @@ void expire_toasts(ToastList& toasts, Instant now) {
 }
 
 uint8_t toast_alpha(const Toast& toast, Instant now) {
-    const double age = Seconds(age_of(toast, now)).count();
-    const double remaining = Seconds(toast.duration).count() - age;
+    // Compared on the clock's integer ticks, so that 4.7 s of 5 s leaves
+    // exactly 0.3 s and not a rounding error below it.
+    const Clock::duration age = age_of(toast, now);
+    const Clock::duration remaining = toast.duration - age;
     double a = 1.0;
-    if (age < 0.2) {
-        a = age / 0.2;
-    } else if (remaining < 0.3) {
-        a = std::max(remaining / 0.3, 0.0);
+    if (age < std::chrono::milliseconds(200)) {
+        a = Seconds(age).count() / 0.2;
+    } else if (remaining < std::chrono::milliseconds(300)) {
+        a = std::max(Seconds(remaining).count() / 0.3, 0.0);
     }
     return static_cast<uint8_t>(std::clamp(a * 255.0, 0.0, 255.0));
 }

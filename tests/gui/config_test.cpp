@@ -208,6 +208,20 @@ TEST(ConfigCodec, AnyFaultMakesTheWholeFileInvalid) {
     }
 }
 
+// Nesting as deep as a file the reader accepts can hold must neither exhaust
+// the stack while reading nor while freeing.
+TEST(ConfigCodec, DeeplyNestedValuesAreHandled) {
+    const size_t depth = 30000;
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_EQ(parse_config(R"({"theme": "Dark", "deep": )" + arrays + "}"),
+              with_theme(Theme::Dark));
+    std::string objects;
+    for (size_t i = 0; i < depth; ++i) objects += R"({"a":)";
+    objects += "1" + std::string(depth, '}');
+    EXPECT_EQ(parse_config(R"({"deep": )" + objects + "}"), Config{});
+    EXPECT_EQ(parse_config(std::string(depth, '[')), std::nullopt);
+}
+
 TEST(ConfigCodec, UnknownKeysAreDroppedOnTheNextWrite) {
     const auto config = parse_config(R"({"theme": "Light", "plugins": {"a": 1}})");
     ASSERT_TRUE(config);

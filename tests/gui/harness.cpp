@@ -209,7 +209,7 @@ std::vector<ImDrawVert> Harness::window_vertices(const char* name) const {
     ImGui::SetCurrentContext(context_);
     std::vector<ImDrawVert> out;
     ImGuiWindow* window = ImGui::FindWindowByName(name);
-    if (window == nullptr || !window->WasActive) return out;
+    if (window == nullptr || !window->Active) return out;
     for (const ImDrawVert& v : window->DrawList->VtxBuffer) out.push_back(v);
     return out;
 }
