@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         size_t parent;
         do {
             const double u = rng.unit();
-            parent = paths.size() - 1 - static_cast<size_t>(u * u * static_cast<double>(paths.size()));
+            parent =
+                paths.size() - 1 - static_cast<size_t>(u * u * static_cast<double>(paths.size()));
         } while (depth[parent] >= 8);
         paths.push_back(paths[parent] + "/d" + std::to_string(i));
         depth.push_back(depth[parent] + 1);
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
             size = 1 + rng.next() % 4096;
         } else {
             sparse = true;
-            size = static_cast<uint64_t>(std::exp(std::log(4096.0) + rng.unit() * std::log(16384.0)));
+            size =
+                static_cast<uint64_t>(std::exp(std::log(4096.0) + rng.unit() * std::log(16384.0)));
         }
         if (!write_file(dir + "/f" + std::to_string(i) + ".dat", size, sparse)) {
             std::perror("write");

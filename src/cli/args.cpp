@@ -81,7 +81,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                   << "For more information, try '--help'.\n";
         return 2;
     }
-    args.format = format == "json" ? OutputFormat::json
+    args.format = format == "json"  ? OutputFormat::json
                   : format == "top" ? OutputFormat::top
                                     : OutputFormat::summary;
     if (app.count("PATH")) args.path = path;

@@ -8,7 +8,8 @@
 namespace vellora {
 
 std::string format_size(uint64_t bytes) {
-    static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB", "ZiB", "YiB"};
+    static const char* const kUnits[] = {"B",   "KiB", "MiB", "GiB", "TiB",
+                                         "PiB", "EiB", "ZiB", "YiB"};
     double v = static_cast<double>(bytes);
     int k = 0;
     while (v >= 1024.0 && k < 8) {

@@ -84,7 +84,8 @@ std::string json_report(const std::string& path, const ScanTree& tree, size_t sk
                 o["file_count"] = n.file_count();
                 o["dir_count"] = n.dir_count();
             }
-            if (n.status_kind() == StatusKind::Failed) o["error"] = std::string(n.failure_message());
+            if (n.status_kind() == StatusKind::Failed)
+                o["error"] = std::string(n.failure_message());
             children.push_back(std::move(o));
         }
         doc["children"] = std::move(children);
@@ -154,7 +155,9 @@ void run_cli(const std::string& path, OutputFormat format, uint64_t top, DriveTy
     const auto ms = static_cast<uint64_t>(elapsed);
 
     switch (format) {
-        case OutputFormat::summary: write_stdout(summary_report(path, tree, skipped, ms)); break;
+        case OutputFormat::summary:
+            write_stdout(summary_report(path, tree, skipped, ms));
+            break;
         case OutputFormat::json: {
             std::string error;
             const std::string doc = json_report(path, tree, skipped, ms, error);
@@ -165,7 +168,9 @@ void run_cli(const std::string& path, OutputFormat format, uint64_t top, DriveTy
             }
             break;
         }
-        case OutputFormat::top: write_stdout(top_report(tree, top)); break;
+        case OutputFormat::top:
+            write_stdout(top_report(tree, top));
+            break;
     }
 }
 

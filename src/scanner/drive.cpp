@@ -37,7 +37,8 @@ DriveType detect_drive_type_from(std::string_view path, std::string_view mounts_
     std::string_view v = *content;
     const auto ws = " \t\n\r\f\v";
     const size_t b = v.find_first_not_of(ws);
-    v = b == std::string_view::npos ? std::string_view{} : v.substr(b, v.find_last_not_of(ws) - b + 1);
+    v = b == std::string_view::npos ? std::string_view{}
+                                    : v.substr(b, v.find_last_not_of(ws) - b + 1);
     return v == "0" ? DriveType::SSD : DriveType::HDD;
 }
 

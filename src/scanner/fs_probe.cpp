@@ -14,25 +14,44 @@ namespace vellora {
 
 std::string fs_type_name(uint64_t magic) {
     switch (magic) {
-        case 0x1373: return "devfs";
-        case 0x4006: return "fat";
-        case 0x4d44: return "msdos";
-        case 0x6969: return "nfs";
-        case 0x9fa0: return "proc";
-        case 0xef53: return "ext4";
-        case 0xf15f: return "ecryptfs";
-        case 0x01021994: return "tmpfs";
-        case 0x2fc12fc1: return "zfs";
-        case 0x52654973: return "reiserfs";
-        case 0x5346544e: return "ntfs";
-        case 0x58465342: return "xfs";
-        case 0x62656572: return "sysfs";
-        case 0x64626720: return "debugfs";
-        case 0x65735546: return "fuse";
-        case 0x794c7630: return "overlayfs";
-        case 0x9123683e: return "btrfs";
-        case 0xff534d42: return "cifs";
-        default: return fmt::format("unknown(0x{:X})", magic);
+        case 0x1373:
+            return "devfs";
+        case 0x4006:
+            return "fat";
+        case 0x4d44:
+            return "msdos";
+        case 0x6969:
+            return "nfs";
+        case 0x9fa0:
+            return "proc";
+        case 0xef53:
+            return "ext4";
+        case 0xf15f:
+            return "ecryptfs";
+        case 0x01021994:
+            return "tmpfs";
+        case 0x2fc12fc1:
+            return "zfs";
+        case 0x52654973:
+            return "reiserfs";
+        case 0x5346544e:
+            return "ntfs";
+        case 0x58465342:
+            return "xfs";
+        case 0x62656572:
+            return "sysfs";
+        case 0x64626720:
+            return "debugfs";
+        case 0x65735546:
+            return "fuse";
+        case 0x794c7630:
+            return "overlayfs";
+        case 0x9123683e:
+            return "btrfs";
+        case 0xff534d42:
+            return "cifs";
+        default:
+            return fmt::format("unknown(0x{:X})", magic);
     }
 }
 
@@ -107,8 +126,8 @@ void fill_device_names(FilesystemInfo& info, std::string_view path,
     const MountEntry* best = nullptr;
     for (const auto& m : mounts) {
         const bool match = path == m.mount_point ||
-                           (path.starts_with(m.mount_point) &&
-                            path.size() > m.mount_point.size() && path[m.mount_point.size()] == '/');
+                           (path.starts_with(m.mount_point) && path.size() > m.mount_point.size() &&
+                            path[m.mount_point.size()] == '/');
         if (match && (!best || m.mount_point.size() > best->mount_point.size())) best = &m;
     }
     if (!best) return;

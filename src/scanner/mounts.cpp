@@ -14,10 +14,14 @@ std::string decode_mount_escapes(std::string_view f) {
         if (f[i] == '\\' && i + 3 < f.size()) {
             const std::string_view code = f.substr(i + 1, 3);
             char c = 0;
-            if (code == "040") c = ' ';
-            else if (code == "011") c = '\t';
-            else if (code == "012") c = '\n';
-            else if (code == "134") c = '\\';
+            if (code == "040")
+                c = ' ';
+            else if (code == "011")
+                c = '\t';
+            else if (code == "012")
+                c = '\n';
+            else if (code == "134")
+                c = '\\';
             if (c) {
                 out.push_back(c);
                 i += 3;

@@ -14,10 +14,10 @@
 #include <blockingconcurrentqueue.h>
 #include <tbb/concurrent_unordered_set.h>
 
+#include <fmt/format.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fmt/format.h>
 
 #include "scanner/fs_probe.h"
 #include "scanner/mounts.h"
@@ -215,8 +215,9 @@ ScanMessage examine_file(ScanShared& s, int dirfd, const std::string& dir_path,
         rc = ::stat(full.c_str(), &st);
     }
     std::string name = lossy_utf8(raw_name);
-    if (rc != 0) return ScanMessage::entry_failed(s.scan_id, id, parent, std::move(name),
-                                                 os_error_text(errno));
+    if (rc != 0)
+        return ScanMessage::entry_failed(s.scan_id, id, parent, std::move(name),
+                                         os_error_text(errno));
     return ScanMessage::file_scanned(s.scan_id, id, parent, static_cast<uint64_t>(st.st_size),
                                      static_cast<uint64_t>(st.st_blocks) * 512, mtime_of(st),
                                      std::move(name));
@@ -321,13 +322,15 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         size_t queued = 0;
         for (uint32_t first = 0; first < n_files; first += kFilesPerJob) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
-            const uint32_t count = std::min<uint32_t>(kFilesPerJob, static_cast<uint32_t>(n_files) - first);
+            const uint32_t count =
+                std::min<uint32_t>(kFilesPerJob, static_cast<uint32_t>(n_files) - first);
             const uint64_t first_id = s.next_id.fetch_add(count, std::memory_order_relaxed);
             jobs.push_back(FileJob{od, first, count, first_id});
             queued += count;
         }
         // Files that were never queued because of cancellation no longer count.
-        if (queued < n_files) s.pending_files.fetch_sub(n_files - queued, std::memory_order_acq_rel);
+        if (queued < n_files)
+            s.pending_files.fetch_sub(n_files - queued, std::memory_order_acq_rel);
         if (!jobs.empty())
             s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(jobs.begin()), jobs.size());
     }
@@ -391,7 +394,8 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
         const OpenDir& d = *job.dir;
         for (uint32_t i = 0; i < job.count; ++i) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
-            out.push_back(examine_file(s, d.fd, d.path, d.files[job.first + i], job.first_id + i, d.id));
+            out.push_back(
+                examine_file(s, d.fd, d.path, d.files[job.first + i], job.first_id + i, d.id));
         }
         job.dir.reset();
         s.send(msg_tok, out.data(), out.size());
@@ -428,7 +432,8 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     s.inline_stat_limit = config.inline_stat_limit;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0)
-        s.visited.insert(DevIno{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+        s.visited.insert(
+            DevIno{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
     const uint64_t root = s.next_id.fetch_add(1);
     s.messages.enqueue(ScanMessage::dir_started(s.scan_id, root, NO_PARENT, root_name_for(path)));
     s.sent.fetch_add(1);
@@ -449,7 +454,9 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
 
 // ---- handle ------------------------------------------------------------------
 
-ScanHandle::ScanHandle(ScanHandle&& o) noexcept { *this = std::move(o); }
+ScanHandle::ScanHandle(ScanHandle&& o) noexcept {
+    *this = std::move(o);
+}
 
 ScanHandle& ScanHandle::operator=(ScanHandle&& o) noexcept {
     if (this != &o) {
@@ -471,7 +478,9 @@ ScanHandle& ScanHandle::operator=(ScanHandle&& o) noexcept {
     return *this;
 }
 
-ScanHandle::~ScanHandle() { release(); }
+ScanHandle::~ScanHandle() {
+    release();
+}
 
 void ScanHandle::release() {
     if (!shared_) return;
@@ -485,7 +494,8 @@ void ScanHandle::release() {
     file_threads_.clear();
     // Drop what is queued now; the workers drop the rest when they end.
     ScanMessage m;
-    while (shared_->messages.try_dequeue(m)) {}
+    while (shared_->messages.try_dequeue(m)) {
+    }
     shared_.reset();
     ready_.clear();
     waiting_.clear();
@@ -543,9 +553,14 @@ void ScanHandle::sort_in(ScanMessage&& m) {
         case MessageKind::DirStarted:
         case MessageKind::DirSkipped:
         case MessageKind::FileScanned:
-        case MessageKind::EntryFailed: needs = m.parent; break;
-        case MessageKind::DirFinished: needs = m.id; break;
-        case MessageKind::ScanFinished: break;
+        case MessageKind::EntryFailed:
+            needs = m.parent;
+            break;
+        case MessageKind::DirFinished:
+            needs = m.id;
+            break;
+        case MessageKind::ScanFinished:
+            break;
     }
     if (needs == NO_PARENT || known(needs)) {
         deliver(std::move(m));

@@ -33,7 +33,7 @@ enum class RecvStatus { Message, Timeout, Closed };
 // The caller's side of a running scan. Discarding it cancels the scan and lets
 // the workers finish on their own.
 class ScanHandle {
-public:
+  public:
     ScanHandle() = default;
     ScanHandle(ScanHandle&&) noexcept;
     ScanHandle& operator=(ScanHandle&&) noexcept;
@@ -54,7 +54,7 @@ public:
     void join();
     bool valid() const { return shared_ != nullptr; }
 
-private:
+  private:
     friend ScanHandle start_scan(const std::string& path, const ScanConfig& config);
     void release();
     void sort_in(ScanMessage&& m);

@@ -12,9 +12,15 @@ namespace {
 
 constexpr uint64_t kMaxU64 = std::numeric_limits<uint64_t>::max();
 
-uint64_t sat_inc(uint64_t v) { return v == kMaxU64 ? v : v + 1; }
-uint64_t sat_add(uint64_t v, uint64_t d) { return d > kMaxU64 - v ? kMaxU64 : v + d; }
-uint64_t sat_sub(uint64_t v, uint64_t d) { return d > v ? 0 : v - d; }
+uint64_t sat_inc(uint64_t v) {
+    return v == kMaxU64 ? v : v + 1;
+}
+uint64_t sat_add(uint64_t v, uint64_t d) {
+    return d > kMaxU64 - v ? kMaxU64 : v + d;
+}
+uint64_t sat_sub(uint64_t v, uint64_t d) {
+    return d > v ? 0 : v - d;
+}
 
 // Adds a signed 64-bit delta, saturating at 0 and at the largest u64. A size
 // above the largest signed value becomes that value as a delta.
@@ -27,15 +33,22 @@ constexpr unsigned kExtBits = 12;
 
 }  // namespace
 
-const char* drive_type_text(DriveType t) { return t == DriveType::HDD ? "HDD" : "SSD"; }
+const char* drive_type_text(DriveType t) {
+    return t == DriveType::HDD ? "HDD" : "SSD";
+}
 
 std::string SkipReason::text() const {
     switch (kind) {
-        case Kind::DifferentFilesystem: return "Different filesystem";
-        case Kind::AlreadyVisited: return "Already visited (bind mount)";
-        case Kind::NetworkShare: return "Network share (" + detail + ")";
-        case Kind::VirtualFilesystem: return "Virtual filesystem (" + detail + ")";
-        case Kind::PermissionDenied: return "Permission denied";
+        case Kind::DifferentFilesystem:
+            return "Different filesystem";
+        case Kind::AlreadyVisited:
+            return "Already visited (bind mount)";
+        case Kind::NetworkShare:
+            return "Network share (" + detail + ")";
+        case Kind::VirtualFilesystem:
+            return "Virtual filesystem (" + detail + ")";
+        case Kind::PermissionDenied:
+            return "Permission denied";
     }
     return {};
 }
@@ -62,8 +75,8 @@ ScanMessage ScanMessage::dir_finished(uint64_t scan, uint64_t id, uint64_t count
     return m;
 }
 
-ScanMessage ScanMessage::dir_skipped(uint64_t scan, uint64_t id, uint64_t parent,
-                                     std::string name, SkipReason reason) {
+ScanMessage ScanMessage::dir_skipped(uint64_t scan, uint64_t id, uint64_t parent, std::string name,
+                                     SkipReason reason) {
     ScanMessage m;
     m.scan_id = scan;
     m.kind = MessageKind::DirSkipped;
@@ -94,8 +107,8 @@ ScanMessage ScanMessage::file_scanned(uint64_t scan, uint64_t id, uint64_t paren
     return m;
 }
 
-ScanMessage ScanMessage::entry_failed(uint64_t scan, uint64_t id, uint64_t parent,
-                                      std::string name, std::string message) {
+ScanMessage ScanMessage::entry_failed(uint64_t scan, uint64_t id, uint64_t parent, std::string name,
+                                      std::string message) {
     ScanMessage m;
     m.scan_id = scan;
     m.kind = MessageKind::EntryFailed;
@@ -301,7 +314,8 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             make_dir(id, m.name, skipped ? StatusKind::Complete : StatusKind::Pending);
             // A skipped folder keeps the parent it was given even when that
             // index is not in the arena; a started one only a known parent.
-            if (skipped && m.parent < MAX_NODES && m.parent != m.id) recs_[id].parent = static_cast<NodeIndex>(m.parent);
+            if (skipped && m.parent < MAX_NODES && m.parent != m.id)
+                recs_[id].parent = static_cast<NodeIndex>(m.parent);
             if (m.parent < count_ && m.parent != m.id) {
                 const auto p = static_cast<NodeIndex>(m.parent);
                 recs_[id].parent = p;
@@ -337,9 +351,9 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             r.parent = m.parent < MAX_NODES && m.parent != m.id ? static_cast<NodeIndex>(m.parent)
                                                                 : NO_NODE;
             set_status(id, StatusKind::Complete);
-            flags_[id] = static_cast<uint8_t>((flags_[id] & detail::kStatusMask) |
-                                              detail::kFileCountOne |
-                                              (m.has_modified ? detail::kHasModified : 0));
+            flags_[id] =
+                static_cast<uint8_t>((flags_[id] & detail::kStatusMask) | detail::kFileCountOne |
+                                     (m.has_modified ? detail::kHasModified : 0));
             if (r.parent < count_) {
                 attach(id, r.parent);
                 for_ancestors(r.parent, [&](NodeIndex a) {

@@ -114,7 +114,7 @@ namespace detail {
 // so a large arena never needs twice its size while it grows.
 template <typename T, unsigned Bits>
 class Chunked {
-public:
+  public:
     static constexpr size_t kChunk = size_t{1} << Bits;
     T& operator[](size_t i) { return chunks_[i >> Bits][i & (kChunk - 1)]; }
     const T& operator[](size_t i) const { return chunks_[i >> Bits][i & (kChunk - 1)]; }
@@ -126,7 +126,7 @@ public:
         return chunks_.size() * kChunk * sizeof(T) + chunks_.capacity() * sizeof(void*);
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<T[]>> chunks_;
 };
 
@@ -152,7 +152,7 @@ enum NodeFlags : uint8_t {
     kFileCountOne = 4,  // file_count is 1 (files without a folder record)
     kStatusShift = 3,   // two bits of StatusKind
     kStatusMask = 3 << kStatusShift,
-    kHasExt = 32,       // `aux` is a folder record index
+    kHasExt = 32,  // `aux` is a folder record index
 };
 
 // Counters and children of folders (and of any node whose values differ from
@@ -171,12 +171,12 @@ struct NodeExt {
 // offsets into the chunks; references with the top bit set index `big`, which
 // holds names too long for a chunk.
 class NamePool {
-public:
+  public:
     uint32_t add(std::string_view name);
     std::string_view get(uint32_t ref) const;
     size_t memory_bytes() const;
 
-private:
+  private:
     static constexpr size_t kChunk = size_t{1} << 20;
     std::vector<std::unique_ptr<char[]>> chunks_;
     size_t used_ = 0;  // total offset of the next free byte
@@ -187,7 +187,7 @@ private:
 
 // Read-only view of one node; cheap to copy, valid while the tree is unchanged.
 class NodeRef {
-public:
+  public:
     NodeRef(const ScanTree& tree, NodeIndex id) : tree_(&tree), id_(id) {}
 
     NodeIndex index() const { return id_; }
@@ -207,7 +207,7 @@ public:
     inline std::optional<uint64_t> expected_children() const;
     inline uint64_t received_children() const;
 
-private:
+  private:
     const detail::NodeRec& rec() const;
     uint8_t flags() const;
     const detail::NodeExt* ext() const;
@@ -240,7 +240,7 @@ struct NodeData {
 // counters and children of folders in a side table. Everything lives in fixed
 // size chunks, so growing the arena never copies it.
 class ScanTree {
-public:
+  public:
     ScanTree() = default;
     ScanTree(ScanTree&&) noexcept = default;
     ScanTree& operator=(ScanTree&&) noexcept = default;
@@ -271,7 +271,7 @@ public:
     // Bytes held by the arena, for memory measurements.
     size_t memory_bytes() const;
 
-private:
+  private:
     friend class NodeRef;
     detail::NodeExt& ext_mut(NodeIndex id);
     // Sets (or clears) the time of a node, wherever its record keeps it.
@@ -295,16 +295,26 @@ private:
     size_t count_ = 0;
 };
 
-inline const detail::NodeRec& NodeRef::rec() const { return tree_->recs_[id_]; }
-inline uint8_t NodeRef::flags() const { return tree_->flags_[id_]; }
+inline const detail::NodeRec& NodeRef::rec() const {
+    return tree_->recs_[id_];
+}
+inline uint8_t NodeRef::flags() const {
+    return tree_->flags_[id_];
+}
 inline const detail::NodeExt* NodeRef::ext() const {
     if (!(flags() & detail::kHasExt)) return nullptr;
     const auto e = static_cast<uint32_t>(rec().aux);
     return &tree_->ext_chunks_[e >> 12][e & 4095];
 }
-inline std::string_view NodeRef::name() const { return tree_->names_.get(rec().name); }
-inline uint64_t NodeRef::size() const { return rec().size; }
-inline uint64_t NodeRef::disk_size() const { return rec().disk_size; }
+inline std::string_view NodeRef::name() const {
+    return tree_->names_.get(rec().name);
+}
+inline uint64_t NodeRef::size() const {
+    return rec().size;
+}
+inline uint64_t NodeRef::disk_size() const {
+    return rec().disk_size;
+}
 inline uint64_t NodeRef::file_count() const {
     if (const auto* e = ext()) return e->file_count;
     return (flags() & detail::kFileCountOne) ? 1 : 0;
@@ -319,7 +329,9 @@ inline std::optional<Timestamp> NodeRef::modified() const {
     if (f & detail::kHasExt) return tree_->odd_mtimes_.at(id_);
     return Timestamp{rec().aux, rec().mtime_nanos};
 }
-inline bool NodeRef::is_dir() const { return flags() & detail::kIsDir; }
+inline bool NodeRef::is_dir() const {
+    return flags() & detail::kIsDir;
+}
 inline std::optional<uint64_t> NodeRef::parent() const {
     const NodeIndex p = rec().parent;
     if (p == NO_NODE) return std::nullopt;

@@ -132,8 +132,8 @@ TEST(CommandLine, GuiModeWithFileWarnsAndIgnoresIt) {
     const std::string file = d.file("plain.txt", 1);
     // Without a display the graphical mode cannot start, which ends the run
     // right after the warning.
-    const auto r = run_process({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-                                VELLORA_BIN, file});
+    const auto r =
+        run_process({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VELLORA_BIN, file});
     EXPECT_EQ(r.err.rfind("Warning: " + file + " is not a directory, ignoring\n", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("Error running GUI: "), std::string::npos);
     EXPECT_EQ(r.status, 1);

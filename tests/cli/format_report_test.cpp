@@ -38,15 +38,15 @@ TEST(Reports, Summary) {
     const ScanTree t = sample_tree("root");
     std::string bar;
     for (int i = 0; i < 59; ++i) bar += "═";
-    EXPECT_EQ(summary_report("/data/root", t, 0, 42),
-              bar + "\n"
-                    "  Path:        /data/root\n"
-                    "  Total size:  3.10 KiB\n"
-                    "  Disk size:   8 KiB\n"
-                    "  Files:       2\n"
-                    "  Directories: 3\n"
-                    "  Scan time:   42ms\n" +
-                  bar + "\n");
+    EXPECT_EQ(summary_report("/data/root", t, 0, 42), bar +
+                                                          "\n"
+                                                          "  Path:        /data/root\n"
+                                                          "  Total size:  3.10 KiB\n"
+                                                          "  Disk size:   8 KiB\n"
+                                                          "  Files:       2\n"
+                                                          "  Directories: 3\n"
+                                                          "  Scan time:   42ms\n" +
+                                                          bar + "\n");
     EXPECT_NE(summary_report("/x", t, 2, 1).find("  Skipped:     2 (mount points)\n"),
               std::string::npos);
 }

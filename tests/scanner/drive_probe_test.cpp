@@ -17,7 +17,8 @@ namespace {
 using test::TempDir;
 
 // A fake /sys/block with the given devices and rotational contents.
-std::string fake_sys_block(const TempDir& d, std::initializer_list<std::pair<const char*, const char*>> devs) {
+std::string fake_sys_block(const TempDir& d,
+                           std::initializer_list<std::pair<const char*, const char*>> devs) {
     for (const auto& [dev, content] : devs) {
         const std::string q = d.dir(std::string("block/") + dev + "/queue");
         std::ofstream(q + "/rotational") << content;
@@ -44,17 +45,17 @@ TEST(DriveType, DetectionTable) {
         DriveType expected;
     };
     const Case cases[] = {
-        {"/home/user/x", DriveType::HDD},      // rotating partition
-        {"/home", DriveType::HDD},             // the mount point itself
-        {"/homework", DriveType::SSD},         // not below /home: the root mount decides
-        {"/usr/share", DriveType::SSD},        // root mount only
-        {"/mnt/empty/a", DriveType::HDD},      // empty attribute counts as rotating
-        {"/fast/x", DriveType::SSD},           // nvme0n1p has no block entry
-        {"/net/share", DriveType::SSD},        // network source
+        {"/home/user/x", DriveType::HDD},            // rotating partition
+        {"/home", DriveType::HDD},                   // the mount point itself
+        {"/homework", DriveType::SSD},               // not below /home: the root mount decides
+        {"/usr/share", DriveType::SSD},              // root mount only
+        {"/mnt/empty/a", DriveType::HDD},            // empty attribute counts as rotating
+        {"/fast/x", DriveType::SSD},                 // nvme0n1p has no block entry
+        {"/net/share", DriveType::SSD},              // network source
         {"/media/USB Disk/photos", DriveType::HDD},  // escaped space decoded
-        {"/twice/a", DriveType::SSD},          // content " 0 " is trimmed
-        {"/twice2/a", DriveType::HDD},         // "/dev/" removed repeatedly
-        {"relative/path", DriveType::SSD},     // no candidate
+        {"/twice/a", DriveType::SSD},                // content " 0 " is trimmed
+        {"/twice2/a", DriveType::HDD},               // "/dev/" removed repeatedly
+        {"relative/path", DriveType::SSD},           // no candidate
     };
     for (const auto& c : cases)
         EXPECT_EQ(detect_drive_type_from(c.path, mounts, sys), c.expected) << c.path;
@@ -76,8 +77,9 @@ TEST(Mounts, EscapesAreDecoded) {
 
 TEST(FsProbe, TypeNames) {
     const std::pair<uint64_t, const char*> cases[] = {
-        {0xef53, "ext4"},      {0x01021994, "tmpfs"},         {0x9123683e, "btrfs"},
-        {0x794c7630, "overlayfs"}, {0xff534d42, "cifs"},      {0x1373, "devfs"},
+        {0xef53, "ext4"},          {0x01021994, "tmpfs"},
+        {0x9123683e, "btrfs"},     {0x794c7630, "overlayfs"},
+        {0xff534d42, "cifs"},      {0x1373, "devfs"},
         {0xabc, "unknown(0xABC)"}, {0x12345678, "unknown(0x12345678)"},
     };
     for (const auto& [magic, name] : cases) EXPECT_EQ(fs_type_name(magic), name);

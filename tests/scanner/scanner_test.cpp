@@ -181,7 +181,8 @@ TEST(Scanner, CancelStopsWorkers) {
     ScanMessage m;
     ASSERT_TRUE(h.receive_blocking(m));
     h.cancel();
-    while (h.receive_blocking(m)) {}  // the channel closes once every worker left
+    while (h.receive_blocking(m)) {
+    }  // the channel closes once every worker left
     h.join();
     EXPECT_TRUE(h.cancelled());
 }

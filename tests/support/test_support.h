@@ -8,7 +8,7 @@ namespace vellora::test {
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the object goes away.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -19,7 +19,7 @@ public:
     std::string file(const std::string& rel, size_t size = 0) const;
     std::string dir(const std::string& rel) const;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -203,8 +203,8 @@ TEST(ScanTree, RelativeAndFullPaths) {
 TEST(ScanTree, NamesSurviveTheNamePool) {
     ScanTree t;
     t.apply(started(0, NO_PARENT, "root"));
-    const std::string long_name(300, 'n');        // two-byte length prefix
-    const std::string huge_name(3 << 20, 'h');    // larger than a pool chunk
+    const std::string long_name(300, 'n');      // two-byte length prefix
+    const std::string huge_name(3 << 20, 'h');  // larger than a pool chunk
     t.apply(file(1, 0, long_name, 1));
     t.apply(file(2, 0, huge_name, 1));
     for (int i = 3; i < 200003; ++i) t.apply(file(i, 0, "file-" + std::to_string(i), 1));

@@ -9,13 +9,16 @@ namespace {
 TEST(Utf8, LossyConversion) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
-        {"Fran\xC3\xA7" "ais", "Fran\xC3\xA7" "ais"},
+        {"Fran\xC3\xA7"
+         "ais",
+         "Fran\xC3\xA7"
+         "ais"},
         {"bad\xFF.txt", "bad\xEF\xBF\xBD.txt"},
-        {"\xC3", "\xEF\xBF\xBD"},                          // truncated sequence
-        {"\xE2\x82", "\xEF\xBF\xBD"},                      // one replacement for the maximal part
+        {"\xC3", "\xEF\xBF\xBD"},      // truncated sequence
+        {"\xE2\x82", "\xEF\xBF\xBD"},  // one replacement for the maximal part
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogates are invalid
-        {"\xF0\x9F\x93\x81", "\xF0\x9F\x93\x81"},          // 📁 stays
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong
+        {"\xF0\x9F\x93\x81", "\xF0\x9F\x93\x81"},                  // 📁 stays
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(lossy_utf8(in), out);
     EXPECT_EQ(utf8_length("a\xC3\xA7\xF0\x9F\x93\x81"), 3u);
