@@ -17,7 +17,7 @@ int open_regular_file(const std::string& path, int& error) {
         error = errno;
         return -1;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         error = errno;
         ::close(fd);
@@ -43,7 +43,7 @@ int FileReader::open(const std::string& path) {
     int error = 0;
     fd_ = open_regular_file(path, error);
     if (fd_ < 0) return error;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0) return errno;
     size_ = static_cast<uint64_t>(st.st_size);
     return 0;
@@ -92,7 +92,9 @@ bool FileReader::read_slow(char* out, size_t n) {
 
 // ---- writer ------------------------------------------------------------------
 
-AtomicFileWriter::~AtomicFileWriter() { discard(); }
+AtomicFileWriter::~AtomicFileWriter() {
+    discard();
+}
 
 int AtomicFileWriter::open(const std::string& target) {
     target_ = target;

@@ -24,7 +24,7 @@ int open_regular_file(const std::string& path, int& error);
 // file still holds, so that decoders can refuse a length that cannot fit
 // instead of allocating for it.
 class FileReader {
-public:
+  public:
     FileReader() = default;
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
@@ -49,7 +49,7 @@ public:
     uint64_t remaining() const { return consumed_ >= size_ ? 0 : size_ - consumed_; }
     int error() const { return error_; }
 
-private:
+  private:
     bool read_slow(char* out, size_t n);
     size_t fill(char* out, size_t n);  // one read(2), retried on EINTR
 
@@ -67,7 +67,7 @@ private:
 // the target, which commit() flushes to the disk and renames over the target.
 // Destroying the writer without a successful commit removes the temporary file.
 class AtomicFileWriter {
-public:
+  public:
     AtomicFileWriter() = default;
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -101,7 +101,7 @@ public:
     int error() const { return error_; }
     const std::string& temp_path() const { return temp_; }
 
-private:
+  private:
     bool write_slow(const char* data, size_t n);
     bool write_all(const char* data, size_t n);
     void discard();

@@ -33,7 +33,7 @@ struct HistoryError {
     enum class Kind { DataDirUnavailable, Io, Json, Serialization, EntryNotFound };
 
     Kind kind = Kind::Io;
-    std::string detail;          // Io: system error; Json: message; EntryNotFound: the id
+    std::string detail;         // Io: system error; Json: message; EntryNotFound: the id
     SavedScanError scan_error;  // Serialization
 
     static HistoryError data_dir_unavailable() { return {Kind::DataDirUnavailable, {}, {}}; }

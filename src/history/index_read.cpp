@@ -24,9 +24,9 @@ enum class Ctx { Root, Entries, Entry, ScanTime, FsInfo };
 constexpr std::array<std::string_view, 1> kRootKeys = {"entries"};
 enum RootKey { kEntries };
 
-constexpr std::array<std::string_view, 8> kEntryKeys = {
-    "id", "root_path", "scan_time", "total_size", "file_count", "dir_count", "drive_type",
-    "fs_info"};
+constexpr std::array<std::string_view, 8> kEntryKeys = {"id",         "root_path",  "scan_time",
+                                                        "total_size", "file_count", "dir_count",
+                                                        "drive_type", "fs_info"};
 enum EntryKey { kId, kRootPath, kScanTime, kTotalSize, kFileCount, kDirCount, kDriveType, kFsInfo };
 constexpr unsigned kEntryRequired = (1u << kId) | (1u << kRootPath) | (1u << kScanTime) |
                                     (1u << kTotalSize) | (1u << kFileCount) | (1u << kDirCount);
@@ -35,19 +35,32 @@ constexpr std::array<std::string_view, 2> kTimeKeys = {"secs_since_epoch", "nano
 enum TimeKey { kSecs, kNanos };
 
 constexpr std::array<std::string_view, 8> kFsKeys = {
-    "device_id",  "fs_type",     "total_bytes", "free_bytes", "available_bytes",
-    "block_size", "volume_name", "device_name"};
-enum FsKey { kDeviceId, kFsType, kTotalBytes, kFreeBytes, kAvailableBytes, kBlockSize, kVolume,
-             kDevice };
+    "device_id",       "fs_type",    "total_bytes", "free_bytes",
+    "available_bytes", "block_size", "volume_name", "device_name"};
+enum FsKey {
+    kDeviceId,
+    kFsType,
+    kTotalBytes,
+    kFreeBytes,
+    kAvailableBytes,
+    kBlockSize,
+    kVolume,
+    kDevice
+};
 constexpr unsigned kFsRequired = (1u << kVolume) - 1;  // all but the two names
 
 std::span<const std::string_view> keys_of(Ctx ctx) {
     switch (ctx) {
-        case Ctx::Root: return kRootKeys;
-        case Ctx::Entry: return kEntryKeys;
-        case Ctx::ScanTime: return kTimeKeys;
-        case Ctx::FsInfo: return kFsKeys;
-        case Ctx::Entries: break;
+        case Ctx::Root:
+            return kRootKeys;
+        case Ctx::Entry:
+            return kEntryKeys;
+        case Ctx::ScanTime:
+            return kTimeKeys;
+        case Ctx::FsInfo:
+            return kFsKeys;
+        case Ctx::Entries:
+            break;
     }
     return {};
 }
@@ -61,12 +74,18 @@ struct Value {
 
 const char* type_name(Value::Type t) {
     switch (t) {
-        case Value::Type::Null: return "null";
-        case Value::Type::Bool: return "boolean";
-        case Value::Type::Negative: return "negative integer";
-        case Value::Type::Unsigned: return "integer";
-        case Value::Type::Float: return "floating point number";
-        case Value::Type::String: return "string";
+        case Value::Type::Null:
+            return "null";
+        case Value::Type::Bool:
+            return "boolean";
+        case Value::Type::Negative:
+            return "negative integer";
+        case Value::Type::Unsigned:
+            return "integer";
+        case Value::Type::Float:
+            return "floating point number";
+        case Value::Type::String:
+            return "string";
     }
     return "value";
 }
@@ -75,16 +94,14 @@ const char* type_name(Value::Type t) {
 // entries themselves is kept in memory, and unknown values are passed over
 // without being stored.
 class IndexHandler {
-public:
+  public:
     HistoryIndex index;
     std::string error;
 
     bool null() { return scalar({Value::Type::Null}); }
     bool boolean(bool) { return scalar({Value::Type::Bool}); }
     bool number_integer(json::number_integer_t) { return scalar({Value::Type::Negative}); }
-    bool number_unsigned(json::number_unsigned_t v) {
-        return scalar({Value::Type::Unsigned, v});
-    }
+    bool number_unsigned(json::number_unsigned_t v) { return scalar({Value::Type::Unsigned, v}); }
     bool number_float(json::number_float_t, const std::string&) {
         return scalar({Value::Type::Float});
     }
@@ -139,7 +156,7 @@ public:
         return false;
     }
 
-private:
+  private:
     struct Frame {
         Ctx ctx;
         unsigned seen = 0;
@@ -165,7 +182,8 @@ private:
     }
 
     bool wrong_type(const char* got) {
-        if (stack_.empty()) return fail(fmt::format("invalid type: {}, expected the index object", got));
+        if (stack_.empty())
+            return fail(fmt::format("invalid type: {}, expected the index object", got));
         if (top().ctx == Ctx::Entries)
             return fail(fmt::format("invalid type: {}, expected an entry object", got));
         return fail(fmt::format("invalid type: {} for `{}`", got, pending_key()));
@@ -184,10 +202,14 @@ private:
         const Frame done = top();
         stack_.pop_back();
         switch (done.ctx) {
-            case Ctx::Root: return missing(done.seen, 1u << kEntries, kRootKeys);
-            case Ctx::Entries: return true;
-            case Ctx::Entry: return missing(done.seen, kEntryRequired, kEntryKeys);
-            case Ctx::FsInfo: return missing(done.seen, kFsRequired, kFsKeys);
+            case Ctx::Root:
+                return missing(done.seen, 1u << kEntries, kRootKeys);
+            case Ctx::Entries:
+                return true;
+            case Ctx::Entry:
+                return missing(done.seen, kEntryRequired, kEntryKeys);
+            case Ctx::FsInfo:
+                return missing(done.seen, kFsRequired, kFsKeys);
             case Ctx::ScanTime: {
                 if (!missing(done.seen, (1u << kSecs) | (1u << kNanos), kTimeKeys)) return false;
                 return set_scan_time();
@@ -200,9 +222,11 @@ private:
     bool set_scan_time() {
         uint64_t secs = time_.secs;
         const uint64_t carry = time_.nanos / 1'000'000'000;
-        if (secs > UINT64_MAX - carry) return fail("overflow deserializing SystemTime epoch offset");
+        if (secs > UINT64_MAX - carry)
+            return fail("overflow deserializing SystemTime epoch offset");
         secs += carry;
-        if (secs > static_cast<uint64_t>(INT64_MAX)) return fail("overflow deserializing SystemTime");
+        if (secs > static_cast<uint64_t>(INT64_MAX))
+            return fail("overflow deserializing SystemTime");
         entry().scan_time = {static_cast<int64_t>(secs),
                              static_cast<uint32_t>(time_.nanos % 1'000'000'000)};
         return true;
@@ -213,10 +237,14 @@ private:
         if (stack_.empty() || top().ctx == Ctx::Entries) return wrong_type(type_name(v.type));
         if (pending_ < 0) return true;  // unknown key: its value is ignored
         switch (top().ctx) {
-            case Ctx::Entry: return entry_value(v);
-            case Ctx::ScanTime: return time_value(v);
-            case Ctx::FsInfo: return fs_value(v);
-            default: return wrong_type(type_name(v.type));
+            case Ctx::Entry:
+                return entry_value(v);
+            case Ctx::ScanTime:
+                return time_value(v);
+            case Ctx::FsInfo:
+                return fs_value(v);
+            default:
+                return wrong_type(type_name(v.type));
         }
     }
 
@@ -238,11 +266,16 @@ private:
     bool entry_value(const Value& v) {
         HistoryEntry& e = entry();
         switch (pending_) {
-            case kId: return string_value(v, e.id);
-            case kRootPath: return string_value(v, e.root_path);
-            case kTotalSize: return unsigned_value(v, e.total_size);
-            case kFileCount: return unsigned_value(v, e.file_count);
-            case kDirCount: return unsigned_value(v, e.dir_count);
+            case kId:
+                return string_value(v, e.id);
+            case kRootPath:
+                return string_value(v, e.root_path);
+            case kTotalSize:
+                return unsigned_value(v, e.total_size);
+            case kFileCount:
+                return unsigned_value(v, e.file_count);
+            case kDirCount:
+                return unsigned_value(v, e.dir_count);
             case kFsInfo:
                 if (v.type == Value::Type::Null) return e.fs_info.reset(), true;
                 return wrong_type(type_name(v.type));
@@ -252,7 +285,8 @@ private:
                 if (*v.text == "SSD") return e.drive_type = DriveType::SSD, true;
                 if (*v.text == "HDD") return e.drive_type = DriveType::HDD, true;
                 return fail(fmt::format("unknown variant `{}`, expected `SSD` or `HDD`", *v.text));
-            default: return wrong_type(type_name(v.type));
+            default:
+                return wrong_type(type_name(v.type));
         }
     }
 
@@ -269,15 +303,24 @@ private:
     bool fs_value(const Value& v) {
         FilesystemInfo& fs = *entry().fs_info;
         switch (pending_) {
-            case kDeviceId: return unsigned_value(v, fs.device_id);
-            case kFsType: return string_value(v, fs.fs_type);
-            case kTotalBytes: return unsigned_value(v, fs.total_bytes);
-            case kFreeBytes: return unsigned_value(v, fs.free_bytes);
-            case kAvailableBytes: return unsigned_value(v, fs.available_bytes);
-            case kBlockSize: return unsigned_value(v, fs.block_size);
-            case kVolume: return optional_string(v, fs.volume_name);
-            case kDevice: return optional_string(v, fs.device_name);
-            default: return wrong_type(type_name(v.type));
+            case kDeviceId:
+                return unsigned_value(v, fs.device_id);
+            case kFsType:
+                return string_value(v, fs.fs_type);
+            case kTotalBytes:
+                return unsigned_value(v, fs.total_bytes);
+            case kFreeBytes:
+                return unsigned_value(v, fs.free_bytes);
+            case kAvailableBytes:
+                return unsigned_value(v, fs.available_bytes);
+            case kBlockSize:
+                return unsigned_value(v, fs.block_size);
+            case kVolume:
+                return optional_string(v, fs.volume_name);
+            case kDevice:
+                return optional_string(v, fs.device_name);
+            default:
+                return wrong_type(type_name(v.type));
         }
     }
 

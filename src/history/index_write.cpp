@@ -16,10 +16,10 @@ using ojson = nlohmann::ordered_json;
 
 // Lets the JSON serializer stream into the file writer's buffer.
 class WriterBuf : public std::streambuf {
-public:
+  public:
     explicit WriterBuf(AtomicFileWriter& out) : out_(out) {}
 
-protected:
+  protected:
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         const char ch = traits_type::to_char_type(c);
@@ -29,13 +29,15 @@ protected:
         return out_.write(s, static_cast<size_t>(n)) ? n : 0;
     }
 
-private:
+  private:
     AtomicFileWriter& out_;
 };
 
 // Texts normally arrive as UTF-8 already; anything else is repaired so that
 // one odd file-system label cannot keep the whole index from being written.
-std::string utf8(const std::string& s) { return is_valid_utf8(s) ? s : lossy_utf8(s); }
+std::string utf8(const std::string& s) {
+    return is_valid_utf8(s) ? s : lossy_utf8(s);
+}
 
 ojson optional_text(const std::optional<std::string>& s) {
     return s ? ojson(utf8(*s)) : ojson(nullptr);

@@ -23,7 +23,7 @@ std::string bin_path(const HistoryStore& store, const std::string& id) {
 int remove_bin(const HistoryStore& store, const std::string& id) {
     if (!is_entry_id(id)) return 0;
     const std::string path = bin_path(store, id);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return 0;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return errno;
     return 0;
@@ -39,11 +39,16 @@ Timestamp now_timestamp(std::chrono::system_clock::time_point t) {
 
 std::string HistoryError::text() const {
     switch (kind) {
-        case Kind::DataDirUnavailable: return "Could not determine application data directory";
-        case Kind::Io: return "IO error: " + detail;
-        case Kind::Json: return "JSON error: " + detail;
-        case Kind::Serialization: return "Serialization error: " + scan_error.text();
-        case Kind::EntryNotFound: return "History entry not found: " + detail;
+        case Kind::DataDirUnavailable:
+            return "Could not determine application data directory";
+        case Kind::Io:
+            return "IO error: " + detail;
+        case Kind::Json:
+            return "JSON error: " + detail;
+        case Kind::Serialization:
+            return "Serialization error: " + scan_error.text();
+        case Kind::EntryNotFound:
+            return "History entry not found: " + detail;
     }
     return {};
 }
@@ -89,7 +94,7 @@ Result<HistoryStore, HistoryError> open_history() {
     std::filesystem::create_directories(store.history_dir, ec);
     if (ec) return HistoryError::io(io_error_text(ec.value()));
 
-    struct stat st{};
+    struct stat st {};
     if (::stat(store.index_path.c_str(), &st) != 0) return store;
     auto index = read_index(store.index_path);
     if (!index) return index.error();

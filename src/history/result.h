@@ -8,7 +8,7 @@ namespace vellora {
 // A value or the error that prevented it.
 template <typename T, typename E>
 class Result {
-public:
+  public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
@@ -19,7 +19,7 @@ public:
     const T& value() const { return std::get<0>(v_); }
     const E& error() const { return std::get<1>(v_); }
 
-private:
+  private:
     std::variant<T, E> v_;
 };
 

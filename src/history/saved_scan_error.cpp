@@ -8,10 +8,14 @@ namespace vellora {
 
 std::string SavedScanError::text() const {
     switch (kind) {
-        case Kind::NotScanFile: return "Not a valid Vellora scan file";
-        case Kind::UnsupportedVersion: return fmt::format("Unsupported format version: {}", version);
-        case Kind::Encoding: return "Serialization error: " + detail;
-        case Kind::Io: return "IO error: " + detail;
+        case Kind::NotScanFile:
+            return "Not a valid Vellora scan file";
+        case Kind::UnsupportedVersion:
+            return fmt::format("Unsupported format version: {}", version);
+        case Kind::Encoding:
+            return "Serialization error: " + detail;
+        case Kind::Io:
+            return "IO error: " + detail;
     }
     return {};
 }

@@ -23,7 +23,9 @@ struct DecodeFailure {
     throw DecodeFailure{SavedScanError::encoding(std::move(message))};
 }
 
-[[noreturn]] void fail_not_scan_file() { throw DecodeFailure{SavedScanError::not_scan_file()}; }
+[[noreturn]] void fail_not_scan_file() {
+    throw DecodeFailure{SavedScanError::not_scan_file()};
+}
 
 template <typename T>
 T from_little_endian(T v) {
@@ -77,7 +79,7 @@ Utf8Fault find_utf8_fault(std::string_view s) {
 // Reads values in the order and form the writer put them. Every length is
 // checked against the bytes left in the file before anything is allocated.
 class Decoder {
-public:
+  public:
     explicit Decoder(FileReader& in) : in_(in) {}
 
     void bytes(void* out, size_t n) {
@@ -102,7 +104,8 @@ public:
 
     bool boolean() {
         const uint8_t b = u8();
-        if (b > 1) fail(fmt::format("invalid u8 while decoding bool, expected 0 or 1, found {}", b));
+        if (b > 1)
+            fail(fmt::format("invalid u8 while decoding bool, expected 0 or 1, found {}", b));
         return b == 1;
     }
     // The tag of an optional value.
@@ -178,7 +181,7 @@ public:
         return fs_info();
     }
 
-private:
+  private:
     [[noreturn]] void fail_read() {
         if (in_.error() == 0) fail_eof();
         fail("io error: " + io_error_text(in_.error()));

@@ -24,7 +24,7 @@ T little_endian(T v) {
 // Puts values into the file in their fixed-width little-endian form. Write
 // failures are remembered by the writer and checked by the caller.
 class Encoder {
-public:
+  public:
     explicit Encoder(AtomicFileWriter& out) : out_(out) {}
 
     void u8(uint8_t v) { out_.write(&v, 1); }
@@ -76,7 +76,7 @@ public:
         if (fs) fs_info(*fs);
     }
 
-private:
+  private:
     void raw_text(std::string_view s) {
         u64(s.size());
         out_.write(s.data(), s.size());
@@ -149,11 +149,12 @@ void put_skipped(Encoder& e, const SkippedEntry& s) {
 double duration_secs(const std::optional<Instant>& start, const std::optional<Instant>& end) {
     if (!start || !end || *end <= *start) return 0.0;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*end - *start).count();
-    return static_cast<double>(ns / 1'000'000'000) +
-           static_cast<double>(ns % 1'000'000'000) / 1e9;
+    return static_cast<double>(ns / 1'000'000'000) + static_cast<double>(ns % 1'000'000'000) / 1e9;
 }
 
-SavedScanError write_error(int err) { return SavedScanError::encoding("io error: " + io_error_text(err)); }
+SavedScanError write_error(int err) {
+    return SavedScanError::encoding("io error: " + io_error_text(err));
+}
 
 }  // namespace
 
@@ -174,7 +175,8 @@ std::optional<SavedScanError> write_saved_scan(const std::string& path, const Fi
         return SavedScanError::encoding("path contains invalid UTF-8 characters");
     const auto since_epoch =
         std::chrono::duration_cast<std::chrono::nanoseconds>(scan_time.time_since_epoch()).count();
-    if (since_epoch < 0) return SavedScanError::encoding("SystemTime must be later than UNIX_EPOCH");
+    if (since_epoch < 0)
+        return SavedScanError::encoding("SystemTime must be later than UNIX_EPOCH");
 
     AtomicFileWriter out;
     if (const int err = out.open(path)) return SavedScanError::io(io_error_text(err), true);

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 // Points the per-user folders at a temporary home for the length of a test.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
@@ -33,13 +33,13 @@ public:
         }
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class HistoryTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir home;
     const std::string data_dir = home.path() + "/data";
     ScopedEnv home_env{"HOME", home.path().c_str()};
@@ -63,8 +63,8 @@ protected:
 
     std::optional<HistoryError> add(HistoryStore& store, const std::string& root = "/data/top",
                                     DriveType drive = DriveType::HDD) {
-        return add_scan(store, FinishedScan{root, tree, skipped, fs_info, drive, Instant{},
-                                            Instant{} + 3s});
+        return add_scan(
+            store, FinishedScan{root, tree, skipped, fs_info, drive, Instant{}, Instant{} + 3s});
     }
 
     std::string bin(const std::string& id) const { return history_dir + "/" + id + ".bin"; }
@@ -109,7 +109,8 @@ TEST_F(HistoryTest, AddedScansAreListedNewestFirstAndLoadBack) {
     EXPECT_EQ(store.entries[1].root_path, "/data/first");
     EXPECT_TRUE(is_entry_id(newest.id));
     EXPECT_NE(newest.id, store.entries[1].id);
-    EXPECT_GE(newest.scan_time.secs, std::chrono::duration_cast<std::chrono::seconds>(before).count());
+    EXPECT_GE(newest.scan_time.secs,
+              std::chrono::duration_cast<std::chrono::seconds>(before).count());
     EXPECT_EQ(newest.total_size, 100u);
     EXPECT_EQ(newest.file_count, 1u);
     EXPECT_EQ(newest.dir_count, 3u);
@@ -268,12 +269,13 @@ TEST_F(HistoryTest, EntryIdShape) {
     for (int i = 0; i < 20; ++i) {
         const std::string id = new_entry_id();
         EXPECT_TRUE(is_entry_id(id)) << id;
-        EXPECT_EQ(id[14], '4') << id;                      // version 4
+        EXPECT_EQ(id[14], '4') << id;                                          // version 4
         EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;  // variant
     }
-    for (const char* bad : {"0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f4", "0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f400",
-                            "0f8e4a527c1d-4b6e-9a3f-2d5c8b1e7f40-", "0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7fG0",
-                            "0F8E4A52-7C1D-4B6E-9A3F-2D5C8B1E7F40", "0f8e4a52_7c1d_4b6e_9a3f_2d5c8b1e7f40"})
+    for (const char* bad :
+         {"0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f4", "0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f400",
+          "0f8e4a527c1d-4b6e-9a3f-2d5c8b1e7f40-", "0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7fG0",
+          "0F8E4A52-7C1D-4B6E-9A3F-2D5C8B1E7F40", "0f8e4a52_7c1d_4b6e_9a3f_2d5c8b1e7f40"})
         EXPECT_FALSE(is_entry_id(bad)) << bad;
 }
 

@@ -48,7 +48,9 @@ struct Bytes {
     Bytes& append(const Bytes& other) { return raw(other.s); }
 };
 
-inline Bytes file_header(uint32_t version = 3) { return Bytes{}.raw("VLRA").u32(version); }
+inline Bytes file_header(uint32_t version = 3) {
+    return Bytes{}.raw("VLRA").u32(version);
+}
 
 // Everything of the body before the node sequence. `drive_tag` and
 // `drive_index` are written as given.
@@ -135,7 +137,7 @@ inline std::vector<std::string> folder_names(const std::string& dir) {
 // Caps the size of files this process may write, so that a write fails part
 // way even when the tests run as root (where permission bits stop nothing).
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
@@ -150,7 +152,7 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+  private:
     rlimit saved_{};
     sighandler_t old_handler_ = SIG_DFL;
 };

@@ -95,7 +95,9 @@ std::string entry_text(const std::string& extra = "", const std::string& time_ex
            time_extra + R"(}, "total_size": 1, "file_count": 2, "dir_count": 3)" + extra + "}";
 }
 
-std::string index_text(const std::string& entry) { return R"({"entries": [)" + entry + "]}"; }
+std::string index_text(const std::string& entry) {
+    return R"({"entries": [)" + entry + "]}";
+}
 
 // The error message of parsing `text`, or "ok".
 std::string parse_message(const std::string& text) {

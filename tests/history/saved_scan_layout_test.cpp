@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "history/saved_scan.h"
 #include "history/history_test_support.h"
+#include "history/saved_scan.h"
 #include "support/test_support.h"
 
 namespace vellora {
@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class Cursor {
-public:
+  public:
     explicit Cursor(std::string data) : data_(std::move(data)) {}
 
     uint64_t uint(size_t width) {
@@ -48,7 +48,7 @@ public:
     }
     bool at_end() const { return pos_ == data_.size(); }
 
-private:
+  private:
     std::string data_;
     size_t pos_ = 0;
 };
@@ -113,8 +113,8 @@ TEST(SavedScanLayout, SmallTreeDecodesFieldByField) {
         {"/data/top/other", "other", SkipReason{SkipReason::Kind::DifferentFilesystem, {}},
          FilesystemInfo{7, "xfs", 10, 4, 3, 512, std::nullopt, std::string("sdb1")}},
     };
-    const std::optional<FilesystemInfo> fs =
-        FilesystemInfo{2049, "ext4", 1000, 600, 500, 4096, std::string("Data"), std::string("sda3")};
+    const std::optional<FilesystemInfo> fs = FilesystemInfo{
+        2049, "ext4", 1000, 600, 500, 4096, std::string("Data"), std::string("sda3")};
     const std::string root_path = "/data/top";
     const Instant start{};
     const auto scan_time = std::chrono::system_clock::time_point{} + 1'700'000'123s + 456ns;
@@ -136,12 +136,45 @@ TEST(SavedScanLayout, SmallTreeDecodesFieldByField) {
     EXPECT_EQ(c.u32(), 1u);     // HDD
 
     ASSERT_EQ(c.u64(), 4u);  // node count
-    expect_node(c, {"top", 100, 4096, 1, 3, false, 0, 0, true, false, 0, true, {1, 2, 3}, 1, "",
-                    true, 3, 3});
-    expect_node(c, {"a.txt", 100, 4096, 1, 0, true, 1'700'000'000, 500'000'000, false, true, 0,
-                    false, {}, 1, "", false, 0, 0});
-    expect_node(c, {"locked", 0, 0, 0, 1, false, 0, 0, true, true, 0, true, {}, 2,
-                    "Permission denied (os error 13)", false, 0, 0});
+    expect_node(
+        c,
+        {"top", 100, 4096, 1, 3, false, 0, 0, true, false, 0, true, {1, 2, 3}, 1, "", true, 3, 3});
+    expect_node(c, {"a.txt",
+                    100,
+                    4096,
+                    1,
+                    0,
+                    true,
+                    1'700'000'000,
+                    500'000'000,
+                    false,
+                    true,
+                    0,
+                    false,
+                    {},
+                    1,
+                    "",
+                    false,
+                    0,
+                    0});
+    expect_node(c, {"locked",
+                    0,
+                    0,
+                    0,
+                    1,
+                    false,
+                    0,
+                    0,
+                    true,
+                    true,
+                    0,
+                    true,
+                    {},
+                    2,
+                    "Permission denied (os error 13)",
+                    false,
+                    0,
+                    0});
     expect_node(c, {"net", 0, 0, 0, 1, false, 0, 0, true, true, 0, true, {}, 1, "", false, 0, 0});
     EXPECT_EQ(c.u64(), 0u);  // root
 

@@ -18,7 +18,7 @@ using test::NodeBytes;
 constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
 
 class SavedScanTest : public ::testing::Test {
-protected:
+  protected:
     // Writes `data` to a file and reads it as a saved scan; the error text, or
     // "ok".
     std::string read_text(std::string_view data) {
@@ -33,8 +33,8 @@ protected:
 
     std::optional<SavedScanError> save(const ScanTree& tree, const std::string& path,
                                        const std::string& root_path = "/data/top") {
-        const FinishedScan scan{root_path, tree, skipped, fs, DriveType::SSD, Instant{},
-                                Instant{} + 2s};
+        const FinishedScan scan{root_path,      tree,      skipped,       fs,
+                                DriveType::SSD, Instant{}, Instant{} + 2s};
         return write_saved_scan(path, scan);
     }
 
@@ -160,7 +160,8 @@ TEST_F(SavedScanTest, HeaderErrors) {
         {test::file_header(4).s, "Unsupported format version: 4"},
         {test::file_header().s, "Serialization error: io error: unexpected end of file"},
     };
-    for (const Case& c : cases) EXPECT_EQ(read_text(c.data), c.text) << testing::PrintToString(c.data);
+    for (const Case& c : cases)
+        EXPECT_EQ(read_text(c.data), c.text) << testing::PrintToString(c.data);
 }
 
 TEST_F(SavedScanTest, FilesThatCannotBeOpened) {
@@ -218,8 +219,7 @@ TEST_F(SavedScanTest, BodyDecodeErrors) {
         {test::scan_file({bad_status}),
          "invalid value: integer `3`, expected variant index 0 <= i < 3"},
         {bad_reason.s, "invalid value: integer `5`, expected variant index 0 <= i < 5"},
-        {test::scan_file({bad_name}),
-         "string is not valid utf8: invalid UTF-8 sequence at byte 1"},
+        {test::scan_file({bad_name}), "string is not valid utf8: invalid UTF-8 sequence at byte 1"},
         {test::scan_file({cut_name}),
          "string is not valid utf8: incomplete UTF-8 sequence at byte 2"},
         {test::scan_file({epoch_overflow}), "overflow deserializing SystemTime epoch offset"},
@@ -262,7 +262,9 @@ TEST_F(SavedScanTest, EveryTruncationIsAnEndOfFileError) {
 // Lengths and counts far beyond the file must fail at once, not allocate.
 TEST_F(SavedScanTest, HostileLengthsEndInEndOfFile) {
     Bytes children = test::file_header();
-    children.append(test::body_start()).u64(1).append(Bytes{}.text("n").u64(0).u64(0).u64(0).u64(1));
+    children.append(test::body_start())
+        .u64(1)
+        .append(Bytes{}.text("n").u64(0).u64(0).u64(0).u64(1));
     children.u8(0).u8(1).u8(0).u8(1).u64(kMax / 8);
 
     Bytes root_path = test::file_header();
@@ -278,8 +280,8 @@ TEST_F(SavedScanTest, HostileLengthsEndInEndOfFile) {
     Bytes fs_type = test::file_header();
     fs_type.append(test::body_start()).u64(0).u64(0).f64(0).u64(0).u8(1).u64(1).u64(kMax - 3);
 
-    for (const Bytes* b : {&children, &root_path, &name, &nodes, &nodes_some, &skipped_count,
-                           &fs_type}) {
+    for (const Bytes* b :
+         {&children, &root_path, &name, &nodes, &nodes_some, &skipped_count, &fs_type}) {
         EXPECT_EQ(read_text(b->s), "Serialization error: io error: unexpected end of file");
     }
 }
@@ -335,7 +337,8 @@ TEST_F(SavedScanTest, FailedWriteLeavesTheOldFile) {
     ScanTree big;
     big.apply(ScanMessage::dir_started(1, 0, NO_PARENT, "top"));
     for (uint64_t i = 1; i <= 2000; ++i)
-        big.apply(ScanMessage::file_scanned(1, i, 0, i, i, std::nullopt, "file-" + std::to_string(i)));
+        big.apply(
+            ScanMessage::file_scanned(1, i, 0, i, i, std::nullopt, "file-" + std::to_string(i)));
     {
         test::FileSizeLimit limit(16 * 1024);
         auto err = save(big, path);
