@@ -38,6 +38,8 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.current = 0;
     tab.view.selected.reset();
     tab.view.hovered.reset();
+    tab.view.context_target.reset();
+    tab.view.treemap = TreemapViewState{};
     tab.view.lists_dirty = true;
     reset_layout(tab.view.layout, layout_seconds(now));
     mark_layout_dirty(tab);

@@ -9,6 +9,7 @@
 #include "gui/clock.h"
 #include "gui/layout_state.h"
 #include "gui/scan_source.h"
+#include "gui/treemap_state.h"
 #include "gui/view_mode.h"
 #include "tree/fs_info.h"
 #include "tree/scan_tree.h"
@@ -32,6 +33,8 @@ struct TabView {
     LayoutState layout;
     std::optional<uint64_t> selected;
     std::optional<uint64_t> hovered;
+    std::optional<ContextTarget> context_target;  // the context menu is open on it
+    TreemapViewState treemap;
     std::vector<std::string> include_patterns;
     std::vector<std::string> exclude_patterns;
     std::optional<std::string> filter_input;
