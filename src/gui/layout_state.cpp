@@ -17,9 +17,10 @@ constexpr double kInvalidateBacklog = 0.2;     // last-layout instant moved back
 constexpr float kMaxAspectChange = 0.3f;       // relative aspect change that keeps the rows
 constexpr float kMoveThreshold = 1.0f;         // pixels a rectangle must move to glide
 
+// NaN counts as 0.
 float non_negative(float v) {
     return v > 0 ? v : 0;
-}  // NaN counts as 0
+}
 
 float aspect_of(float w, float h) {
     return h > 0 ? w / h : 1.0f;
