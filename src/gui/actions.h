@@ -133,6 +133,6 @@ using HistoryPanelAction = std::variant<history_action::Close, history_action::O
                                         history_action::ClearRequested>;
 
 // The answer of a yes/no dialog in one frame.
-enum class DialogResult : uint8_t { None, Confirmed, Cancelled };
+enum class DialogResult : uint8_t { Open, Confirmed, Cancelled };
 
 }  // namespace vellora

@@ -1,5 +1,6 @@
 #include "gui/app_state.h"
 
+#include "gui/file_actions.h"
 #include "gui/ui_language.h"
 #include "gui/system_theme.h"
 #include "scanner/drive.h"
@@ -14,6 +15,9 @@ Services default_services() {
     s.detect_drive = detect_drive_type;
     s.desktop_prefers_dark = desktop_prefers_dark;
     s.save_config = [](const Config& config) { (void)vellora::save_config(config); };
+    s.set_clipboard_text = set_clipboard_through_window;
+    s.open_folder = open_in_file_manager;
+    s.move_to_trash = move_path_to_trash;
     return s;
 }
 

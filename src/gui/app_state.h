@@ -28,6 +28,12 @@ struct Services {
     std::function<DriveType(const std::string&)> detect_drive;
     std::function<std::optional<bool>()> desktop_prefers_dark;
     std::function<void(const Config&)> save_config;
+    // Desktop operations of the context menu: a text for the clipboard, a
+    // folder to open in the file manager, a path to move to the trash (true
+    // when it was moved).
+    std::function<void(const std::string&)> set_clipboard_text;
+    std::function<void(const std::string&)> open_folder;
+    std::function<bool(const std::string&)> move_to_trash;
 };
 
 // The real implementations of everything but textures and the chooser.

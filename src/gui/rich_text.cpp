@@ -157,4 +157,12 @@ void draw_rich_text(ImDrawList* draw, ImFont* font, float size, ImVec2 pos, Colo
     }
 }
 
+void rich_text_item(ImFont* font, float size, Colour colour, std::string_view text,
+                    float wrap_width, IconStore& icons, TextureFactory& textures) {
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    draw_rich_text(ImGui::GetWindowDrawList(), font, size, pos, colour, text, wrap_width, icons,
+                   textures);
+    ImGui::Dummy(rich_text_size(font, size, text, wrap_width));
+}
+
 }  // namespace vellora

@@ -41,4 +41,9 @@ void draw_rich_text(ImDrawList* draw, ImFont* font, float size, ImVec2 pos, Colo
                     std::string_view text, float wrap_width, IconStore& icons,
                     TextureFactory& textures);
 
+// The same as an item of the current window at its cursor (tooltips, rows),
+// taking the room the text needs.
+void rich_text_item(ImFont* font, float size, Colour colour, std::string_view text,
+                    float wrap_width, IconStore& icons, TextureFactory& textures);
+
 }  // namespace vellora
