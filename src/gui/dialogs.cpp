@@ -1,56 +1,54 @@
 #include "gui/dialogs.h"
 
+#include "gui/app_actions.h"
+#include "gui/i18n.h"
 #include "gui/ui_language.h"
 
 namespace vellora {
+namespace {
 
-DialogResult confirm_dialog(const char* id, const char* title, const std::string& text,
-                            const char* confirm_label, bool danger) {
-    const ThemePalette& p = palette_or_dark();
-    DialogResult result = DialogResult::None;
-    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
-    const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    if (ImGui::BeginPopupModal(id, nullptr,
-                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
-                                   ImGuiWindowFlags_NoSavedSettings)) {
-        ImGui::TextUnformatted(title);
-        ImGui::Separator();
-        ImGui::TextUnformatted(text.c_str());
-        ImGui::Dummy(ImVec2(0, 8));
-        if (ImGui::Button(tr().cancel) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
-            result = DialogResult::Cancelled;
+// The message of "Delete from history?": the scanned folder of the entry, or
+// the plain word for an entry when it cannot be found.
+std::string history_delete_message(const AppState& app, const std::string& id) {
+    const Translations& t = tr();
+    if (app.history_store) {
+        for (const HistoryEntry& e : app.history_store->entries) {
+            if (e.id == id) return fill(t.history_delete_text, e.root_path);
         }
-        ImGui::SameLine();
-        ImGui::PushStyleColor(ImGuiCol_Button, (danger ? p.danger : p.accent).vec4());
-        if (ImGui::Button(confirm_label)) result = DialogResult::Confirmed;
-        ImGui::PopStyleColor();
-        if (result != DialogResult::None) ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
     }
-    return result;
+    return fill(t.history_delete_text, t.history_entry_fallback);
 }
 
-void draw_rename_dialog(AppState& app, Instant now) {
-    (void)app;
-    (void)now;
+const char* drive_name(DriveType type) {
+    return type == DriveType::HDD ? tr().drive_hdd : tr().drive_ssd;
+}
+
+}  // namespace
+
+DialogResult confirm_dialog(const char* title, std::string_view message,
+                            const char* confirm_label, ConfirmStyle style) {
+    if (!begin_modal(title, title, kConfirmWidth)) return DialogResult::Cancelled;
+    DialogResult result = DialogResult::Open;
+    ImGui::Dummy(ImVec2(0, 8));
+    ImGui::PushStyleColor(ImGuiCol_Text, kDialogMuted.vec4());
+    ImGui::TextUnformatted(message.data(), message.data() + message.size());
+    ImGui::PopStyleColor();
+    ImGui::Dummy(ImVec2(0, 16));
+    if (cancel_button()) result = DialogResult::Cancelled;
+    ImGui::SameLine(0, 8);
+    if (dialog_button(confirm_label, style)) result = DialogResult::Confirmed;
+    ImGui::Dummy(ImVec2(0, 4));
+    end_modal();
+    return result;
 }
 
 void draw_history_confirmations(AppState& app, Instant now) {
     const Translations& t = tr();
     if (app.pending_history_delete) {
         const std::string id = *app.pending_history_delete;
-        std::string what = id;
-        if (app.history_store) {
-            for (const auto& e : app.history_store->entries) {
-                if (e.id == id) what = e.root_path;
-            }
-        }
-        const DialogResult r = confirm_dialog("##delete_history", t.history_delete_title,
-                                              fill(t.history_delete_text, what), t.delete_button,
-                                              true);
-        if (r != DialogResult::None) app.pending_history_delete.reset();
+        const DialogResult r = confirm_dialog(t.history_delete_title,
+                                              history_delete_message(app, id), t.delete_button,
+                                              ConfirmStyle::Danger);
         if (r == DialogResult::Confirmed && app.history_store) {
             if (const auto error = delete_entry(*app.history_store, id)) {
                 add_toast(app.toasts, fill(t.toast_delete_failed, error->text()),
@@ -59,11 +57,11 @@ void draw_history_confirmations(AppState& app, Instant now) {
                 add_toast(app.toasts, t.toast_deleted_from_history, ToastKind::Success, now);
             }
         }
+        if (r != DialogResult::Open) app.pending_history_delete.reset();
     }
     if (app.clear_history_requested) {
-        const DialogResult r = confirm_dialog("##clear_history", t.history_clear_title,
-                                              t.history_clear_text, t.clear_button, true);
-        if (r != DialogResult::None) app.clear_history_requested = false;
+        const DialogResult r = confirm_dialog(t.history_clear_title, t.history_clear_text,
+                                              t.clear_button, ConfirmStyle::Danger);
         if (r == DialogResult::Confirmed && app.history_store) {
             if (const auto error = clear_history(*app.history_store)) {
                 add_toast(app.toasts, fill(t.toast_clear_failed, error->text()), ToastKind::Error,
@@ -72,6 +70,7 @@ void draw_history_confirmations(AppState& app, Instant now) {
                 add_toast(app.toasts, t.toast_history_cleared, ToastKind::Success, now);
             }
         }
+        if (r != DialogResult::Open) app.clear_history_requested = false;
     }
 }
 
@@ -79,17 +78,15 @@ void draw_drive_type_confirmation(AppState& app, Instant now) {
     if (!app.pending_drive_type) return;
     const Translations& t = tr();
     const DriveType wanted = *app.pending_drive_type;
+    // An unknown detected type reads as SSD.
     const DriveType detected = app.detected_drive_type.value_or(DriveType::SSD);
-    const DialogResult r = confirm_dialog(
-        "##drive_type", t.drive_change_title,
-        fill(t.drive_change_text, drive_type_text(detected), drive_type_text(wanted)),
-        t.change_button, false);
-    if (r != DialogResult::None) app.pending_drive_type.reset();
+    const std::string message = fill(t.drive_change_text, drive_name(detected), drive_name(wanted));
+    const DialogResult r = confirm_dialog(t.drive_change_title, message, t.change_button,
+                                          ConfirmStyle::Primary);
+    if (r != DialogResult::Open) app.pending_drive_type.reset();
+    // Confirming is the same as picking that type directly.
     if (r == DialogResult::Confirmed) {
-        app.drive_type = wanted;
-        app.drive_type_manual = true;
-        add_toast(app.toasts, wanted == DriveType::HDD ? t.toast_selected_hdd : t.toast_selected_ssd,
-                  ToastKind::Info, now);
+        apply_welcome_action(app, welcome_action::DriveTypeChosen{wanted}, now);
     }
 }
 

@@ -1,22 +1,26 @@
 #pragma once
 
+#include <string_view>
+
 #include "gui/actions.h"
 #include "gui/app_state.h"
+#include "gui/dialogs_frame.h"
 
 namespace vellora {
 
-// A modal yes/no question. Opens itself while it is drawn every frame; reports
-// the answer in the frame it is given.
-DialogResult confirm_dialog(const char* id, const char* title, const std::string& text,
-                            const char* confirm_label, bool danger);
+// A modal yes/no question with "Cancel" and a confirm button. The caller
+// calls it in every frame while its dialog is to stay open and closes the
+// dialog (clears its field) once the result is not Open.
+DialogResult confirm_dialog(const char* title, std::string_view message,
+                            const char* confirm_label, ConfirmStyle style);
 
-// The rename dialog of the active tab, while a rename is pending.
+// The rename dialog of the active tab, while a rename is pending in it.
 void draw_rename_dialog(AppState& app, Instant now);
 
-// The delete-from-history and clear-history confirmations, applied here.
+// "Delete from history?" and "Clear history?", applied here.
 void draw_history_confirmations(AppState& app, Instant now);
 
-// The "Change drive type?" confirmation of the welcome screen.
+// "Change drive type?" of the welcome screen.
 void draw_drive_type_confirmation(AppState& app, Instant now);
 
 }  // namespace vellora

@@ -144,6 +144,7 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     if (app.services.textures) {
         show_toasts(app.toasts, now, app.icon_cache, *app.services.textures);
     }
+    raise_modal_windows();
 
     // 14–15.
     FrameOutput out;

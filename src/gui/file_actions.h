@@ -1,0 +1,52 @@
+#pragma once
+
+// What the context menu does to a file or folder on the desktop: the
+// clipboard, the file manager and the trash. The real operations are reached
+// through Services so that tests can watch them; these are the defaults.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellora {
+
+struct AppState;
+struct Tab;
+
+// Puts `text` on the clipboard through the window layer. Needs a current
+// toolkit context.
+void set_clipboard_through_window(const std::string& text);
+
+// Starts a program with exactly these arguments (argv[0] is looked up in
+// PATH), without a shell and without waiting for it. The child is reaped by
+// the spawning library, so none is left behind as a zombie. False when it
+// could not be started.
+bool start_detached(const std::vector<std::string>& argv);
+
+// Opens `folder` in the desktop file manager ("xdg-open" with the folder as
+// its only argument); failures are ignored.
+void open_in_file_manager(const std::string& folder);
+
+// Moves `path` into the user's trash; true on success.
+bool move_path_to_trash(const std::string& path);
+
+// The folder a reveal opens: the parent of `path`; empty when `path` is not
+// absolute or has no parent ("/"), in which case nothing is opened.
+std::string reveal_folder_for(std::string_view path);
+
+// Takes a node out of the tab after its file went to the trash: its sizes and
+// counts leave every ancestor, it leaves the expanded folders, and the views
+// are laid out again. Nothing happens for a node outside the tree or one
+// already removed.
+void remove_deleted_node(Tab& tab, uint64_t node);
+
+// The four actions of the context menu on a node of the active tab.
+enum class FileAction : uint8_t { Copy, Reveal, Rename, Delete };
+
+// Carries out one action on `node` of the active tab. A node outside the tree
+// (or removed) is left alone; so is any disk action on a tab without an
+// absolute folder path.
+void perform_file_action(AppState& app, FileAction action, uint64_t node);
+
+}  // namespace vellora

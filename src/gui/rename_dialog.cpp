@@ -1,0 +1,66 @@
+// The rename dialog: a name field over "Cancel" and "Rename".
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "gui/dialogs.h"
+#include "gui/rename.h"
+#include "gui/ui_language.h"
+
+namespace vellora {
+namespace {
+
+constexpr float kNameFieldWidth = 280;
+// The field keeps the dialog's dark look in both themes.
+constexpr Colour kFieldFill = Colour::hex(0x0f172a);
+
+// Draws the dialog for `edit`, changing its name as the user types; the
+// answer of this frame.
+DialogResult rename_dialog(PendingRename& edit, const void* tab) {
+    const Translations& t = tr();
+    if (!begin_modal("rename", t.rename_title, kRenameWidth)) return DialogResult::Cancelled;
+    DialogResult result = DialogResult::Open;
+    // One field per tab and node, so that a rename left open in another tab
+    // keeps its own text.
+    ImGui::PushID(tab);
+    ImGui::PushID(static_cast<int>(edit.node));
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, kDialogMuted.vec4());
+    ImGui::TextUnformatted(t.rename_name_label);
+    ImGui::PopStyleColor();
+    ImGui::SameLine(0, 8);
+    ImGui::SetNextItemWidth(kNameFieldWidth);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, kFieldFill.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Border, kDialogOutline.vec4());
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    // Typing always goes to the field.
+    ImGui::SetKeyboardFocusHere();
+    if (ImGui::InputText("##name", &edit.name, ImGuiInputTextFlags_EnterReturnsTrue)) {
+        result = DialogResult::Confirmed;
+    }
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor(2);
+    ImGui::PopID();
+    ImGui::PopID();
+    ImGui::Dummy(ImVec2(0, 12));
+    if (cancel_button()) result = DialogResult::Cancelled;
+    ImGui::SameLine(0, 8);
+    if (dialog_button(t.rename_button, ConfirmStyle::Primary)) result = DialogResult::Confirmed;
+    ImGui::Dummy(ImVec2(0, 4));
+    end_modal();
+    return result;
+}
+
+}  // namespace
+
+void draw_rename_dialog(AppState& app, Instant) {
+    Tab& tab = app.active();
+    if (!tab.pending_rename) return;
+    PendingRename edit = *tab.pending_rename;
+    const DialogResult r = rename_dialog(edit, &tab);
+    tab.pending_rename = edit;
+    // A failed rename is not reported: the node simply keeps its name.
+    if (r == DialogResult::Confirmed) (void)rename_node(tab, edit.node, edit.name);
+    if (r != DialogResult::Open) tab.pending_rename.reset();
+}
+
+}  // namespace vellora
