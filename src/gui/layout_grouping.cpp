@@ -36,11 +36,14 @@ void for_each_visible_child(const LayoutSource& src, uint64_t node, F&& visit) {
     }
 }
 
-// The visible children and the threshold below which their files merge.
-std::vector<Child> children_and_threshold(const LayoutSource& src, uint64_t node, float area,
-                                          uint64_t& threshold) {
-    std::vector<Child> children;
-    if (src.tree.contains(node)) children.reserve(src.tree.get(node).children().size());
+// The visible children and the threshold below which their files merge. The
+// list lives in a buffer kept between calls: a folder of a million files
+// would otherwise cost a fresh 16 MB allocation, and its page faults, on
+// every relayout.
+const std::vector<Child>& children_and_threshold(const LayoutSource& src, uint64_t node, float area,
+                                                 uint64_t& threshold) {
+    thread_local std::vector<Child> children;
+    children.clear();
     uint64_t total = 0;
     for_each_visible_child(src, node, [&](const Child& c) {
         children.push_back(c);
@@ -48,6 +51,10 @@ std::vector<Child> children_and_threshold(const LayoutSource& src, uint64_t node
     });
     threshold = group_threshold(total, area);
     return children;
+}
+
+bool merged(const Child& c, uint64_t threshold) {
+    return !c.dir && c.size < threshold;
 }
 
 }  // namespace
@@ -88,11 +95,14 @@ std::vector<SizedNode> visible_children(const LayoutSource& src, uint64_t node) 
 
 GroupedChildren compute_grouped_children(const LayoutSource& src, uint64_t node, float area) {
     uint64_t threshold = 0;
-    const std::vector<Child> children = children_and_threshold(src, node, area, threshold);
+    const std::vector<Child>& children = children_and_threshold(src, node, area, threshold);
 
     GroupedChildren g;
+    const auto kept = std::count_if(children.begin(), children.end(),
+                                    [&](const Child& c) { return !merged(c, threshold); });
+    g.entries.reserve(static_cast<size_t>(kept) + 1);
     for (const Child& c : children) {
-        if (!c.dir && c.size < threshold) {
+        if (merged(c, threshold)) {
             g.group_size = add_saturating(g.group_size, c.size);
             ++g.group_count;
         } else {
@@ -109,10 +119,10 @@ GroupedChildren compute_grouped_children(const LayoutSource& src, uint64_t node,
 
 std::vector<SizedNode> compute_small_files(const LayoutSource& src, uint64_t node, float area) {
     uint64_t threshold = 0;
-    const std::vector<Child> children = children_and_threshold(src, node, area, threshold);
+    const std::vector<Child>& children = children_and_threshold(src, node, area, threshold);
     std::vector<SizedNode> files;
     for (const Child& c : children) {
-        if (!c.dir && c.size < threshold) files.push_back({c.node, c.size});
+        if (merged(c, threshold)) files.push_back({c.node, c.size});
     }
     sort_largest_first(files);
     if (files.size() > kMaxSmallFiles) files.resize(kMaxSmallFiles);

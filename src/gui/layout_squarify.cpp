@@ -126,6 +126,7 @@ Layout place(std::span<const SizedNode> input, const Rect& rect, float min_side,
         }
     }
     if (!(kept_total > 0)) return out;
+    out.reserve(kept.size());
     if (shape) {
         for (const auto& e : kept) shape->kept.push_back(e.node);
     }
