@@ -51,6 +51,16 @@ AppState create_app_state(const std::optional<std::string>& start_folder, Servic
     return app;
 }
 
+std::optional<ImTextureID> icon_image(AppState& app, Icon id, int size, Colour colour) {
+    if (app.services.textures == nullptr) return std::nullopt;
+    return icon_image(app.icon_cache, *app.services.textures, id, size, colour);
+}
+
+void draw_icon(AppState& app, ImDrawList* draw, Icon id, ImVec2 min, float size, Colour colour) {
+    if (app.services.textures == nullptr) return;
+    draw_icon(draw, app.icon_cache, *app.services.textures, id, min, size, colour);
+}
+
 void on_exit(AppState& app) {
     if (app.services.save_config) app.services.save_config(app.config);
 }

@@ -80,6 +80,13 @@ struct AppState {
 AppState create_app_state(const std::optional<std::string>& start_folder, Services services,
                           Instant now = Clock::now());
 
+// An icon at `size` points in `colour`, from the application's icon store;
+// absent when it cannot be drawn (leave its room empty).
+std::optional<ImTextureID> icon_image(AppState& app, Icon id, int size, Colour colour);
+
+// Draws an icon into the square at `min` with side `size`.
+void draw_icon(AppState& app, ImDrawList* draw, Icon id, ImVec2 min, float size, Colour colour);
+
 // Writes the settings (on exit); failures are ignored.
 void on_exit(AppState& app);
 
