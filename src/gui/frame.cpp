@@ -39,14 +39,14 @@ std::optional<ContentAction> draw_central(AppState& app, Instant now) {
     const float top = window_pos.y + kPathBarHeight + 4;
     const float bottom = window_pos.y + ImGui::GetWindowHeight() - kStatusBarHeight;
     if (auto a = draw_results_body(app, tab, ImVec2(window_pos.x + 8, top),
-                                   ImVec2(window_pos.x + screen.x - 8, bottom - 4))) {
+                                   ImVec2(window_pos.x + screen.x - 8, bottom - 4), now)) {
         action = std::move(a);
     }
     end_panel();
 
     begin_panel("##status", ImVec2(0, screen.y - kStatusBarHeight),
                 ImVec2(screen.x, kStatusBarHeight), p.bg_sunken);
-    if (auto a = draw_status_bar(app, tab)) action = std::move(a);
+    if (auto a = draw_status_bar(app, tab, now)) action = std::move(a);
     end_panel();
     return action;
 }
@@ -81,7 +81,8 @@ RepaintRequest repaint_policy(const AppState& app) {
     if (app.active().scanning) {
         return RepaintRequest{RepaintRequest::After, std::chrono::milliseconds(100)};
     }
-    if (!app.toasts.items.empty() || app.history.history_open) {
+    if (!app.toasts.items.empty() || app.history.history_open ||
+        app.active().view.treemap.wants_frame) {
         return RepaintRequest{RepaintRequest::Now, {}};
     }
     return RepaintRequest{};
@@ -144,7 +145,6 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     if (app.services.textures) {
         show_toasts(app.toasts, now, app.icon_cache, *app.services.textures);
     }
-    raise_modal_windows();
 
     // 14–15.
     FrameOutput out;
