@@ -1,13 +1,148 @@
 #include "gui/header.h"
 
-#include <fmt/format.h>
+#include <algorithm>
 
-#include "gui/panels.h"
+#include <imgui_internal.h>
+
+#include "gui/flags.h"
+#include "gui/header_widgets.h"
+#include "gui/history_format.h"
 #include "gui/ui_language.h"
-#include "scanner/scanner.h"
+#include "tree/paths.h"
+#include "tree/utf8.h"
 
 namespace vellora {
 namespace {
+
+constexpr float kTabTextSize = 13;
+constexpr float kButtonSide = 32;
+constexpr float kMenuWidth = 140;
+constexpr float kMenuRow = 32;
+
+const char* theme_name(const Translations& t, Theme theme) {
+    switch (theme) {
+        case Theme::Light: return t.theme_light;
+        case Theme::Dark: return t.theme_dark;
+        case Theme::System: break;
+    }
+    return t.theme_system;
+}
+
+Icon theme_icon(Theme theme) {
+    switch (theme) {
+        case Theme::Light: return Icon::Sun;
+        case Theme::Dark: return Icon::Moon;
+        case Theme::System: break;
+    }
+    return Icon::Monitor;
+}
+
+// One tab of the strip; returns what a click on it asks for.
+std::optional<TabAction> draw_tab(AppState& app, size_t i, ImVec2 min, float m_width) {
+    const ThemePalette& p = app.palette;
+    const Tab& tab = app.tabs[i];
+    const bool active = i == app.active_tab;
+    const std::string title = truncate_title(tab_title(tab));
+    const float w = tab_width(title, m_width);
+    const ImVec2 max(min.x + w, min.y + kTabHeight);
+    ImGui::PushID(static_cast<int>(i));
+    const HitResult hit = hit_area("##tab", min, ImVec2(w, kTabHeight));
+    ImGui::PopID();
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (active) {
+        draw->AddRectFilled(min, max, p.bg_sunken_border.im(), 8, ImDrawFlags_RoundCornersTop);
+        draw->AddRect(min, max, p.border.im(), 8, ImDrawFlags_RoundCornersTop, 1);
+        // Erase the outline's bottom edge so the tab opens into the content.
+        draw->AddLine(ImVec2(min.x + 1, max.y - 0.5f), ImVec2(max.x - 1, max.y - 0.5f),
+                      p.bg_sunken_border.im(), 2);
+    } else {
+        draw->AddRectFilled(min, max, (hit.hovered ? p.bg_hover_alt : p.bg_base).im(), 8,
+                            ImDrawFlags_RoundCornersTop);
+    }
+    const float mid = min.y + kTabHeight / 2;
+    const ImVec2 icon_at(min.x + 12, mid - 8);
+    paint_icon(app, draw, Icon::Folder, icon_at, 16, active ? p.accent : p.text_muted);
+    if (tab.scanning) {
+        draw->AddCircleFilled(ImVec2(icon_at.x + 22, icon_at.y + 6), 4, p.accent.im());
+    }
+    draw_text(draw, kTabTextSize, ImVec2(min.x + 40, mid - kTabTextSize / 2 - 1),
+              active ? p.accent : p.text_secondary, title);
+
+    const ImVec2 close_min(max.x - 8 - 16, mid - 8);
+    const ImRect close(close_min, ImVec2(close_min.x + 16, close_min.y + 16));
+    const bool on_close = close.Contains(ImGui::GetIO().MousePos) && hit.hovered;
+    const Colour close_colour = !hit.hovered ? p.text_muted : on_close ? p.danger : p.text_secondary;
+    paint_icon(app, draw, Icon::Cross, ImVec2(close_min.x + 1, close_min.y + 1), 14, close_colour);
+    if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+
+    if (!hit.clicked) return std::nullopt;
+    if (close.Contains(ImGui::GetIO().MouseClickedPos[0])) return tab_action::Close{i};
+    if (!active) return tab_action::Select{i};
+    return std::nullopt;
+}
+
+std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    const Language current = language_holder().language();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const HitResult hit = hit_area("##language", min, ImVec2(kButtonSide, kButtonSide));
+    if (hit.hovered) {
+        draw->AddRectFilled(min, ImVec2(min.x + kButtonSide, min.y + kButtonSide),
+                            p.bg_hover.im(), 6);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        ImGui::SetTooltip("%s", t.select_language);
+    }
+    if (app.services.textures != nullptr) {
+        if (const auto flag = flag_texture(*app.services.textures, current, 20)) {
+            const float fw = 20;
+            const float fh = 20.0f * 2 / 3;
+            const ImVec2 at(min.x + (kButtonSide - fw) / 2, min.y + (kButtonSide - fh) / 2);
+            draw->AddImage(*flag, at, ImVec2(at.x + fw, at.y + fh));
+        }
+    }
+    if (hit.clicked) ImGui::OpenPopup("##language_menu");
+
+    std::optional<TabAction> action;
+    ImGui::SetNextWindowPos(ImVec2(min.x + kButtonSide - kMenuWidth, min.y + kButtonSide + 4));
+    ImGui::SetNextWindowSize(ImVec2(kMenuWidth, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    if (ImGui::BeginPopup("##language_menu")) {
+        ImDrawList* menu = ImGui::GetWindowDrawList();
+        for (const Language language : kLanguages) {
+            ImGui::PushID(static_cast<int>(language));
+            const ImVec2 row = ImGui::GetCursorScreenPos();
+            const bool clicked = ImGui::InvisibleButton("##row", ImVec2(kMenuWidth, kMenuRow));
+            if (ImGui::IsItemHovered()) {
+                menu->AddRectFilled(ImVec2(row.x + 4, row.y), ImVec2(row.x + kMenuWidth - 4, row.y + kMenuRow),
+                                    p.bg_hover.im(), 4);
+                ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            }
+            const float mid = row.y + kMenuRow / 2;
+            if (app.services.textures != nullptr) {
+                if (const auto flag = flag_texture(*app.services.textures, language, 24)) {
+                    menu->AddImage(*flag, ImVec2(row.x + 12, mid - 9.5f),
+                                   ImVec2(row.x + 40, mid + 9.5f));
+                }
+            }
+            draw_text(menu, 14, ImVec2(row.x + 52, mid - 8),
+                      language == current ? p.accent : p.text, native_language_name(language));
+            if (clicked) {
+                if (language != current) action = tab_action::SetLanguage{language};
+                ImGui::CloseCurrentPopup();
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleVar(3);
+    return action;
+}
+
+}  // namespace
 
 Theme next_theme(Theme theme) {
     switch (theme) {
@@ -18,119 +153,66 @@ Theme next_theme(Theme theme) {
     return Theme::Light;
 }
 
-const char* theme_label(Theme theme) {
-    const Translations& t = tr();
-    switch (theme) {
-        case Theme::Light: return t.theme_light;
-        case Theme::Dark: return t.theme_dark;
-        case Theme::System: break;
-    }
-    return t.theme_system;
-}
-
-void centre_vertically(float height, float item_height) {
-    ImGui::SetCursorPosY((height - item_height) / 2);
-}
-
-}  // namespace
-
 std::string tab_title(const Tab& tab) {
-    if (tab.root_path) return root_name_for(*tab.root_path);
-    return tr().new_tab;
+    if (!tab.root_path) return tr().new_tab;
+    if (*tab.root_path == "/") return root_display_name(tab.fs_info);
+    const auto name = last_component(trim_path_end(*tab.root_path));
+    if (!name || name->empty() || *name == "/" || !is_valid_utf8(*name)) return "Unknown";
+    return std::string(*name);
+}
+
+std::string truncate_title(std::string_view title) {
+    constexpr size_t kLimit = 18;
+    if (utf8_length(title) <= kLimit) return std::string(title);
+    // Keep the first 17 characters: stop before the 18th lead byte.
+    size_t chars = 0;
+    size_t end = 0;
+    for (; end < title.size(); ++end) {
+        if ((static_cast<unsigned char>(title[end]) & 0xC0) != 0x80) {
+            if (chars == kLimit - 1) break;
+            ++chars;
+        }
+    }
+    return std::string(title.substr(0, end)) + "\xE2\x80\xA6";
+}
+
+float tab_width(std::string_view title, float m_width) {
+    return std::clamp(m_width * static_cast<float>(title.size()) + 76, 120.0f, 200.0f);
 }
 
 std::optional<TabAction> draw_header(AppState& app) {
     const ThemePalette& p = app.palette;
-    std::optional<TabAction> action;
-    const float button_h = ImGui::GetFrameHeight();
-    ImGui::SetCursorPosX(8);
-    for (size_t i = 0; i < app.tabs.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        const Tab& tab = app.tabs[i];
-        const bool active = i == app.active_tab;
-        centre_vertically(kHeaderHeight, button_h);
-        const std::string label =
-            fmt::format("{}{}", tab.scanning ? "\xE2\x97\x8F " : "", tab_title(tab));
-        if (text_button(label.c_str(), active ? p.text : p.text_secondary,
-                        active ? p.bg_active : p.bg_hover)) {
-            action = tab_action::Select{i};
-        }
-        ImGui::SameLine(0, 0);
-        centre_vertically(kHeaderHeight, button_h);
-        if (text_button("\xC3\x97", p.text_muted, p.bg_hover)) action = tab_action::Close{i};
-        ImGui::SameLine(0, 6);
-        ImGui::PopID();
-    }
-    if (app.tabs.size() < MAX_TABS) {
-        centre_vertically(kHeaderHeight, button_h);
-        if (text_button("+", p.text_secondary, p.bg_hover)) action = tab_action::NewTab{};
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr().new_tab_shortcut);
-    }
-
-    // Theme and language at the right end.
-    const Language language = language_holder().language();
-    const std::string theme_text = theme_label(app.palette.theme);
-    const std::string language_text(native_language_name(language));
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float theme_w = ImGui::CalcTextSize(theme_text.c_str()).x + style.FramePadding.x * 2;
-    const float language_w = ImGui::CalcTextSize(language_text.c_str()).x + style.FramePadding.x * 2;
-    const float right = ImGui::GetWindowWidth() - 8;
-    ImGui::SameLine(right - theme_w - language_w - 8);
-    centre_vertically(kHeaderHeight, button_h);
-    if (text_button(theme_text.c_str(), p.text_secondary, p.bg_hover)) {
-        action = tab_action::SetTheme{next_theme(app.palette.theme)};
-    }
-    ImGui::SameLine(0, 8);
-    centre_vertically(kHeaderHeight, button_h);
-    if (text_button(language_text.c_str(), p.text_secondary, p.bg_hover)) {
-        ImGui::OpenPopup("##languages");
-    }
-    if (ImGui::BeginPopup("##languages")) {
-        for (const Language l : kLanguages) {
-            const std::string name(native_language_name(l));
-            if (ImGui::Selectable(name.c_str(), l == language)) action = tab_action::SetLanguage{l};
-        }
-        ImGui::EndPopup();
-    }
-    return action;
-}
-
-std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
-    const ThemePalette& p = app.palette;
     const Translations& t = tr();
-    std::optional<ContentAction> action;
-    const ImVec2 origin = ImGui::GetCursorPos();
-    const float button_h = ImGui::GetFrameHeight();
-    ImGui::SetCursorPos(ImVec2(origin.x + 8, origin.y + (kPathBarHeight - button_h) / 2));
-    ImGui::BeginDisabled(tab.back_stack.empty());
-    if (text_button("\xE2\x86\x90", p.text_secondary, p.bg_hover)) {
-        action = content_action::GoBack{};
-    }
-    ImGui::EndDisabled();
-    ImGui::SameLine(0, 8);
-    ImGui::SetCursorPosY(origin.y + (kPathBarHeight - ImGui::GetTextLineHeight()) / 2);
-    std::string where = tab.root_path.value_or("");
-    if (tab.current != tab.tree.root && tab.tree.contains(tab.current)) {
-        where = tab.tree.full_path(tab.current, tab.root_path);
-    }
-    ImGui::PushStyleColor(ImGuiCol_Text, p.text.vec4());
-    ImGui::TextUnformatted(where.c_str());
-    ImGui::PopStyleColor();
+    std::optional<TabAction> action;
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const float width = ImGui::GetWindowWidth();
+    const float m_width = text_width(kTabTextSize, "M");
+    const float top = origin.y + kHeaderHeight - kTabHeight;
 
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float history_w = ImGui::CalcTextSize(t.history_label).x + style.FramePadding.x * 2;
-    const float rescan_w = ImGui::CalcTextSize(t.rescan).x + style.FramePadding.x * 2;
-    ImGui::SameLine(ImGui::GetWindowWidth() - 8 - rescan_w - 8 - history_w);
-    ImGui::SetCursorPosY(origin.y + (kPathBarHeight - button_h) / 2);
-    if (text_button(t.history_label, p.text_secondary, p.bg_hover)) {
-        action = content_action::ToggleHistory{};
+    float x = origin.x + 8;
+    for (size_t i = 0; i < app.tabs.size(); ++i) {
+        if (auto a = draw_tab(app, i, ImVec2(x, top), m_width)) action = std::move(a);
+        x += tab_width(truncate_title(tab_title(app.tabs[i])), m_width) + 4;
     }
-    ImGui::SameLine(0, 8);
-    ImGui::SetCursorPosY(origin.y + (kPathBarHeight - button_h) / 2);
-    ImGui::BeginDisabled(!tab.root_path);
-    if (text_button(t.rescan, p.text_secondary, p.bg_hover)) action = content_action::Rescan{};
-    ImGui::EndDisabled();
-    ImGui::SetCursorPos(ImVec2(origin.x, origin.y + kPathBarHeight));
+    const bool room = app.tabs.size() < MAX_TABS;
+    if (icon_button(app, "##new_tab", ImVec2(x, top), kButtonSide, Icon::Plus, 18,
+                    room ? t.new_tab_shortcut : nullptr, room)) {
+        action = tab_action::NewTab{};
+    }
+
+    // Theme (rightmost) and language, laid out from the right edge.
+    const float button_y = origin.y + (kHeaderHeight - kButtonSide) / 2;
+    const float theme_x = origin.x + width - 8 - kButtonSide;
+    const Theme theme = p.theme;
+    const Theme next = next_theme(theme);
+    const std::string tip = fill(t.toast_theme_resolved, theme_name(t, theme), theme_name(t, next));
+    if (icon_button(app, "##theme", ImVec2(theme_x, button_y), kButtonSide, theme_icon(theme), 18,
+                    tip.c_str())) {
+        action = tab_action::SetTheme{next};
+    }
+    if (auto a = draw_language_button(app, ImVec2(theme_x - 4 - kButtonSide, button_y))) {
+        action = std::move(a);
+    }
     return action;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "gui/actions.h"
 #include "gui/app_state.h"
@@ -9,16 +11,29 @@ namespace vellora {
 
 inline constexpr float kHeaderHeight = 44;
 inline constexpr float kPathBarHeight = 44;
+inline constexpr float kTabHeight = 32;
 
 // The top bar: the tab strip, the new-tab button, the theme and language
 // buttons. Draws inside the header panel; returns at most one request.
 std::optional<TabAction> draw_header(AppState& app);
 
-// The bar above the results: going back, where the shown folder is, and the
+// The bar above the results: the breadcrumb trail of the shown folder and the
 // history, rescan and view controls. Draws at the cursor, full width.
 std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab);
 
-// The title of a tab in the strip: the scanned folder's name, else "New Tab".
+// The title of a tab: the scanned folder's name, the filesystem's name for
+// "/", "New Tab" before any folder.
 std::string tab_title(const Tab& tab);
+
+// At most 18 characters: longer titles keep 17 and end in "…".
+std::string truncate_title(std::string_view title);
+
+// The width of a tab showing `title` (already truncated), given the width of
+// "M" in the tab font: one "M" per byte of UTF-8 plus room for the icon and
+// the close mark, within 120…200.
+float tab_width(std::string_view title, float m_width);
+
+// Light → Dark → System → Light.
+Theme next_theme(Theme theme);
 
 }  // namespace vellora

@@ -1,13 +1,125 @@
 #include "gui/welcome.h"
 
-#include <fmt/format.h>
+#include <cmath>
 
-#include "cli/format.h"
+#include <imgui_internal.h>
+
 #include "gui/fonts.h"
+#include "gui/header_widgets.h"
 #include "gui/icons.h"
 #include "gui/ui_language.h"
+#include "gui/welcome_parts.h"
 
 namespace vellora {
+namespace {
+
+constexpr float kZoneWidth = 576;
+constexpr float kZoneHeight = 292;
+constexpr float kZoneInset = 16;
+constexpr float kCornerCut = 8;
+constexpr float kCornerBend = 2.4f;
+
+void centred_text(ImDrawList* draw, float size, float centre_x, float y, Colour colour,
+                  const char* text) {
+    draw_text(draw, size, ImVec2(centre_x - text_width(size, text) / 2, y), colour, text);
+}
+
+// The dashed outline: four dashed sides and four solid bent corners.
+void draw_outline(ImDrawList* draw, ImRect zone, const DropOutline& o) {
+    const float h = o.width / 2;
+    const float x0 = zone.Min.x + h;
+    const float y0 = zone.Min.y + h;
+    const float x1 = zone.Max.x - h;
+    const float y1 = zone.Max.y - h;
+    const ImU32 col = o.colour.im();
+    const ImVec2 sides[4][2] = {
+        {ImVec2(x0 + kCornerCut, y0), ImVec2(x1 - kCornerCut, y0)},
+        {ImVec2(x1, y0 + kCornerCut), ImVec2(x1, y1 - kCornerCut)},
+        {ImVec2(x1 - kCornerCut, y1), ImVec2(x0 + kCornerCut, y1)},
+        {ImVec2(x0, y1 - kCornerCut), ImVec2(x0, y0 + kCornerCut)},
+    };
+    for (const auto& side : sides) {
+        const ImVec2 d(side[1].x - side[0].x, side[1].y - side[0].y);
+        const float length = std::hypot(d.x, d.y);
+        if (length < 0.1f) continue;
+        const ImVec2 u(d.x / length, d.y / length);
+        for (const auto& [from, to] : dash_pieces(length, o.dash, o.gap, o.phase)) {
+            draw->AddLine(ImVec2(side[0].x + u.x * from, side[0].y + u.y * from),
+                          ImVec2(side[0].x + u.x * to, side[0].y + u.y * to), col, o.width);
+        }
+    }
+    const float b = kCornerBend;
+    const float c = kCornerCut;
+    const ImVec2 corners[4][3] = {
+        {ImVec2(x0, y0 + c), ImVec2(x0 + b, y0 + b), ImVec2(x0 + c, y0)},
+        {ImVec2(x1 - c, y0), ImVec2(x1 - b, y0 + b), ImVec2(x1, y0 + c)},
+        {ImVec2(x1, y1 - c), ImVec2(x1 - b, y1 - b), ImVec2(x1 - c, y1)},
+        {ImVec2(x0 + c, y1), ImVec2(x0 + b, y1 - b), ImVec2(x0, y1 - c)},
+    };
+    for (const auto& corner : corners) {
+        draw->AddLine(corner[0], corner[1], col, o.width);
+        draw->AddLine(corner[1], corner[2], col, o.width);
+    }
+}
+
+// The drop zone and what it holds; the cursor is at its top-left corner.
+std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double seconds) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    std::optional<WelcomeAction> action;
+    const ImRect zone(min, ImVec2(min.x + kZoneWidth, min.y + kZoneHeight));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(zone.Min, zone.Max, p.bg_raised.im(), 8);
+    WelcomeView& view = welcome_view();
+    const bool inside = zone.Contains(ImGui::GetIO().MousePos) && ImGui::IsWindowHovered(
+                                                                      ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    draw_outline(draw, zone, drop_outline(p, view.files_hovered, inside, seconds));
+    if (view.files_hovered) view.wants_frame = true;
+
+    const float centre = zone.GetCenter().x;
+    float y = zone.Min.y + kZoneInset + 20;
+    paint_icon(app, draw, Icon::FolderOpen, ImVec2(centre - 24, y), 48, p.accent);
+    y += 52 + 4;
+    const float row_left = zone.Min.x + kZoneInset + (kZoneWidth - 130) / 2 - kZoneInset;
+    if (auto a = draw_drive_options(app, ImVec2(row_left, y))) action = std::move(a);
+    y += 16 + 16;
+    centred_text(draw, 14, centre, y, p.text_muted, t.welcome_drop_hint);
+    y += 16 + 16;
+
+    // "Select Folder": at least 160 × 40, accent-filled.
+    const float button_w = std::max(160.0f, text_width(15, t.select_folder) + 40);
+    const ImVec2 button_min(centre - button_w / 2, y);
+    const HitResult hit = hit_area("##select_folder", button_min, ImVec2(button_w, 40));
+    const ImVec2 button_max(button_min.x + button_w, button_min.y + 40);
+    draw->AddRectFilled(button_min, button_max, (hit.hovered ? p.accent_strong : p.accent).im(), 8);
+    centred_text(draw, 15, centre, y + 20 - 9, Colour::hex(0xffffff), t.select_folder);
+    if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (hit.clicked) action = welcome_action::SelectFolder{};
+    return action;
+}
+
+}  // namespace
+
+DropOutline drop_outline(const ThemePalette& p, bool files_hovered, bool pointer_inside,
+                         double seconds) {
+    if (files_hovered) {
+        const double phase = std::fmod(std::fmod(seconds, 2.0) / 2.0 * 14.0 * 4.0, 14.0);
+        return DropOutline{p.accent_bright, 2, 8, 6, static_cast<float>(phase)};
+    }
+    if (pointer_inside) return DropOutline{p.accent_bright, 2, 8, 6, 0};
+    return DropOutline{p.border, 1, 6, 4, 0};
+}
+
+std::vector<std::pair<float, float>> dash_pieces(float length, float dash, float gap, float phase) {
+    std::vector<std::pair<float, float>> out;
+    if (length < 0.1f || dash + gap <= 0) return out;
+    for (float d = -phase; d < length; d += dash + gap) {
+        const float from = std::max(d, 0.0f);
+        const float to = std::min(d + dash, length);
+        if (to > from) out.emplace_back(from, to);
+    }
+    return out;
+}
 
 std::optional<ImTextureID> logo_texture(AppState& app) {
     if (!app.logo_texture && app.services.textures) {
@@ -23,72 +135,34 @@ std::optional<WelcomeAction> draw_welcome(AppState& app) {
     const Translations& t = tr();
     std::optional<WelcomeAction> action;
     const float width = ImGui::GetWindowWidth();
-    auto centred = [width](float item_width) { ImGui::SetCursorPosX((width - item_width) / 2); };
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 window = ImGui::GetWindowPos();
 
-    ImGui::SetCursorPosY(std::max(24.0f, ImGui::GetWindowHeight() * 0.12f));
+    ImGui::SetCursorPos(ImVec2(0, 14));
     if (const auto logo = logo_texture(app)) {
-        centred(72);
+        ImGui::SetCursorPosX((width - 72) / 2);
         ImGui::Image(*logo, ImVec2(72, 72));
+    } else {
+        const char* tree = "\xF0\x9F\x8C\xB3";
+        const float y = ImGui::GetCursorScreenPos().y;
+        centred_text(draw, 64, window.x + width / 2, y, p.text, tree);
+        ImGui::Dummy(ImVec2(0, 72));
     }
     ImGui::Dummy(ImVec2(0, 14));
-    ImFont* big = font_at(28);
-    ImGui::PushFont(big);
-    centred(ImGui::CalcTextSize(t.welcome_tagline).x);
-    ImGui::PushStyleColor(ImGuiCol_Text, p.text.vec4());
-    ImGui::TextUnformatted(t.welcome_tagline);
-    ImGui::PopStyleColor();
-    ImGui::PopFont();
+    const float tagline_y = ImGui::GetCursorScreenPos().y;
+    centred_text(draw, 28, window.x + width / 2, tagline_y, p.text, t.welcome_tagline);
+    ImGui::Dummy(ImVec2(0, 32));
     ImGui::Dummy(ImVec2(0, 24));
 
-    centred(ImGui::CalcTextSize(t.welcome_drop_hint).x);
-    ImGui::PushStyleColor(ImGuiCol_Text, p.text_muted.vec4());
-    ImGui::TextUnformatted(t.welcome_drop_hint);
-    ImGui::PopStyleColor();
-    ImGui::Dummy(ImVec2(0, 12));
-
-    const float button_w = ImGui::CalcTextSize(t.select_folder).x + 48;
-    centred(button_w);
-    ImGui::PushStyleColor(ImGuiCol_Button, p.accent.vec4());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, p.accent_strong.vec4());
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, p.accent_strong.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, Colour::hex(0xffffff).vec4());
-    if (ImGui::Button(t.select_folder, ImVec2(button_w, 36))) {
-        action = welcome_action::SelectFolder{};
-    }
-    ImGui::PopStyleColor(4);
-    ImGui::Dummy(ImVec2(0, 12));
-
-    centred(150);
-    if (ImGui::RadioButton("SSD", app.drive_type == DriveType::SSD) &&
-        app.drive_type != DriveType::SSD) {
-        action = welcome_action::DriveTypeChosen{DriveType::SSD};
-    }
-    ImGui::SameLine(0, 24);
-    if (ImGui::RadioButton("HDD", app.drive_type == DriveType::HDD) &&
-        app.drive_type != DriveType::HDD) {
-        action = welcome_action::DriveTypeChosen{DriveType::HDD};
-    }
+    const float indent = std::max(0.0f, (width - kZoneWidth) / 2);
+    const ImVec2 zone_min(window.x + indent, ImGui::GetCursorScreenPos().y);
+    const double seconds = seconds_between(app.created, Clock::now());
+    if (auto a = draw_drop_zone(app, zone_min, seconds)) action = std::move(a);
+    ImGui::SetCursorScreenPos(zone_min);
+    ImGui::Dummy(ImVec2(kZoneWidth, kZoneHeight));
 
     if (app.history_store && !app.history_store->entries.empty()) {
-        ImGui::Dummy(ImVec2(0, 24));
-        const float list_w = std::min(576.0f, width - 32);
-        centred(list_w);
-        ImGui::PushStyleColor(ImGuiCol_Text, p.text_secondary.vec4());
-        ImGui::TextUnformatted(t.scan_history);
-        ImGui::PopStyleColor();
-        const auto& entries = app.history_store->entries;
-        for (size_t i = 0; i < entries.size() && i < 5; ++i) {
-            ImGui::PushID(static_cast<int>(i));
-            centred(list_w);
-            const std::string label =
-                fmt::format("{}    {}", entries[i].root_path, format_size(entries[i].total_size));
-            if (ImGui::Selectable(label.c_str(), false, 0, ImVec2(list_w, 0))) {
-                action = welcome_action::OpenEntry{entries[i].id};
-            }
-            ImGui::PopID();
-        }
-        centred(list_w);
-        if (ImGui::SmallButton(t.show_all)) action = welcome_action::ShowAll{};
+        if (auto a = draw_recent_scans(app, width)) action = std::move(a);
     }
     return action;
 }
