@@ -171,6 +171,7 @@ void apply_history_action(AppState& app, const HistoryPanelAction& action, Insta
     if (std::holds_alternative<history_action::Close>(action)) {
         app.history.history_open = false;
     } else if (const auto* open = std::get_if<history_action::Open>(&action)) {
+        app.history.history_open = false;
         open_history_entry(app, open->id, now);
     } else if (const auto* del = std::get_if<history_action::DeleteRequested>(&action)) {
         app.pending_history_delete = del->id;
