@@ -107,7 +107,7 @@ std::string top_report(const ScanTree& tree, uint64_t top) {
     for (size_t i = 0; i < tree.size(); ++i) {
         if (i == tree.root || top == 0) continue;
         const NodeRef n = tree.get(i);
-        if (n.name().empty()) continue;
+        if (!n.has_name()) continue;
         if (heap.size() < top) {
             heap.emplace_back(n.size(), static_cast<NodeIndex>(i));
             std::push_heap(heap.begin(), heap.end(), larger);

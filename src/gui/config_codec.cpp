@@ -197,16 +197,29 @@ std::optional<Config> parse_config(std::string_view text) {
     return config;
 }
 
+namespace {
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return out;
+}
+
+}  // namespace
+
 std::string encode_config(const Config& config) {
     const std::string_view language = language_name(config.language);
-    const std::string language_text =
-        language.empty() ? std::string("null") : "\"" + std::string(language) + "\"";
+    const std::string language_text = language.empty() ? std::string("null") : quoted(language);
     const LegendSize& legend = config.legend_size;
     const WindowState& window = config.window_state;
     auto boolean = [](bool value) { return value ? "true" : "false"; };
 
     std::string out = "{\n";
-    append_member(out, "  ", "theme", "\"" + std::string(theme_name(config.theme)) + "\"", false);
+    append_member(out, "  ", "theme", quoted(theme_name(config.theme)), false);
     append_member(out, "  ", "language", language_text, false);
     out += "  \"legend_size\": {\n";
     append_member(out, "    ", "width", float_text(legend.width), false);

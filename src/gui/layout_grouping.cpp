@@ -29,7 +29,7 @@ void for_each_visible_child(const LayoutSource& src, uint64_t node, F&& visit) {
     for (const NodeIndex c : src.tree.get(node).children()) {
         if (!src.tree.contains(c)) continue;
         const NodeRef child = src.tree.get(c);
-        if (child.name().empty()) continue;
+        if (!child.has_name()) continue;
         const bool dir = child.is_dir();
         if (!dir && src.filter && !src.filter->passes(child)) continue;
         visit(Child{size_in_mode(child, src.size_mode), c, dir});

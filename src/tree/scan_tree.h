@@ -192,6 +192,8 @@ class NodeRef {
 
     NodeIndex index() const { return id_; }
     inline std::string_view name() const;
+    // False for removed nodes and placeholders; cheaper than name().empty().
+    bool has_name() const { return rec().name != 0; }
     inline uint64_t size() const;
     inline uint64_t disk_size() const;
     inline uint64_t file_count() const;

@@ -29,11 +29,17 @@ done
 grep -q "\"root_path\": \"$work/folder\"" "$index" 2>/dev/null || fail "the scan never reached the history"
 ls "$XDG_DATA_HOME"/vellora/history/*.bin > /dev/null 2>&1 || fail "no saved scan file"
 
-# Let the completion notification fade in before the picture is taken.
-sleep 0.5
-import -window root "$work/shot.png" || fail "screenshot failed"
+# Let the completion notification fade in before the picture is taken. On a
+# loaded machine the software renderer can take a while to show the first
+# frames, so look again for a few seconds before calling the window blank.
+colours=0
+for _ in $(seq 40); do
+    sleep 0.5
+    import -window root "$work/shot.png" || fail "screenshot failed"
+    colours=$(convert "$work/shot.png" -format %k info:)
+    [ "${colours:-0}" -gt 16 ] && break
+done
 [ -n "${VELLORA_SMOKE_SHOT:-}" ] && cp "$work/shot.png" "$VELLORA_SMOKE_SHOT"
-colours=$(convert "$work/shot.png" -format %k info:)
 [ "${colours:-0}" -gt 16 ] || fail "the screenshot is blank ($colours colours)"
 
 [ -e "$XDG_CONFIG_HOME/vellora/config.json" ] && fail "settings written before the window closed"
