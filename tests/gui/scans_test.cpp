@@ -218,9 +218,15 @@ TEST(FolderChooser, AManualDriveTypeThatDiffersIsAnnounced) {
 TEST(FolderChooser, TheWelcomeButtonOpensIt) {
     Harness h;
     h.frame();
-    const auto button = h.colour_bounds(h.app().palette.accent.im());
-    ASSERT_TRUE(button.has_value());
-    h.click(button->GetCenter());
+    // The button is the lowest accent-coloured shape of the central area (the
+    // selected drive option's label above it shares the colour), 40 px high
+    // and centred.
+    std::optional<float> bottom;
+    for (const ImDrawVert& v : h.window_vertices("##central")) {
+        if (v.col == h.app().palette.accent.im() && (!bottom || v.pos.y > *bottom)) bottom = v.pos.y;
+    }
+    ASSERT_TRUE(bottom.has_value());
+    h.click(ImVec2(1200 / 2, *bottom - 20));
     EXPECT_EQ(h.chooser().opened, 1u);
 }
 

@@ -1,0 +1,152 @@
+// The welcome screen: drive options, the drop zone outline, recent scans.
+#include <gtest/gtest.h>
+
+#include "gui/harness.h"
+#include "gui/history_panel.h"
+#include "gui/welcome.h"
+
+namespace vellora {
+namespace {
+
+using test::Harness;
+
+TEST(DriveChoice, ConfirmsOnlyAgainstTheDetectedType) {
+    const struct {
+        std::optional<DriveType> detected;
+        DriveType current;
+        DriveType chosen;
+        bool announced;               // changed at once, with DriveTypeChosen
+        std::optional<DriveType> pending;
+    } cases[] = {
+        {std::nullopt, DriveType::SSD, DriveType::HDD, true, std::nullopt},
+        {DriveType::HDD, DriveType::SSD, DriveType::HDD, true, std::nullopt},
+        {DriveType::HDD, DriveType::HDD, DriveType::SSD, false, DriveType::SSD},
+        {DriveType::SSD, DriveType::SSD, DriveType::HDD, false, DriveType::HDD},
+        {DriveType::SSD, DriveType::SSD, DriveType::SSD, false, std::nullopt},  // selected already
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        AppState& app = h.app();
+        app.detected_drive_type = c.detected;
+        app.drive_type = c.current;
+        const auto action = choose_drive_type(app, c.chosen);
+        EXPECT_EQ(action.has_value(), c.announced);
+        if (action) {
+            EXPECT_EQ(*action, WelcomeAction(welcome_action::DriveTypeChosen{c.chosen}));
+        }
+        EXPECT_EQ(app.drive_type, c.announced ? c.chosen : c.current);
+        EXPECT_EQ(app.drive_type_manual, c.announced);
+        EXPECT_EQ(app.pending_drive_type, c.pending);
+    }
+}
+
+// The label of a not-selected, not-hovered option is drawn in #64748B.
+std::optional<ImRect> idle_label(const Harness& h) {
+    return h.colour_bounds(Colour::hex(0x64748B).im());
+}
+
+TEST(DriveChoice, ClickingTheOtherOptionSwitchesAndAnnounces) {
+    Harness h;
+    h.frame();
+    ASSERT_EQ(h.app().drive_type, DriveType::SSD);
+    const auto hdd = idle_label(h);
+    ASSERT_TRUE(hdd.has_value());
+    h.click(hdd->GetCenter());
+    EXPECT_EQ(h.app().drive_type, DriveType::HDD);
+    EXPECT_TRUE(h.app().drive_type_manual);
+    ASSERT_EQ(h.app().toasts.items.size(), 1u);
+    EXPECT_EQ(h.app().toasts.items[0].message, "Selected HDD mode");
+
+    // Clicking the selected option again does nothing.
+    h.click(hdd->GetCenter());
+    EXPECT_EQ(h.app().drive_type, DriveType::HDD);
+    EXPECT_EQ(h.app().toasts.items.size(), 1u);
+}
+
+TEST(DriveChoice, AgainstTheDetectedTypeItWaitsForConfirmation) {
+    Harness h;
+    h.app().detected_drive_type = DriveType::SSD;
+    h.frame();
+    const auto hdd = idle_label(h);
+    ASSERT_TRUE(hdd.has_value());
+    h.click(hdd->GetCenter());
+    EXPECT_EQ(h.app().drive_type, DriveType::SSD);
+    EXPECT_TRUE(h.app().toasts.items.empty());
+    // The confirmation dialog owns it now (pending, or already answered by it).
+    EXPECT_FALSE(h.app().drive_type_manual);
+}
+
+TEST(DropZone, OutlineStatesAndDashes) {
+    const ThemePalette p = make_palette(true);
+    const DropOutline idle = drop_outline(p, false, false, 0);
+    EXPECT_EQ(idle.colour, p.border);
+    EXPECT_EQ(idle.width, 1);
+    EXPECT_EQ(idle.dash, 6);
+    EXPECT_EQ(idle.gap, 4);
+    const DropOutline pointed = drop_outline(p, false, true, 1.3);
+    EXPECT_EQ(pointed.colour, p.accent_bright);
+    EXPECT_EQ(pointed.width, 2);
+    EXPECT_EQ(pointed.phase, 0);
+    // Files over the window win, even with the pointer outside; the phase runs
+    // through 14 four times every two seconds.
+    EXPECT_NEAR(drop_outline(p, true, false, 0.25).phase, 7, 1e-4);
+    EXPECT_NEAR(drop_outline(p, true, false, 2.25).phase, 7, 1e-4);
+    EXPECT_NEAR(drop_outline(p, true, true, 0.5).phase, 0, 1e-4);
+
+    using Pieces = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(dash_pieces(20, 6, 4, 0), (Pieces{{0, 6}, {10, 16}}));
+    EXPECT_EQ(dash_pieces(20, 8, 6, 7), (Pieces{{0, 1}, {7, 15}}));
+    EXPECT_EQ(dash_pieces(5, 8, 6, 0), (Pieces{{0, 5}}));
+    EXPECT_TRUE(dash_pieces(0.05f, 8, 6, 0).empty());
+}
+
+HistoryEntry recent(const std::string& id, int n) {
+    HistoryEntry e;
+    e.id = id;
+    e.root_path = "/scans/" + std::to_string(n);
+    e.scan_time = Timestamp{1741773600 - n * 3600, 0};
+    return e;
+}
+
+// The drop zone's bottom edge: its 292 px fill is the tallest raised shape.
+float drop_zone_bottom(Harness& h) {
+    std::optional<ImRect> zone;
+    for (const ImDrawVert& v : h.window_vertices("##central")) {
+        if (v.col != h.app().palette.bg_raised.im() || v.pos.x < 300 || v.pos.x > 320) continue;
+        if (!zone) zone = ImRect(v.pos, v.pos);
+        zone->Add(v.pos);
+    }
+    return zone ? zone->Max.y : 0;
+}
+
+TEST(RecentScans, ShowAllAndRowsReport) {
+    Harness h;
+    auto& entries = h.app().history_store->entries;
+    for (int i = 0; i < 3; ++i) entries.push_back(recent("id" + std::to_string(i), i));
+    h.frame();
+    // The recent scans start 24 px (plus the usual spacing) below the zone.
+    const float zone_bottom = drop_zone_bottom(h);
+    const float header_top = zone_bottom + 4 + 24;
+    h.click(ImVec2(264 + 672 - 50, header_top + 12));  // "Show All"
+    EXPECT_TRUE(h.app().history.history_open);
+    h.app().history.history_open = false;
+    h.frame();
+    const float first_row = header_top + 24 + 4 + 12 + 4;
+    h.click(ImVec2(264 + 300, first_row + 60 + 28));  // the second row
+    ASSERT_FALSE(h.app().toasts.items.empty());       // "id1" is not on disk
+    EXPECT_EQ(h.app().toasts.items.back().kind, ToastKind::Error);
+}
+
+TEST(RecentScans, NothingWithoutHistory) {
+    Harness h;
+    h.app().history_store.reset();
+    h.frame();
+    const size_t vertices = h.window_vertices("##central").size();
+    h.app().history_store.emplace();
+    h.app().history_store->entries.push_back(recent("x", 1));
+    h.frame();
+    EXPECT_GT(h.window_vertices("##central").size(), vertices);
+}
+
+}  // namespace
+}  // namespace vellora
