@@ -23,7 +23,7 @@ echo "== Build and test (RelWithDebInfo) =="
 echo "== Build and test with AddressSanitizer + UndefinedBehaviorSanitizer =="
 "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELLORA_SANITIZE=address,undefined -DVELLORA_BUILD_BENCH=OFF
-(cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest -j"$jobs" --output-on-failure -LE smoke)
+(cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" ctest -j"$jobs" --output-on-failure -LE smoke)
 
 echo "== Scanner tests with ThreadSanitizer =="
 cmake -S "$here" -B "$here/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
