@@ -10,8 +10,6 @@
 
 #include "gui/file_actions.h"
 #include "gui/fonts.h"
-#include "gui/i18n.h"
-#include "gui/ui_language.h"
 
 namespace vellora {
 namespace {
@@ -80,14 +78,13 @@ void separator(const ThemePalette& p) {
 // returns the chosen action and the menu's rectangle.
 std::optional<FileAction> draw_menu(AppState& app, ImVec2 at, ImRect& rect) {
     const ThemePalette& p = app.palette;
-    const Translations& t = tr();
     const MenuItem top[] = {
-        {FileAction::Copy, Icon::Copy, t.copy_path},
-        {FileAction::Reveal, Icon::OpenExternal, fill(t.reveal_in, t.file_manager_linux)},
+        {FileAction::Copy, Icon::Copy, file_action_label(FileAction::Copy)},
+        {FileAction::Reveal, Icon::OpenExternal, file_action_label(FileAction::Reveal)},
     };
     const MenuItem bottom[] = {
-        {FileAction::Rename, Icon::Pencil, t.rename},
-        {FileAction::Delete, Icon::Trash, t.delete_},
+        {FileAction::Rename, Icon::Pencil, file_action_label(FileAction::Rename)},
+        {FileAction::Delete, Icon::Trash, file_action_label(FileAction::Delete)},
     };
 
     const ImVec2 screen = ImGui::GetIO().DisplaySize;

@@ -7,8 +7,12 @@
 namespace vellora {
 namespace {
 
-// The message of "Delete from history?": the scanned folder of the entry, or
-// the plain word for an entry when it cannot be found.
+const char* drive_name(DriveType type) {
+    return type == DriveType::HDD ? tr().drive_hdd : tr().drive_ssd;
+}
+
+}  // namespace
+
 std::string history_delete_message(const AppState& app, const std::string& id) {
     const Translations& t = tr();
     if (app.history_store) {
@@ -19,11 +23,12 @@ std::string history_delete_message(const AppState& app, const std::string& id) {
     return fill(t.history_delete_text, t.history_entry_fallback);
 }
 
-const char* drive_name(DriveType type) {
-    return type == DriveType::HDD ? tr().drive_hdd : tr().drive_ssd;
+std::string drive_change_message(const AppState& app) {
+    // An unknown detected type reads as SSD.
+    const DriveType detected = app.detected_drive_type.value_or(DriveType::SSD);
+    const DriveType wanted = app.pending_drive_type.value_or(DriveType::SSD);
+    return fill(tr().drive_change_text, drive_name(detected), drive_name(wanted));
 }
-
-}  // namespace
 
 DialogResult confirm_dialog(const char* title, std::string_view message,
                             const char* confirm_label, ConfirmStyle style) {
@@ -78,11 +83,8 @@ void draw_drive_type_confirmation(AppState& app, Instant now) {
     if (!app.pending_drive_type) return;
     const Translations& t = tr();
     const DriveType wanted = *app.pending_drive_type;
-    // An unknown detected type reads as SSD.
-    const DriveType detected = app.detected_drive_type.value_or(DriveType::SSD);
-    const std::string message = fill(t.drive_change_text, drive_name(detected), drive_name(wanted));
-    const DialogResult r = confirm_dialog(t.drive_change_title, message, t.change_button,
-                                          ConfirmStyle::Primary);
+    const DialogResult r = confirm_dialog(t.drive_change_title, drive_change_message(app),
+                                          t.change_button, ConfirmStyle::Primary);
     if (r != DialogResult::Open) app.pending_drive_type.reset();
     // Confirming is the same as picking that type directly.
     if (r == DialogResult::Confirmed) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "gui/actions.h"
@@ -16,6 +17,13 @@ DialogResult confirm_dialog(const char* title, std::string_view message,
 
 // The rename dialog of the active tab, while a rename is pending in it.
 void draw_rename_dialog(AppState& app, Instant now);
+
+// The question of "Delete from history?": the scanned folder of the entry,
+// or the word for an entry when the entry or the whole store is missing.
+std::string history_delete_message(const AppState& app, const std::string& id);
+
+// The question of "Change drive type?" for the pending type.
+std::string drive_change_message(const AppState& app);
 
 // "Delete from history?" and "Clear history?", applied here.
 void draw_history_confirmations(AppState& app, Instant now);

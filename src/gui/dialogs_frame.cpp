@@ -15,7 +15,7 @@ namespace {
 
 // Every window of a dialog (backdrop and body) carries this in its name, so
 // that they can be found again and kept on top.
-constexpr const char* kModalMarker = "#modal:";
+constexpr const char* kModalMarker = "##modal:";
 
 Colour lighter(Colour c, float amount) {
     auto up = [amount](uint8_t v) {
@@ -48,7 +48,7 @@ void draw_backdrop(const char* id) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
-    const std::string name = std::string("##") + kModalMarker + "backdrop:" + id;
+    const std::string name = std::string(kModalMarker) + "backdrop:" + id;
     ImGui::Begin(name.c_str(), nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
@@ -82,7 +82,7 @@ bool begin_modal(const char* id, const char* title, float max_width) {
     ImGui::PushStyleColor(ImGuiCol_TitleBgActive, kDialogFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_TitleBgCollapsed, kDialogFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_Text, kDialogText.vec4());
-    const std::string name = std::string(title) + "##" + kModalMarker + id;
+    const std::string name = std::string(title) + kModalMarker + id;
     ImGui::Begin(name.c_str(), nullptr,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize |

@@ -4,6 +4,8 @@
 #include <imgui.h>
 
 #include "gui/app_state.h"
+#include "gui/i18n.h"
+#include "gui/ui_language.h"
 #include "tree/paths.h"
 
 namespace vellora {
@@ -53,6 +55,17 @@ void remove_deleted_node(Tab& tab, uint64_t node) {
     tab.tree.remove_node(node);
     tab.view.layout.expanded_folders.erase(node);
     mark_layout_dirty(tab);
+}
+
+std::string file_action_label(FileAction action) {
+    const Translations& t = tr();
+    switch (action) {
+        case FileAction::Copy: return t.copy_path;
+        case FileAction::Reveal: return fill(t.reveal_in, t.file_manager_linux);
+        case FileAction::Rename: return t.rename;
+        case FileAction::Delete: return t.delete_;
+    }
+    return {};
 }
 
 void perform_file_action(AppState& app, FileAction action, uint64_t node) {

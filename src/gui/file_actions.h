@@ -44,6 +44,9 @@ void remove_deleted_node(Tab& tab, uint64_t node);
 // The four actions of the context menu on a node of the active tab.
 enum class FileAction : uint8_t { Copy, Reveal, Rename, Delete };
 
+// The menu label of an action in the current language.
+std::string file_action_label(FileAction action);
+
 // Carries out one action on `node` of the active tab. A node outside the tree
 // (or removed) is left alone; so is any disk action on a tab without an
 // absolute folder path.

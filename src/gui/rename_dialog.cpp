@@ -1,5 +1,6 @@
 // The rename dialog: a name field over "Cancel" and "Rename".
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include "gui/dialogs.h"
@@ -12,6 +13,17 @@ namespace {
 constexpr float kNameFieldWidth = 280;
 // The field keeps the dialog's dark look in both themes.
 constexpr Colour kFieldFill = Colour::hex(0x0f172a);
+
+// Puts the cursor after the name, with nothing selected, when the field takes
+// the focus: typing then adds to the name instead of replacing all of it.
+int cursor_to_end(ImGuiInputTextCallbackData* data) {
+    if (*static_cast<bool*>(data->UserData)) {
+        data->CursorPos = data->BufTextLen;
+        data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+        *static_cast<bool*>(data->UserData) = false;
+    }
+    return 0;
+}
 
 // Draws the dialog for `edit`, changing its name as the user types; the
 // answer of this frame.
@@ -32,9 +44,18 @@ DialogResult rename_dialog(PendingRename& edit, const void* tab) {
     ImGui::PushStyleColor(ImGuiCol_FrameBg, kFieldFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_Border, kDialogOutline.vec4());
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
-    // Typing always goes to the field.
-    ImGui::SetKeyboardFocusHere();
-    if (ImGui::InputText("##name", &edit.name, ImGuiInputTextFlags_EnterReturnsTrue)) {
+    // Typing always goes to the field, except while the pointer is pressing
+    // something else: a focus request then would take over the press (it
+    // lands in the next frame) and swallow the button's click.
+    const ImGuiID field = ImGui::GetID("##name");
+    const ImGuiID active = ImGui::GetActiveID();
+    bool taking_focus = active != field;
+    if ((active == 0 || active == field) && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        ImGui::SetKeyboardFocusHere();
+    }
+    if (ImGui::InputText("##name", &edit.name,
+                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackAlways,
+                         cursor_to_end, &taking_focus)) {
         result = DialogResult::Confirmed;
     }
     ImGui::PopStyleVar();
