@@ -55,20 +55,27 @@ std::string united_states() {
 
 std::string flag_body(Language language) {
     switch (language) {
-        case Language::Russian: return bands({"#FFFFFF", "#0039A6", "#D52B1E"}, true);
-        case Language::German: return bands({"#000000", "#DD0000", "#FFCE00"}, true);
-        case Language::French: return bands({"#0055A4", "#FFFFFF", "#EF4135"}, false);
+        case Language::Russian:
+            return bands({"#FFFFFF", "#0039A6", "#D52B1E"}, true);
+        case Language::German:
+            return bands({"#000000", "#DD0000", "#FFCE00"}, true);
+        case Language::French:
+            return bands({"#0055A4", "#FFFFFF", "#EF4135"}, false);
         case Language::Spanish:
             return "<rect width=\"3\" height=\"2\" fill=\"#AA151B\"/>"
                    "<rect x=\"0\" y=\"0.5\" width=\"3\" height=\"1\" fill=\"#F1BF00\"/>";
         case Language::Portuguese:
             return "<rect width=\"3\" height=\"2\" fill=\"#FF0000\"/>"
                    "<rect width=\"1.2\" height=\"2\" fill=\"#006600\"/>";
-        case Language::Italian: return bands({"#009246", "#FFFFFF", "#CE2B37"}, false);
-        case Language::Polish: return bands({"#FFFFFF", "#DC143C"}, true);
-        case Language::Dutch: return bands({"#AE1C28", "#FFFFFF", "#21468B"}, true);
+        case Language::Italian:
+            return bands({"#009246", "#FFFFFF", "#CE2B37"}, false);
+        case Language::Polish:
+            return bands({"#FFFFFF", "#DC143C"}, true);
+        case Language::Dutch:
+            return bands({"#AE1C28", "#FFFFFF", "#21468B"}, true);
         case Language::English:
-        case Language::Auto: break;
+        case Language::Auto:
+            break;
     }
     return united_states();
 }

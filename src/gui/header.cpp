@@ -21,18 +21,24 @@ constexpr float kMenuRow = 32;
 
 const char* theme_name(const Translations& t, Theme theme) {
     switch (theme) {
-        case Theme::Light: return t.theme_light;
-        case Theme::Dark: return t.theme_dark;
-        case Theme::System: break;
+        case Theme::Light:
+            return t.theme_light;
+        case Theme::Dark:
+            return t.theme_dark;
+        case Theme::System:
+            break;
     }
     return t.theme_system;
 }
 
 Icon theme_icon(Theme theme) {
     switch (theme) {
-        case Theme::Light: return Icon::Sun;
-        case Theme::Dark: return Icon::Moon;
-        case Theme::System: break;
+        case Theme::Light:
+            return Icon::Sun;
+        case Theme::Dark:
+            return Icon::Moon;
+        case Theme::System:
+            break;
     }
     return Icon::Monitor;
 }
@@ -72,7 +78,9 @@ std::optional<TabAction> draw_tab(AppState& app, size_t i, ImVec2 min, float m_w
     const ImVec2 close_min(max.x - 8 - 16, mid - 8);
     const ImRect close(close_min, ImVec2(close_min.x + 16, close_min.y + 16));
     const bool on_close = close.Contains(ImGui::GetIO().MousePos) && hit.hovered;
-    const Colour close_colour = !hit.hovered ? p.text_muted : on_close ? p.danger : p.text_secondary;
+    const Colour close_colour = !hit.hovered ? p.text_muted
+                                : on_close   ? p.danger
+                                             : p.text_secondary;
     paint_icon(app, draw, Icon::Cross, ImVec2(close_min.x + 1, close_min.y + 1), 14, close_colour);
     if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
@@ -89,8 +97,8 @@ std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const HitResult hit = hit_area("##language", min, ImVec2(kButtonSide, kButtonSide));
     if (hit.hovered) {
-        draw->AddRectFilled(min, ImVec2(min.x + kButtonSide, min.y + kButtonSide),
-                            p.bg_hover.im(), 6);
+        draw->AddRectFilled(min, ImVec2(min.x + kButtonSide, min.y + kButtonSide), p.bg_hover.im(),
+                            6);
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         ImGui::SetTooltip("%s", t.select_language);
     }
@@ -117,7 +125,8 @@ std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
             const ImVec2 row = ImGui::GetCursorScreenPos();
             const bool clicked = ImGui::InvisibleButton("##row", ImVec2(kMenuWidth, kMenuRow));
             if (ImGui::IsItemHovered()) {
-                menu->AddRectFilled(ImVec2(row.x + 4, row.y), ImVec2(row.x + kMenuWidth - 4, row.y + kMenuRow),
+                menu->AddRectFilled(ImVec2(row.x + 4, row.y),
+                                    ImVec2(row.x + kMenuWidth - 4, row.y + kMenuRow),
                                     p.bg_hover.im(), 4);
                 ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             }
@@ -146,9 +155,12 @@ std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
 
 Theme next_theme(Theme theme) {
     switch (theme) {
-        case Theme::Light: return Theme::Dark;
-        case Theme::Dark: return Theme::System;
-        case Theme::System: break;
+        case Theme::Light:
+            return Theme::Dark;
+        case Theme::Dark:
+            return Theme::System;
+        case Theme::System:
+            break;
     }
     return Theme::Light;
 }

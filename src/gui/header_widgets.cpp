@@ -22,14 +22,15 @@ HitResult hit_area(const char* id, ImVec2 min, ImVec2 size) {
     const ImVec2 saved = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(min);
     HitResult out;
-    out.clicked = ImGui::InvisibleButton(id, ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
+    out.clicked =
+        ImGui::InvisibleButton(id, ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
     out.hovered = ImGui::IsItemHovered();
     ImGui::SetCursorScreenPos(saved);
     return out;
 }
 
-bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon icon,
-                 float icon_size, const char* tooltip, bool enabled) {
+bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon icon, float icon_size,
+                 const char* tooltip, bool enabled) {
     const ThemePalette& p = app.palette;
     const HitResult hit = hit_area(id, min, ImVec2(side, side));
     const bool hot = enabled && hit.hovered;
@@ -45,8 +46,7 @@ bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon ico
     return enabled && hit.clicked;
 }
 
-void paint_icon(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float size,
-                Colour colour) {
+void paint_icon(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float size, Colour colour) {
     if (app.services.textures == nullptr) return;
     draw_icon(draw, app.icon_cache, *app.services.textures, icon, min, size, colour);
 }

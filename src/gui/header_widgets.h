@@ -26,13 +26,12 @@ HitResult hit_area(const char* id, ImVec2 min, ImVec2 size);
 // A square icon button: transparent at rest, `bg_hover` (radius 6) and the
 // pointing hand while hovered; the icon is centred, `text_secondary` at rest
 // and `text` while hovered. `enabled` false draws it muted and inert.
-bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon icon,
-                 float icon_size, const char* tooltip = nullptr, bool enabled = true);
+bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon icon, float icon_size,
+                 const char* tooltip = nullptr, bool enabled = true);
 
 // Draws an icon from the application's icon store into the square at `min`;
 // nothing when there are no textures or the icon cannot be drawn.
-void paint_icon(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float size,
-                Colour colour);
+void paint_icon(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float size, Colour colour);
 
 // The tooltip of the item drawn last, while it is hovered.
 void item_tooltip(const char* text);

@@ -33,13 +33,17 @@ int64_t local_day_number(Timestamp t) {
     return days_from_civil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
-std::string clock_text(const std::tm& tm) { return fmt::format("{:02}:{:02}", tm.tm_hour, tm.tm_min); }
+std::string clock_text(const std::tm& tm) {
+    return fmt::format("{:02}:{:02}", tm.tm_hour, tm.tm_min);
+}
 
 std::string date_text(const std::tm& tm) {
     return fmt::format("{:02}.{:02}.{}", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
 }
 
-bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool is_continuation_byte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 std::string upper_ascii(std::string_view text) {
     std::string out(text);
@@ -67,10 +71,14 @@ DayGroup day_group(Timestamp then, Timestamp now) {
 
 const char* day_group_label(const Translations& t, DayGroup group) {
     switch (group) {
-        case DayGroup::Today: return t.group_today;
-        case DayGroup::Yesterday: return t.group_yesterday;
-        case DayGroup::ThisWeek: return t.group_this_week;
-        case DayGroup::Earlier: break;
+        case DayGroup::Today:
+            return t.group_today;
+        case DayGroup::Yesterday:
+            return t.group_yesterday;
+        case DayGroup::ThisWeek:
+            return t.group_this_week;
+        case DayGroup::Earlier:
+            break;
     }
     return t.group_earlier;
 }
@@ -200,7 +208,10 @@ std::string lower_text(std::string_view text) {
     for (size_t i = 0; i < valid.size();) {
         const auto lead = static_cast<unsigned char>(valid[i]);
         const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        uint32_t c = len == 1 ? lead : len == 2 ? lead & 0x1F : len == 3 ? lead & 0x0F : lead & 0x07;
+        uint32_t c = len == 1   ? lead
+                     : len == 2 ? lead & 0x1F
+                     : len == 3 ? lead & 0x0F
+                                : lead & 0x07;
         for (size_t k = 1; k < len && i + k < valid.size(); ++k) {
             c = (c << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
         }

@@ -166,7 +166,9 @@ std::optional<HistoryPanelAction> draw_entry_list(AppState& app, ImVec2 min, ImV
 
 }  // namespace
 
-HistoryPanelView& history_panel_view() { return context_store().get_or_create<HistoryPanelView>(); }
+HistoryPanelView& history_panel_view() {
+    return context_store().get_or_create<HistoryPanelView>();
+}
 
 std::optional<HistoryPanelAction> draw_history_panel(AppState& app) {
     const ThemePalette& p = app.palette;
@@ -181,7 +183,8 @@ std::optional<HistoryPanelAction> draw_history_panel(AppState& app) {
 
     // Header: the title and the close button.
     draw_text(draw, 16, ImVec2(x0 + kInset, 16 + 7), p.text, t.scan_history, true);
-    if (icon_button(app, "##close_history", ImVec2(x0 + w - kInset - 32, 16), 32, Icon::Cross, 18)) {
+    if (icon_button(app, "##close_history", ImVec2(x0 + w - kInset - 32, 16), 32, Icon::Cross,
+                    18)) {
         action = history_action::Close{};
     }
 
@@ -192,9 +195,9 @@ std::optional<HistoryPanelAction> draw_history_panel(AppState& app) {
     const float list_bottom = screen.y - (has_entries ? kFooterHeight : 0);
     const HistoryPanelView& view = history_panel_view();
     const Timestamp now = view.clock ? view.clock() : wall_clock_now();
-    if (auto a = draw_entry_list(app, ImVec2(x0 + kInset, list_top),
-                                 ImVec2(w - 2 * kInset, std::max(list_bottom - list_top, 1.0f)),
-                                 now)) {
+    if (auto a =
+            draw_entry_list(app, ImVec2(x0 + kInset, list_top),
+                            ImVec2(w - 2 * kInset, std::max(list_bottom - list_top, 1.0f)), now)) {
         action = std::move(a);
     }
 

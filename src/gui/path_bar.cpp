@@ -22,7 +22,9 @@ struct CrumbPopupState {
     std::optional<uint64_t> open_at;
 };
 
-Colour faded(Colour c, bool fade) { return fade ? c.with_alpha(c.a / 2) : c; }
+Colour faded(Colour c, bool fade) {
+    return fade ? c.with_alpha(c.a / 2) : c;
+}
 
 // The chevron between two crumbs, with 2 px on either side; 18 px in all.
 void draw_separator(AppState& app, ImDrawList* draw, float x, float mid) {
@@ -124,7 +126,8 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
         }
         if (k == 1 && trail.ellipsis()) {
             ellipsis_rect = ImRect(ImVec2(x, mid - 12), ImVec2(x + kCrumbEllipsis, mid + 12));
-            const HitResult hit = hit_area("##ellipsis", ellipsis_rect.Min, ellipsis_rect.GetSize());
+            const HitResult hit =
+                hit_area("##ellipsis", ellipsis_rect.Min, ellipsis_rect.GetSize());
             if (hit.hovered) {
                 draw->AddRectFilled(ellipsis_rect.Min, ellipsis_rect.Max, p.bg_hover.im(), 4);
                 ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -151,7 +154,8 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
         const bool last = index + 1 == crumbs.size();
         const float w = widths[index];
         ImGui::PushID(static_cast<int>(index));
-        const HitResult hit = last ? HitResult{} : hit_area("##crumb", ImVec2(x, mid - 12), ImVec2(w, 24));
+        const HitResult hit =
+            last ? HitResult{} : hit_area("##crumb", ImVec2(x, mid - 12), ImVec2(w, 24));
         ImGui::PopID();
         if (hit.hovered) {
             draw->AddRectFilled(ImVec2(x, mid - 12), ImVec2(x + w, mid + 12), p.bg_hover.im(), 4);
@@ -197,7 +201,8 @@ std::optional<ContentAction> draw_view_selector(AppState& app, const Tab& tab, f
         const float x = left + static_cast<float>(view) * kSegmentWidth;
         const bool selected = static_cast<int>(tab.view.view_mode) == view;
         ImGui::PushID(view);
-        const HitResult hit = hit_area("##view", ImVec2(x, top), ImVec2(kSegmentWidth, kSegmentHeight));
+        const HitResult hit =
+            hit_area("##view", ImVec2(x, top), ImVec2(kSegmentWidth, kSegmentHeight));
         ImGui::PopID();
         const ImVec2 a(x + 2, top + 2);
         const ImVec2 b(x + kSegmentWidth - 2, top + kSegmentHeight - 2);
@@ -229,7 +234,8 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
     const float mid = origin.y + kPathBarHeight / 2;
     ImDrawList* draw = ImGui::GetWindowDrawList();
 
-    const bool has_trail = tab.root_path && !tab.tree.empty() && !tab.tree[tab.tree.root].name().empty();
+    const bool has_trail =
+        tab.root_path && !tab.tree.empty() && !tab.tree[tab.tree.root].name().empty();
     if (!tab.root_path) {
         draw_text(draw, 16, ImVec2(origin.x + 12, mid - 9), p.text, "Vellora");
     } else if (has_trail) {

@@ -71,8 +71,8 @@ std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double se
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(zone.Min, zone.Max, p.bg_raised.im(), 8);
     WelcomeView& view = welcome_view();
-    const bool inside = zone.Contains(ImGui::GetIO().MousePos) && ImGui::IsWindowHovered(
-                                                                      ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    const bool inside = zone.Contains(ImGui::GetIO().MousePos) &&
+                        ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     draw_outline(draw, zone, drop_outline(p, view.files_hovered, inside, seconds));
     if (view.files_hovered) view.wants_frame = true;
 

@@ -41,8 +41,8 @@ Colour blend(Colour a, Colour b, float t) {
 void draw_ring(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float alpha) {
     const auto a = static_cast<int>(alpha * 255);
     if (a <= 0 || app.services.textures == nullptr) return;
-    if (const auto texture = icon_image(app.icon_cache, *app.services.textures, icon, 16,
-                                        Colour::hex(0xffffff))) {
+    if (const auto texture =
+            icon_image(app.icon_cache, *app.services.textures, icon, 16, Colour::hex(0xffffff))) {
         draw->AddImage(*texture, min, ImVec2(min.x + 16, min.y + 16), ImVec2(0, 0), ImVec2(1, 1),
                        IM_COL32(255, 255, 255, std::min(a, 255)));
     }
@@ -67,7 +67,8 @@ bool drive_option(AppState& app, ImVec2 min, const char* label, bool selected, c
         draw_ring(app, draw, Icon::Ring, ring, 1 - hover);
         draw_ring(app, draw, Icon::RingDotMuted, ring, hover);
     } else {
-        if (select < 1) draw_ring(app, draw, hover > 0.5f ? Icon::RingDotMuted : Icon::Ring, ring, 1 - select);
+        if (select < 1)
+            draw_ring(app, draw, hover > 0.5f ? Icon::RingDotMuted : Icon::Ring, ring, 1 - select);
         draw_ring(app, draw, Icon::RingDotAccent, ring, select);
     }
     const Colour colour = selected ? blend(p.text_secondary, Colour::hex(0x06B6D4), select)
@@ -118,6 +119,8 @@ std::optional<WelcomeAction> draw_drive_options(AppState& app, ImVec2 min) {
     return action;
 }
 
-WelcomeView& welcome_view() { return context_store().get_or_create<WelcomeView>(); }
+WelcomeView& welcome_view() {
+    return context_store().get_or_create<WelcomeView>();
+}
 
 }  // namespace vellora

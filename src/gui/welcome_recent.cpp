@@ -16,8 +16,8 @@ constexpr float kColumnWidth = 692;
 constexpr float kRowHeight = 56;
 constexpr float kRowPitch = 60;
 
-std::optional<WelcomeAction> draw_recent_row(AppState& app, const HistoryEntry& entry,
-                                             ImVec2 min, Timestamp now) {
+std::optional<WelcomeAction> draw_recent_row(AppState& app, const HistoryEntry& entry, ImVec2 min,
+                                             Timestamp now) {
     const ThemePalette& p = app.palette;
     ImGui::PushID(entry.id.c_str());
     const HitResult hit = hit_area("##recent", min, ImVec2(kListWidth, kRowHeight));
@@ -52,7 +52,8 @@ std::optional<WelcomeAction> draw_recent_scans(AppState& app, float width) {
     std::optional<WelcomeAction> action;
     ImGui::Dummy(ImVec2(0, 24));
     const float available = ImGui::GetContentRegionAvail().y;
-    const auto fit = static_cast<size_t>(std::max(1.0f, std::floor((available - 36 - 16) / kRowPitch)));
+    const auto fit =
+        static_cast<size_t>(std::max(1.0f, std::floor((available - 36 - 16) / kRowPitch)));
 
     // Header: clock, "Scan History", and "Show All" at the right end.
     const ImVec2 window = ImGui::GetWindowPos();
@@ -80,8 +81,8 @@ std::optional<WelcomeAction> draw_recent_scans(AppState& app, float width) {
     ImGui::SetCursorScreenPos(ImVec2(column_left, ImGui::GetCursorScreenPos().y));
     const ImGuiWindowFlags flags = entries.size() <= fit ? ImGuiWindowFlags_NoScrollbar : 0;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
-    ImGui::BeginChild("##recent_scans", ImVec2(kColumnWidth, static_cast<float>(visible) * kRowPitch),
-                      false, flags);
+    ImGui::BeginChild("##recent_scans",
+                      ImVec2(kColumnWidth, static_cast<float>(visible) * kRowPitch), false, flags);
     const Timestamp now = welcome_view().clock ? welcome_view().clock() : wall_clock_now();
     const float row_left = ImGui::GetCursorScreenPos().x + (kColumnWidth - kListWidth) / 2;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));

@@ -69,10 +69,10 @@ TEST(TabTitle, TruncationCountsCharactersAndWidthCountsBytes) {
         float m;
         float width;
     } cases[] = {
-        {"ab", 10, 120},                                       // clamped up
-        {"abcd", 12, 124},                                     // 4 × 12 + 76
-        {cyrillic, 5, 176},                                    // 20 bytes × 5 + 76
-        {truncate_title(thirty), 11, 200},                     // clamped down
+        {"ab", 10, 120},                    // clamped up
+        {"abcd", 12, 124},                  // 4 × 12 + 76
+        {cyrillic, 5, 176},                 // 20 bytes × 5 + 76
+        {truncate_title(thirty), 11, 200},  // clamped down
     };
     for (const auto& c : cases) EXPECT_EQ(tab_width(c.title, c.m), c.width) << c.title;
 }

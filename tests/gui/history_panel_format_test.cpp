@@ -12,7 +12,7 @@ namespace {
 
 // Runs a test in a fixed time zone (POSIX rule, no zone database needed).
 class LocalZone : public ::testing::Test {
-protected:
+  protected:
     void use_zone(const char* tz) {
         ::setenv("TZ", tz, 1);
         ::tzset();
@@ -31,7 +31,7 @@ protected:
         ::tzset();
     }
 
-private:
+  private:
     std::optional<std::string> saved_;
 };
 
@@ -40,10 +40,16 @@ constexpr int64_t kNow = 1741773600;
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 24 * kHour;
 
-Timestamp at(int64_t secs) { return Timestamp{secs, 0}; }
+Timestamp at(int64_t secs) {
+    return Timestamp{secs, 0};
+}
 
-const Translations& english() { return translations_for(Language::English); }
-const Translations& german() { return translations_for(Language::German); }
+const Translations& english() {
+    return translations_for(Language::English);
+}
+const Translations& german() {
+    return translations_for(Language::German);
+}
 
 TEST(FormatCount, GroupsEveryThreeDigitsAndAddsThePluralWord) {
     const struct {
@@ -72,8 +78,8 @@ TEST_F(LocalZone, DayGroupsFollowLocalCalendarDays) {
         int64_t days;
     } cases[] = {
         {kNow - kHour, DayGroup::Today, 0},
-        {kNow - 10 * kHour, DayGroup::Today, 0},           // 00:00 the same day
-        {kNow - 10 * kHour - 1, DayGroup::Yesterday, 1},   // 23:59:59 the day before
+        {kNow - 10 * kHour, DayGroup::Today, 0},          // 00:00 the same day
+        {kNow - 10 * kHour - 1, DayGroup::Yesterday, 1},  // 23:59:59 the day before
         {kNow - 25 * kHour, DayGroup::Yesterday, 1},
         {kNow - 2 * kDay, DayGroup::ThisWeek, 2},
         {kNow - 6 * kDay, DayGroup::ThisWeek, 6},
@@ -185,25 +191,29 @@ TEST(HistorySearch, MatchesPathOrTitleIgnoringCase) {
         const char* search;
         bool matches;
     } cases[] = {
-        {&photos, "", true},          {&photos, "PHOTOS", true},   {&photos, "ann/ph", true},
-        {&photos, "videos", false},   {&root, "backup", true},     {&root, "BACKUP /", true},
-        {&cyr, "ДОКУМЕНТЫ", true},    {&cyr, "документы", true},   {&polish, "łódź", true},
+        {&photos, "", true},        {&photos, "PHOTOS", true}, {&photos, "ann/ph", true},
+        {&photos, "videos", false}, {&root, "backup", true},   {&root, "BACKUP /", true},
+        {&cyr, "ДОКУМЕНТЫ", true},  {&cyr, "документы", true}, {&polish, "łódź", true},
         {&polish, "lodz", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(history_matches(*c.e, c.search), c.matches) << c.e->root_path << " / " << c.search;
+        EXPECT_EQ(history_matches(*c.e, c.search), c.matches)
+            << c.e->root_path << " / " << c.search;
     }
 }
 
 TEST_F(LocalZone, RowsAreFilteredAndHeadedByDay) {
     const std::vector<HistoryEntry> entries = {
-        entry("/today/a", kNow - kHour),    entry("/today/b", kNow - 2 * kHour),
-        entry("/yesterday", kNow - 20 * kHour), entry("/week/a", kNow - 3 * kDay),
-        entry("/old", kNow - 30 * kDay),    entry("/today/late", kNow - 3 * kHour),  // out of order
+        entry("/today/a", kNow - kHour),
+        entry("/today/b", kNow - 2 * kHour),
+        entry("/yesterday", kNow - 20 * kHour),
+        entry("/week/a", kNow - 3 * kDay),
+        entry("/old", kNow - 30 * kDay),
+        entry("/today/late", kNow - 3 * kHour),  // out of order
     };
     const std::vector<HistoryListRow> all = history_rows(entries, "", at(kNow));
     const std::vector<std::pair<size_t, std::optional<DayGroup>>> expected = {
-        {0, DayGroup::Today},   {1, std::nullopt},      {2, DayGroup::Yesterday},
+        {0, DayGroup::Today},    {1, std::nullopt},      {2, DayGroup::Yesterday},
         {3, DayGroup::ThisWeek}, {4, DayGroup::Earlier}, {5, DayGroup::Today},
     };
     ASSERT_EQ(all.size(), expected.size());

@@ -38,7 +38,9 @@ void open_with_entries(Harness& h) {
     h.frame();
 }
 
-float row_top(size_t index_today) { return kListTop + kHeading + index_today * (88 + 12); }
+float row_top(size_t index_today) {
+    return kListTop + kHeading + index_today * (88 + 12);
+}
 
 TEST(HistoryPanel, ClickingARowOpensTheScanAndClosesThePanel) {
     Harness h;

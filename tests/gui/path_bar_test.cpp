@@ -24,9 +24,9 @@ TEST(CrumbElision, KeepsFirstAndLastAndAsManyNearTheEndAsFit) {
         std::vector<size_t> shown;
         std::vector<size_t> hidden;
     } cases[] = {
-        {{40, 40}, 10, {0, 1}, {}},                // two crumbs never elide
-        {five, 300, {0, 1, 2, 3, 4}, {}},          // everything fits
-        {five, 299, {0, 2, 3, 4}, {1}},            // the crumb nearest the root goes first
+        {{40, 40}, 10, {0, 1}, {}},        // two crumbs never elide
+        {five, 300, {0, 1, 2, 3, 4}, {}},  // everything fits
+        {five, 299, {0, 2, 3, 4}, {1}},    // the crumb nearest the root goes first
         {five, 28 + 40 + 18 + 40 + 58 * 2, {0, 2, 3, 4}, {1}},
         {five, 28 + 40 + 18 + 50 + 18 + 40, {0, 3, 4}, {1, 2}},  // the rule's minimum
         {five, 28 + 40 + 18 + 50 + 18 + 40 - 1, {0, 4}, {1, 2, 3}},

@@ -15,7 +15,7 @@ TEST(DriveChoice, ConfirmsOnlyAgainstTheDetectedType) {
         std::optional<DriveType> detected;
         DriveType current;
         DriveType chosen;
-        bool announced;               // changed at once, with DriveTypeChosen
+        bool announced;  // changed at once, with DriveTypeChosen
         std::optional<DriveType> pending;
     } cases[] = {
         {std::nullopt, DriveType::SSD, DriveType::HDD, true, std::nullopt},
