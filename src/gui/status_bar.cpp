@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include <fmt/format.h>
+#include <imgui_internal.h>
 
 #include "cli/format.h"
 #include "gui/fonts.h"
@@ -189,6 +190,9 @@ void set_size_mode(Tab& tab, SizeMode mode, Instant now) {
 std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant now) {
     const ThemePalette& p = app.palette;
     const Translations& t = tr();
+    // The central panel reaches under the bar; keep the bar above it so that
+    // its chips and the skipped-folders item get the pointer.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImGui::PushFont(font_at(12));
     ImGui::SetCursorPos(ImVec2(12, (kStatusBarHeight - kStateArea.y) / 2));
     draw_scan_state(p, tab);

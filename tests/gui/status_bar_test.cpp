@@ -68,7 +68,14 @@ TEST(StatusBarText, DurationComesFromTheHistoryOrTheScansEnds) {
 
 // Bounds of the highlighted chip: the selected size item.
 std::optional<ImRect> highlighted_chip(Harness& h) {
-    return h.colour_bounds(h.app().palette.accent.with_alpha(56).im());
+    const ImU32 colour = h.app().palette.accent.with_alpha(56).im();
+    std::optional<ImRect> bounds;
+    for (const ImDrawVert& v : h.window_vertices("##status")) {
+        if (v.col != colour) continue;
+        if (!bounds) bounds = ImRect(v.pos, v.pos);
+        bounds->Add(v.pos);
+    }
+    return bounds;
 }
 
 TEST(StatusBarSizeChips, ClickingSwitchesTheSizeModeAndLaysOutAgain) {

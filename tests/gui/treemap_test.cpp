@@ -2,6 +2,8 @@
 // a single click, entering a folder with a double click and its zoom, going
 // back, the secondary click, and a map that ignores the pointer while zooming
 // or scanning.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "gui/app_actions.h"
@@ -142,7 +144,11 @@ TEST(TreemapClicks, ASingleClickTogglesAFolderOnlyAfterTheDoubleClickWindow) {
     ASSERT_TRUE(tab.view.treemap.hovered);
     EXPECT_EQ(tab.view.treemap.hovered->parent, kAlpha);
 
-    h.click(alpha);
+    // A click inside hits a file; one on the header collapses the folder.
+    h.click(ImVec2(inner.min_x + 3, inner.min_y + 3));
+    wait(h, 260ms);
+    EXPECT_TRUE(tab.view.layout.expanded_folders.contains(kAlpha));
+    h.click(ImVec2(alpha.x, inner.min_y - 10));
     wait(h, 260ms);
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty()) << "a second single click collapses";
 
@@ -209,7 +215,9 @@ TEST(TreemapClicks, TheSecondaryClickTargetsARealNodeAndPausesTheMap) {
     const ImVec2 beta = centre_of(tab, kBeta);
     h.click(beta, 1);
     ASSERT_TRUE(tab.view.context_target);
-    EXPECT_EQ(*tab.view.context_target, (ContextTarget{kBeta, beta.x, beta.y}));
+    // The toolkit places the pointer on whole pixels.
+    EXPECT_EQ(*tab.view.context_target,
+              (ContextTarget{kBeta, std::floor(beta.x), std::floor(beta.y)}));
 
     // While the menu is open the map takes no clicks.
     h.click(centre_of(tab, kAlpha));
