@@ -26,8 +26,8 @@ constexpr float kIconSize = 16;
 constexpr Colour kHighlight = Colour::hex(0x06b6d4);
 
 // The whole menu: four items, the separator with its space, the gaps between.
-constexpr float kMenuHeight = 4 * kItemHeight + 2 * kSeparatorSpace + kSeparatorHeight +
-                              6 * kItemGap + 2 * kMargin;
+constexpr float kMenuHeight =
+    4 * kItemHeight + 2 * kSeparatorSpace + kSeparatorHeight + 6 * kItemGap + 2 * kMargin;
 constexpr float kMenuWidth = kColumnWidth + 2 * kMargin;
 
 struct MenuItem {
@@ -47,13 +47,11 @@ bool menu_item(AppState& app, const MenuItem& item) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float cy = min.y + kItemHeight / 2;
     if (hovered) {
-        draw->AddRectFilled(min, ImVec2(min.x + kItemWidth, min.y + kItemHeight),
-                            p.bg_hover.im(), 4);
+        draw->AddRectFilled(min, ImVec2(min.x + kItemWidth, min.y + kItemHeight), p.bg_hover.im(),
+                            4);
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
-    const Colour c = hovered                              ? kHighlight
-                     : item.action == FileAction::Delete ? p.danger
-                                                          : p.text;
+    const Colour c = hovered ? kHighlight : item.action == FileAction::Delete ? p.danger : p.text;
     if (app.services.textures != nullptr) {
         draw_icon(draw, app.icon_cache, *app.services.textures, item.icon,
                   ImVec2(min.x + 8, cy - kIconSize / 2), kIconSize, c);

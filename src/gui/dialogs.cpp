@@ -30,8 +30,8 @@ std::string drive_change_message(const AppState& app) {
     return fill(tr().drive_change_text, drive_name(detected), drive_name(wanted));
 }
 
-DialogResult confirm_dialog(const char* title, std::string_view message,
-                            const char* confirm_label, ConfirmStyle style) {
+DialogResult confirm_dialog(const char* title, std::string_view message, const char* confirm_label,
+                            ConfirmStyle style) {
     if (!begin_modal(title, title, kConfirmWidth)) return DialogResult::Cancelled;
     DialogResult result = DialogResult::Open;
     ImGui::Dummy(ImVec2(0, 8));
@@ -51,13 +51,13 @@ void draw_history_confirmations(AppState& app, Instant now) {
     const Translations& t = tr();
     if (app.pending_history_delete) {
         const std::string id = *app.pending_history_delete;
-        const DialogResult r = confirm_dialog(t.history_delete_title,
-                                              history_delete_message(app, id), t.delete_button,
-                                              ConfirmStyle::Danger);
+        const DialogResult r =
+            confirm_dialog(t.history_delete_title, history_delete_message(app, id), t.delete_button,
+                           ConfirmStyle::Danger);
         if (r == DialogResult::Confirmed && app.history_store) {
             if (const auto error = delete_entry(*app.history_store, id)) {
-                add_toast(app.toasts, fill(t.toast_delete_failed, error->text()),
-                          ToastKind::Error, now);
+                add_toast(app.toasts, fill(t.toast_delete_failed, error->text()), ToastKind::Error,
+                          now);
             } else {
                 add_toast(app.toasts, t.toast_deleted_from_history, ToastKind::Success, now);
             }

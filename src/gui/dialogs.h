@@ -12,8 +12,8 @@ namespace vellora {
 // A modal yes/no question with "Cancel" and a confirm button. The caller
 // calls it in every frame while its dialog is to stay open and closes the
 // dialog (clears its field) once the result is not Open.
-DialogResult confirm_dialog(const char* title, std::string_view message,
-                            const char* confirm_label, ConfirmStyle style);
+DialogResult confirm_dialog(const char* title, std::string_view message, const char* confirm_label,
+                            ConfirmStyle style);
 
 // The rename dialog of the active tab, while a rename is pending in it.
 void draw_rename_dialog(AppState& app, Instant now);

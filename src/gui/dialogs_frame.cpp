@@ -32,9 +32,12 @@ struct ButtonLook {
 
 ButtonLook look_of(ConfirmStyle style) {
     switch (style) {
-        case ConfirmStyle::Primary: return {kDialogOnColour, kDialogPrimary, false};
-        case ConfirmStyle::Danger: return {kDialogOnColour, kDialogDanger, false};
-        case ConfirmStyle::Neutral: break;
+        case ConfirmStyle::Primary:
+            return {kDialogOnColour, kDialogPrimary, false};
+        case ConfirmStyle::Danger:
+            return {kDialogOnColour, kDialogDanger, false};
+        case ConfirmStyle::Neutral:
+            break;
     }
     return {kDialogText, kDialogFill, true};
 }
@@ -54,8 +57,8 @@ void draw_backdrop(const char* id) {
                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                      ImGuiWindowFlags_NoMove);
-    ImGui::GetWindowDrawList()->AddRectFilled(
-        ImVec2(0, 0), screen, Colour{0, 0, 0, kBackdropAlpha}.im(), 0);
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), screen,
+                                              Colour{0, 0, 0, kBackdropAlpha}.im(), 0);
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     ImGui::End();
     ImGui::PopStyleVar(3);
@@ -64,7 +67,9 @@ void draw_backdrop(const char* id) {
 
 }  // namespace
 
-bool escape_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)); }
+bool escape_pressed() {
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+}
 
 bool begin_modal(const char* id, const char* title, float max_width) {
     if (escape_pressed()) return false;
@@ -84,9 +89,8 @@ bool begin_modal(const char* id, const char* title, float max_width) {
     ImGui::PushStyleColor(ImGuiCol_Text, kDialogText.vec4());
     const std::string name = std::string(title) + kModalMarker + id;
     ImGui::Begin(name.c_str(), nullptr,
-                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_NoSavedSettings);
+                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleColor(5);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
@@ -119,7 +123,9 @@ bool dialog_button(const char* label, ConfirmStyle style) {
     return clicked;
 }
 
-bool cancel_button() { return dialog_button(tr().cancel, ConfirmStyle::Neutral); }
+bool cancel_button() {
+    return dialog_button(tr().cancel, ConfirmStyle::Neutral);
+}
 
 void raise_modal_windows() {
     std::vector<ImGuiWindow*> dialogs;

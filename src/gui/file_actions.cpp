@@ -60,10 +60,14 @@ void remove_deleted_node(Tab& tab, uint64_t node) {
 std::string file_action_label(FileAction action) {
     const Translations& t = tr();
     switch (action) {
-        case FileAction::Copy: return t.copy_path;
-        case FileAction::Reveal: return fill(t.reveal_in, t.file_manager_linux);
-        case FileAction::Rename: return t.rename;
-        case FileAction::Delete: return t.delete_;
+        case FileAction::Copy:
+            return t.copy_path;
+        case FileAction::Reveal:
+            return fill(t.reveal_in, t.file_manager_linux);
+        case FileAction::Rename:
+            return t.rename;
+        case FileAction::Delete:
+            return t.delete_;
     }
     return {};
 }

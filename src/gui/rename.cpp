@@ -1,9 +1,9 @@
 #include "gui/rename.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
 
 #include "gui/tab.h"
 #include "tree/paths.h"
@@ -12,8 +12,7 @@ namespace vellora {
 
 bool is_plain_entry_name(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 RenameOutcome rename_no_replace(const std::string& from, const std::string& to,
@@ -30,8 +29,7 @@ RenameOutcome rename_no_replace(const std::string& from, const std::string& to,
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return RenameOutcome::Taken;
     if (errno != ENOENT) return RenameOutcome::Failed;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? RenameOutcome::Renamed
-                                                   : RenameOutcome::Failed;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? RenameOutcome::Renamed : RenameOutcome::Failed;
 }
 
 bool rename_node(Tab& tab, uint64_t node, const std::string& name, Renameat2Call call) {

@@ -44,7 +44,9 @@ void settle(Harness& h) {
     h.frame();
 }
 
-ImVec2 centre(const ImRect& r) { return ImVec2((r.Min.x + r.Max.x) / 2, (r.Min.y + r.Max.y) / 2); }
+ImVec2 centre(const ImRect& r) {
+    return ImVec2((r.Min.x + r.Max.x) / 2, (r.Min.y + r.Max.y) / 2);
+}
 
 // The two buttons of a confirm dialog: the confirm button is the one filled
 // in the style's colour, "Cancel" (80 px wide in English) lies 8 px to its
@@ -151,7 +153,8 @@ TEST(ModalFrame, StaysAboveNotificationsAndTheHistoryPanel) {
 TEST(DeleteFromHistory, MessageNamesTheFolderOrTheWordForAnEntry) {
     Harness h;
     add_entry(h, "/data/photos");
-    EXPECT_EQ(history_delete_message(h.app(), kEntryId), "/data/photos\nSaved data will be deleted.");
+    EXPECT_EQ(history_delete_message(h.app(), kEntryId),
+              "/data/photos\nSaved data will be deleted.");
     EXPECT_EQ(history_delete_message(h.app(), "missing"), "entry\nSaved data will be deleted.");
     set_language(language_holder(), Language::Russian);
     EXPECT_EQ(history_delete_message(h.app(), "missing"),
@@ -216,7 +219,8 @@ TEST(ClearHistory, ConfirmEmptiesTheHistoryAndOtherAnswersKeepIt) {
         answer(h, tr().history_clear_title, c.answer, kDialogDanger);
         EXPECT_FALSE(h.app().clear_history_requested);
         EXPECT_EQ(h.app().history_store->entries.empty(), c.cleared);
-        const Toasts expected = c.cleared ? Toasts{{"History cleared", ToastKind::Success}} : Toasts{};
+        const Toasts expected =
+            c.cleared ? Toasts{{"History cleared", ToastKind::Success}} : Toasts{};
         EXPECT_EQ(toasts(h), expected);
     }
     Harness bare;
@@ -252,7 +256,8 @@ TEST(ChangeDriveType, ConfirmSwitchesToTheTypeByHandAndCancelChangesNothing) {
         EXPECT_FALSE(h.app().pending_drive_type.has_value());
         EXPECT_EQ(h.app().drive_type, confirmed ? DriveType::HDD : DriveType::SSD);
         EXPECT_EQ(h.app().drive_type_manual, confirmed);
-        const Toasts expected = confirmed ? Toasts{{"Selected HDD mode", ToastKind::Info}} : Toasts{};
+        const Toasts expected =
+            confirmed ? Toasts{{"Selected HDD mode", ToastKind::Info}} : Toasts{};
         EXPECT_EQ(toasts(h), expected);
     }
 }

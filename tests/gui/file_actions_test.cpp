@@ -1,15 +1,15 @@
 // The real desktop operations: starting "xdg-open" without a shell and
 // without zombies, and the trash (in the test's own data folder).
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -29,8 +29,11 @@ constexpr long kTmpfsMagic = 0x01021994;
 TEST(Reveal, OpensTheParentOfAnAbsolutePathOnly) {
     const struct {
         std::string path, folder;
-    } cases[] = {{"/home/user/a/b.txt", "/home/user/a"}, {"/home", "/"}, {"/", ""},
-                 {"", ""}, {"relative/x", ""}};
+    } cases[] = {{"/home/user/a/b.txt", "/home/user/a"},
+                 {"/home", "/"},
+                 {"/", ""},
+                 {"", ""},
+                 {"relative/x", ""}};
     for (const auto& c : cases) EXPECT_EQ(reveal_folder_for(c.path), c.folder) << c.path;
 }
 
@@ -40,7 +43,8 @@ TEST(Reveal, StartsXdgOpenWithTheFolderAsItsOnlyArgumentAndNoShell) {
     const std::string out = dir.path() + "/args";
     {
         std::ofstream script(bin + "/xdg-open");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << out << ".part\n"
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << out
+               << ".part\n"
                << "mv " << out << ".part " << out << "\n";
     }
     fs::permissions(bin + "/xdg-open", fs::perms::owner_all);

@@ -1,10 +1,10 @@
 // Renaming: which names are refused, the rename that never replaces an
 // entry (with and without the kernel's help), and the rename dialog.
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -52,16 +52,24 @@ TEST(EntryName, RefusesNamesThatWouldLeaveTheFolder) {
         std::string name;
         bool plain;
     } cases[] = {
-        {"report.pdf", true},  {".hidden", true},      {"...", true},  {"a b;$(x)", true},
-        {"", false},           {".", false},           {"..", false},  {"a/b", false},
-        {"/etc", false},       {"dir/", false},        {std::string("a\0b", 3), false},
+        {"report.pdf", true},
+        {".hidden", true},
+        {"...", true},
+        {"a b;$(x)", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"/etc", false},
+        {"dir/", false},
+        {std::string("a\0b", 3), false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_plain_entry_name(c.name), c.plain) << c.name;
 }
 
 TEST(RenameNoReplace, RenamesAFreeNameAndRefusesATakenOneOnEveryPath) {
-    for (const Renameat2Call call : {Renameat2Call{nullptr}, &unsupported_renameat2,
-                                     &rejecting_renameat2}) {
+    for (const Renameat2Call call :
+         {Renameat2Call{nullptr}, &unsupported_renameat2, &rejecting_renameat2}) {
         TempDir dir;
         const std::string a = dir.file("a.txt", 3);
         const std::string b = dir.file("b.txt", 5);
@@ -176,9 +184,8 @@ TEST(RenameDialog, UnusableNamesCloseTheDialogWithoutTouchingTheDisk) {
         uint64_t node;
         std::string name;
     } cases[] = {
-        {1, ""},           {1, "file0.txt"},  // empty, unchanged
-        {1, "sub/x.txt"},  {1, "../x.txt"},   {1, ".."}, {1, "."},
-        {1, std::string("x\0y", 3)},
+        {1, ""},          {1, "file0.txt"},  // empty, unchanged
+        {1, "sub/x.txt"}, {1, "../x.txt"},  {1, ".."}, {1, "."}, {1, std::string("x\0y", 3)},
         {1, "file1.txt"},  // taken by a sibling: never replaced
         {99, "x.txt"},     // no such node any more
     };
