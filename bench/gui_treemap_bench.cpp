@@ -68,8 +68,9 @@ class Headless {
         attach_store(&store_);
         store_.set(build_fonts(*io.Fonts));
         io.Fonts->Build();
-        tab_.tree = million_file_tree();
-        tab_.root_path = "/bench";
+        app_.tabs.emplace_back();
+        tab().tree = million_file_tree();
+        tab().root_path = "/bench";
         frame();  // the first layout
     }
     ~Headless() { ImGui::DestroyContext(); }
@@ -78,17 +79,16 @@ class Headless {
         now_ += std::chrono::milliseconds(16);
         ImGui::NewFrame();
         begin_panel("##central", ImVec2(0, 44), ImVec2(1400, 856), Colour::hex(0x101010));
-        draw_treemap(app_, tab_, kArea, now_);
+        draw_treemap(app_, tab(), kArea, now_);
         end_panel();
         ImGui::Render();
     }
-    Tab& tab() { return tab_; }
+    Tab& tab() { return app_.tabs.front(); }
     Instant now() const { return now_; }
 
   private:
     ContextStore store_;
     AppState app_;
-    Tab tab_;
     Instant now_ = Clock::now();
 };
 
