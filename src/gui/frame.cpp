@@ -12,43 +12,43 @@
 namespace vellora {
 namespace {
 
+// What the central area asked for: the results view's request or the
+// welcome screen's.
+struct CentralRequests {
+    std::optional<ContentAction> content;
+    std::optional<WelcomeAction> welcome;
+};
+
 // Step 9: the central panel shows the welcome screen or the results view.
-std::optional<ContentAction> draw_central(AppState& app, Instant now) {
+CentralRequests draw_central(AppState& app, Instant now) {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const ThemePalette& p = app.palette;
-    std::optional<ContentAction> action;
+    CentralRequests out;
     begin_panel("##central", ImVec2(0, kHeaderHeight),
                 ImVec2(screen.x, std::max(0.0f, screen.y - kHeaderHeight)), p.bg);
     Tab& tab = app.active();
     if (!shows_results(tab)) {
-        if (const auto welcome = draw_welcome(app)) {
-            // Welcome requests are applied with the content actions.
-            if (std::holds_alternative<welcome_action::SelectFolder>(*welcome)) {
-                action = content_action::OpenFolderDialog{};
-            } else {
-                apply_welcome_action(app, *welcome, now);
-            }
-        }
+        out.welcome = draw_welcome(app);
         draw_drive_type_confirmation(app, now);
         end_panel();
-        return action;
+        return out;
     }
     ImGui::SetCursorPos(ImVec2(0, 0));
-    if (auto a = draw_path_bar(app, tab)) action = std::move(a);
+    if (auto a = draw_path_bar(app, tab)) out.content = std::move(a);
     const ImVec2 window_pos = ImGui::GetWindowPos();
     const float top = window_pos.y + kPathBarHeight + 4;
     const float bottom = window_pos.y + ImGui::GetWindowHeight() - kStatusBarHeight;
     if (auto a = draw_results_body(app, tab, ImVec2(window_pos.x + 8, top),
                                    ImVec2(window_pos.x + screen.x - 8, bottom - 4), now)) {
-        action = std::move(a);
+        out.content = std::move(a);
     }
     end_panel();
 
     begin_panel("##status", ImVec2(0, screen.y - kStatusBarHeight),
                 ImVec2(screen.x, kStatusBarHeight), p.bg_sunken);
-    if (auto a = draw_status_bar(app, tab, now)) action = std::move(a);
+    if (auto a = draw_status_bar(app, tab, now)) out.content = std::move(a);
     end_panel();
-    return action;
+    return out;
 }
 
 // Step 15: the window geometry, written to disk only on exit, theme or
@@ -124,7 +124,9 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
 
     // 9. Central area.
     const bool history_was_open = app.history.history_open;
-    if (auto content = draw_central(app, now)) apply_content_action(app, *content, now);
+    const CentralRequests central = draw_central(app, now);
+    if (central.welcome) apply_welcome_action(app, *central.welcome, now);
+    if (central.content) apply_content_action(app, *central.content, now);
 
     // 10. Rename dialog.
     draw_rename_dialog(app, now);
@@ -145,6 +147,7 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     if (app.services.textures) {
         show_toasts(app.toasts, now, app.icon_cache, *app.services.textures);
     }
+    raise_modal_windows();
 
     // 14–15.
     FrameOutput out;
