@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "tree/utf8.h"
 #include "history/file_io.h"
 #include "history/saved_scan.h"
 
@@ -36,45 +37,6 @@ T from_little_endian(T v) {
     return v;
 }
 
-// Where the first invalid UTF-8 sequence starts, and whether the text simply
-// ends inside a sequence; npos when the text is valid.
-struct Utf8Fault {
-    size_t at = std::string_view::npos;
-    bool incomplete = false;
-};
-
-Utf8Fault find_utf8_fault(std::string_view s) {
-    const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-    for (size_t i = 0; i < s.size();) {
-        const uint8_t c = byte(i);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t need;
-        uint8_t lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        } else {
-            return {i, false};
-        }
-        for (size_t k = 1; k <= need; ++k) {
-            if (i + k >= s.size()) return {i, true};
-            const uint8_t t = byte(i + k);
-            if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF)) return {i, false};
-        }
-        i += need + 1;
-    }
-    return {};
-}
 
 // Reads values in the order and form the writer put them. Every length is
 // checked against the bytes left in the file before anything is allocated.

@@ -8,7 +8,7 @@ namespace {
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when the bytes there
 // do not start one. `bad` receives how many bytes form the maximal invalid
 // subpart when the result is 0.
-size_t valid_sequence(std::string_view s, size_t i, size_t& bad) {
+size_t valid_sequence(std::string_view s, size_t i, size_t& bad, bool* incomplete = nullptr) {
     const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
     const uint8_t c = b(i);
     bad = 1;
@@ -29,7 +29,10 @@ size_t valid_sequence(std::string_view s, size_t i, size_t& bad) {
         return 0;
     }
     for (size_t k = 1; k <= need; ++k) {
-        if (i + k >= s.size()) return 0;
+        if (i + k >= s.size()) {
+            if (incomplete) *incomplete = true;
+            return 0;
+        }
         const uint8_t t = b(i + k);
         const uint8_t l = (k == 1) ? lo : 0x80, h = (k == 1) ? hi : 0xBF;
         if (t < l || t > h) return 0;
@@ -55,6 +58,18 @@ bool is_valid_utf8(std::string_view bytes) {
         i += n;
     }
     return true;
+}
+
+Utf8Fault find_utf8_fault(std::string_view bytes) {
+    if (all_ascii(bytes)) return {};
+    size_t bad;
+    for (size_t i = 0; i < bytes.size();) {
+        bool incomplete = false;
+        const size_t n = valid_sequence(bytes, i, bad, &incomplete);
+        if (n == 0) return {i, incomplete};
+        i += n;
+    }
+    return {};
 }
 
 std::string lossy_utf8(std::string_view bytes) {

@@ -12,6 +12,14 @@ std::string lossy_utf8(std::string_view bytes);
 // True when the bytes are already valid UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 
+// Where the first invalid UTF-8 sequence starts (npos when the text is valid),
+// and whether the text merely ends inside a sequence.
+struct Utf8Fault {
+    size_t at = std::string_view::npos;
+    bool incomplete = false;
+};
+Utf8Fault find_utf8_fault(std::string_view bytes);
+
 // Number of Unicode characters in valid UTF-8 text.
 size_t utf8_length(std::string_view text);
 
