@@ -28,8 +28,9 @@ CentralRequests draw_central(AppState& app, Instant now) {
                 ImVec2(screen.x, std::max(0.0f, screen.y - kHeaderHeight)), p.bg);
     Tab& tab = app.active();
     if (!shows_results(tab)) {
-        out.welcome = draw_welcome(app);
+        // A confirmation asked for by this frame's click opens on the next one.
         draw_drive_type_confirmation(app, now);
+        out.welcome = draw_welcome(app);
         end_panel();
         return out;
     }
@@ -82,7 +83,7 @@ RepaintRequest repaint_policy(const AppState& app) {
         return RepaintRequest{RepaintRequest::After, std::chrono::milliseconds(100)};
     }
     if (!app.toasts.items.empty() || app.history.history_open ||
-        app.active().view.treemap.wants_frame) {
+        app.active().view.treemap.wants_frame || welcome_view().wants_frame) {
         return RepaintRequest{RepaintRequest::Now, {}};
     }
     return RepaintRequest{};
@@ -90,6 +91,9 @@ RepaintRequest repaint_policy(const AppState& app) {
 
 FrameOutput update_frame(AppState& app, const FrameInput& input) {
     const Instant now = input.now;
+    WelcomeView& welcome = welcome_view();
+    welcome.files_hovered = input.files_hovered;
+    welcome.wants_frame = false;
 
     // 1–2. Colours: the first frame installs them; a window that regains focus
     // looks at the desktop's light or dark preference again.

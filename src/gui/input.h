@@ -48,12 +48,16 @@ struct WindowGeometry {
 };
 
 // Everything one frame reads from outside the toolkit: the time, the key
-// presses and dropped paths since the last frame, focus changes and the window.
+// presses and dropped paths since the last frame, files dragged over the
+// window, focus changes and the window.
 struct FrameInput {
     Instant now = Clock::now();
     std::vector<KeyPress> keys;
     std::vector<std::string> dropped_paths;
     bool focus_gained = false;
+    // Files are being dragged over the window (the window layer reports it
+    // when its toolkit can tell).
+    bool files_hovered = false;
     WindowGeometry window;
 };
 

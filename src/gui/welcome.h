@@ -36,14 +36,14 @@ std::vector<std::pair<float, float>> dash_pieces(float length, float dash, float
 // Nothing when the option is already selected.
 std::optional<WelcomeAction> choose_drive_type(AppState& app, DriveType chosen);
 
-// Per-context facts the welcome screen reads that the frame input does not
-// carry: whether files are being dragged over the window, and the wall clock
-// of the recent-scan times (tests fix it).
+// Per-frame facts of the welcome screen outside the application state:
+// whether files are being dragged over the window (copied from the frame
+// input), and the wall clock of the recent-scan times (tests fix it).
 struct WelcomeView {
     bool files_hovered = false;
     std::function<Timestamp()> clock;
     // Set while an animation runs or files hover: the next frame is wanted
-    // at once. The frame takes it.
+    // at once. The frame clears it before drawing and reads it after.
     bool wants_frame = false;
 };
 WelcomeView& welcome_view();

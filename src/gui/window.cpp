@@ -14,15 +14,24 @@ namespace {
 
 Key key_from_glfw(int key) {
     switch (key) {
-        case GLFW_KEY_ESCAPE: return Key::Escape;
-        case GLFW_KEY_BACKSPACE: return Key::Backspace;
-        case GLFW_KEY_T: return Key::T;
-        case GLFW_KEY_W: return Key::W;
-        case GLFW_KEY_H: return Key::H;
-        case GLFW_KEY_R: return Key::R;
-        case GLFW_KEY_LEFT_BRACKET: return Key::LeftBracket;
-        case GLFW_KEY_RIGHT_BRACKET: return Key::RightBracket;
-        default: break;
+        case GLFW_KEY_ESCAPE:
+            return Key::Escape;
+        case GLFW_KEY_BACKSPACE:
+            return Key::Backspace;
+        case GLFW_KEY_T:
+            return Key::T;
+        case GLFW_KEY_W:
+            return Key::W;
+        case GLFW_KEY_H:
+            return Key::H;
+        case GLFW_KEY_R:
+            return Key::R;
+        case GLFW_KEY_LEFT_BRACKET:
+            return Key::LeftBracket;
+        case GLFW_KEY_RIGHT_BRACKET:
+            return Key::RightBracket;
+        default:
+            break;
     }
     if (key >= GLFW_KEY_1 && key <= GLFW_KEY_9) {
         return static_cast<Key>(static_cast<int>(Key::Num1) + (key - GLFW_KEY_1));
@@ -30,7 +39,9 @@ Key key_from_glfw(int key) {
     return Key::Other;
 }
 
-Window* owner(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+Window* owner(GLFWwindow* w) {
+    return static_cast<Window*>(glfwGetWindowUserPointer(w));
+}
 
 void set_icon(GLFWwindow* window) {
     const auto image = rasterise_svg(logo_svg(), 64);
@@ -50,9 +61,9 @@ struct WindowCallbacks {
         Window* self = owner(w);
         self->had_input_ = true;
         if (action == GLFW_PRESS || action == GLFW_REPEAT) {
-            self->pending_.keys.push_back(KeyPress{key_from_glfw(key), (mods & GLFW_MOD_CONTROL) != 0,
-                                                   (mods & GLFW_MOD_SHIFT) != 0,
-                                                   (mods & GLFW_MOD_ALT) != 0});
+            self->pending_.keys.push_back(
+                KeyPress{key_from_glfw(key), (mods & GLFW_MOD_CONTROL) != 0,
+                         (mods & GLFW_MOD_SHIFT) != 0, (mods & GLFW_MOD_ALT) != 0});
         }
     }
     static void character(GLFWwindow* w, unsigned int c) {
@@ -77,6 +88,8 @@ struct WindowCallbacks {
         if (focused) owner(w)->pending_.focus_gained = true;
         owner(w)->had_input_ = true;
     }
+    // GLFW 3.3 reports only the drop itself, not files dragged over the
+    // window, so `files_hovered` stays false with this window layer.
     static void drop(GLFWwindow* w, int count, const char** paths) {
         for (int i = 0; i < count; ++i) owner(w)->pending_.dropped_paths.emplace_back(paths[i]);
         owner(w)->had_input_ = true;
@@ -107,8 +120,8 @@ std::optional<std::string> Window::open(Window& out, const WindowState& state) {
     } else if (state.maximized) {
         glfwWindowHint(GLFW_MAXIMIZED, GLFW_TRUE);
     }
-    GLFWwindow* window = glfwCreateWindow(std::max(width, 400), std::max(height, 300), "Vellora",
-                                          monitor, nullptr);
+    GLFWwindow* window =
+        glfwCreateWindow(std::max(width, 400), std::max(height, 300), "Vellora", monitor, nullptr);
     if (window == nullptr) {
         const char* description = nullptr;
         glfwGetError(&description);
@@ -194,11 +207,13 @@ FrameInput Window::begin_frame() {
     int top = 0;
     glfwGetWindowPos(window_, &x, &y);
     glfwGetWindowFrameSize(window_, &left, &top, nullptr, nullptr);
-    geometry.outer_position = std::make_pair(static_cast<float>(x - left), static_cast<float>(y - top));
+    geometry.outer_position =
+        std::make_pair(static_cast<float>(x - left), static_cast<float>(y - top));
     int w = 0;
     int h = 0;
     glfwGetWindowSize(window_, &w, &h);
-    if (w > 0 && h > 0) geometry.inner_size = std::make_pair(static_cast<float>(w), static_cast<float>(h));
+    if (w > 0 && h > 0)
+        geometry.inner_size = std::make_pair(static_cast<float>(w), static_cast<float>(h));
     geometry.fullscreen = glfwGetWindowMonitor(window_) != nullptr;
     geometry.maximized = glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) != 0;
     return input;
@@ -216,10 +231,16 @@ void Window::end_frame() {
     glfwSwapBuffers(window_);
 }
 
-bool Window::should_close() const { return glfwWindowShouldClose(window_) != 0; }
+bool Window::should_close() const {
+    return glfwWindowShouldClose(window_) != 0;
+}
 
-void Window::request_close() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+void Window::request_close() {
+    glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
 
-void Window::wake() { glfwPostEmptyEvent(); }
+void Window::wake() {
+    glfwPostEmptyEvent();
+}
 
 }  // namespace vellora

@@ -100,6 +100,31 @@ TEST(DropZone, OutlineStatesAndDashes) {
     EXPECT_TRUE(dash_pieces(0.05f, 8, 6, 0).empty());
 }
 
+TEST(DropZone, DraggedFilesLightTheOutlineAndKeepFramesComing) {
+    Harness h;
+    h.move_to(ImVec2(5, 500));  // away from the zone
+    EXPECT_FALSE(h.drew_colour(h.app().palette.accent_bright.im()));
+    EXPECT_EQ(repaint_policy(h.app()).kind, RepaintRequest::OnInput);
+    FrameInput dragging;
+    dragging.files_hovered = true;
+    h.frame(dragging);
+    EXPECT_TRUE(h.drew_colour(h.app().palette.accent_bright.im()));
+    EXPECT_EQ(repaint_policy(h.app()).kind, RepaintRequest::Now) << "the dashes move";
+    h.frame();
+    EXPECT_EQ(repaint_policy(h.app()).kind, RepaintRequest::OnInput);
+}
+
+TEST(DriveChoice, HoverFadeAsksForFramesUntilItSettles) {
+    Harness h;
+    h.frame();
+    const auto hdd = idle_label(h);
+    ASSERT_TRUE(hdd.has_value());
+    h.move_to(hdd->GetCenter());
+    EXPECT_EQ(repaint_policy(h.app()).kind, RepaintRequest::Now) << "the ring is fading in";
+    for (int i = 0; i < 30; ++i) h.frame();
+    EXPECT_EQ(repaint_policy(h.app()).kind, RepaintRequest::OnInput) << "the fade has ended";
+}
+
 HistoryEntry recent(const std::string& id, int n) {
     HistoryEntry e;
     e.id = id;
