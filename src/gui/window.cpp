@@ -1,5 +1,7 @@
 #include "gui/window.h"
 
+#include <algorithm>
+
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -57,9 +59,19 @@ void set_icon(GLFWwindow* window) {
 // toolkit's backend.
 struct WindowCallbacks {
     static void key(GLFWwindow* w, int key, int scancode, int action, int mods) {
-        ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
         Window* self = owner(w);
         self->had_input_ = true;
+        // The toolkit sees only key state at frame starts: a key pressed and
+        // released between two frames (fast typing, synthetic input) would
+        // never be seen down. Such a release waits until a frame has run.
+        auto& pressed = self->pressed_since_frame_;
+        if (action == GLFW_RELEASE &&
+            std::find(pressed.begin(), pressed.end(), key) != pressed.end()) {
+            self->deferred_releases_.push_back({key, scancode, mods});
+        } else {
+            ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
+            if (action == GLFW_PRESS) pressed.push_back(key);
+        }
         if (action == GLFW_PRESS || action == GLFW_REPEAT) {
             self->pending_.keys.push_back(
                 KeyPress{key_from_glfw(key), (mods & GLFW_MOD_CONTROL) != 0,
@@ -221,6 +233,14 @@ FrameInput Window::begin_frame() {
 
 void Window::end_frame() {
     ImGui::Render();
+    // The frame has seen this round's presses; the releases held back for it
+    // take effect at the next one, which follows at once.
+    pressed_since_frame_.clear();
+    for (const DeferredRelease& r : deferred_releases_) {
+        ImGui_ImplGlfw_KeyCallback(window_, r.key, r.scancode, GLFW_RELEASE, r.mods);
+        had_input_ = true;
+    }
+    deferred_releases_.clear();
     int w = 0;
     int h = 0;
     glfwGetFramebufferSize(window_, &w, &h);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/config.h"
 #include "gui/input.h"
@@ -13,7 +14,7 @@ namespace vellora {
 // The native window with its OpenGL context and the toolkit's GLFW and
 // OpenGL backends: the thin layer between the desktop and update_frame.
 class Window {
-public:
+  public:
     // Opens the window with the stored geometry; the error text on failure.
     static std::optional<std::string> open(Window& out, const WindowState& state);
     ~Window();
@@ -35,12 +36,21 @@ public:
     // Wakes a waiting wait() from any thread.
     static void wake();
 
-private:
+  private:
     friend struct WindowCallbacks;
     GLFWwindow* window_ = nullptr;
     bool backends_ready_ = false;
     FrameInput pending_;
     bool had_input_ = false;
+    // Keys pressed since the last frame began, and releases of such keys held
+    // back until that frame has run.
+    struct DeferredRelease {
+        int key;
+        int scancode;
+        int mods;
+    };
+    std::vector<int> pressed_since_frame_;
+    std::vector<DeferredRelease> deferred_releases_;
 };
 
 }  // namespace vellora
