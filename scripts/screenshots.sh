@@ -40,6 +40,19 @@ EOF
     win=$(xdotool search --sync --pid "$pid" | tail -1)
     sleep 2
     import -window root "$out/$theme-results.png"
+    xdotool mousemove --window "$win" 600 400 click 3
+    sleep 1
+    import -window root "$out/$theme-menu.png"
+    # "Rename" is the third item; type a new name and press Enter.
+    xdotool mousemove --window "$win" 650 498 click 1
+    sleep 1
+    xdotool key --window "$win" BackSpace BackSpace BackSpace type --window "$win" "apps"
+    sleep 2
+    import -window root "$out/$theme-rename.png"
+    xdotool key --window "$win" Return
+    sleep 1
+    [ -d "$work/Projects/apps" ] && echo "$theme: renamed through the dialog" \
+        || echo "$theme: the rename did not happen" >&2
     xdotool mousemove --window "$win" 600 400 key --window "$win" ctrl+h
     sleep 1.5
     import -window root "$out/$theme-history.png"

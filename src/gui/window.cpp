@@ -1,18 +1,19 @@
 #include "gui/window.h"
 
-#include <algorithm>
-
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include "gui/icons.h"
+#include "gui/input_pacing.h"
 #include "gui/svg_raster.h"
 
 namespace vellora {
 
 namespace {
+
+static_assert(GLFW_REPEAT == 2, "the input pacer is built with GLFW's repeat value");
 
 Key key_from_glfw(int key) {
     switch (key) {
@@ -61,17 +62,8 @@ struct WindowCallbacks {
     static void key(GLFWwindow* w, int key, int scancode, int action, int mods) {
         Window* self = owner(w);
         self->had_input_ = true;
-        // The toolkit sees only key state at frame starts: a key pressed and
-        // released between two frames (fast typing, synthetic input) would
-        // never be seen down. Such a release waits until a frame has run.
-        auto& pressed = self->pressed_since_frame_;
-        if (action == GLFW_RELEASE &&
-            std::find(pressed.begin(), pressed.end(), key) != pressed.end()) {
-            self->deferred_releases_.push_back({key, scancode, mods});
-        } else {
-            ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
-            if (action == GLFW_PRESS) pressed.push_back(key);
-        }
+        PacedEvent event{PacedEvent::Key, key, scancode, action, mods, 0};
+        if (self->pacer_.offer(event)) deliver(w, event);
         if (action == GLFW_PRESS || action == GLFW_REPEAT) {
             self->pending_.keys.push_back(
                 KeyPress{key_from_glfw(key), (mods & GLFW_MOD_CONTROL) != 0,
@@ -79,8 +71,17 @@ struct WindowCallbacks {
         }
     }
     static void character(GLFWwindow* w, unsigned int c) {
-        ImGui_ImplGlfw_CharCallback(w, c);
-        owner(w)->had_input_ = true;
+        Window* self = owner(w);
+        self->had_input_ = true;
+        PacedEvent event{PacedEvent::Char, 0, 0, 0, 0, c};
+        if (self->pacer_.offer(event)) deliver(w, event);
+    }
+    static void deliver(GLFWwindow* w, const PacedEvent& e) {
+        if (e.kind == PacedEvent::Char) {
+            ImGui_ImplGlfw_CharCallback(w, e.codepoint);
+        } else {
+            ImGui_ImplGlfw_KeyCallback(w, e.key, e.scancode, e.action, e.mods);
+        }
     }
     static void mouse_button(GLFWwindow* w, int button, int action, int mods) {
         ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
@@ -233,14 +234,11 @@ FrameInput Window::begin_frame() {
 
 void Window::end_frame() {
     ImGui::Render();
-    // The frame has seen this round's presses; the releases held back for it
-    // take effect at the next one, which follows at once.
-    pressed_since_frame_.clear();
-    for (const DeferredRelease& r : deferred_releases_) {
-        ImGui_ImplGlfw_KeyCallback(window_, r.key, r.scancode, GLFW_RELEASE, r.mods);
-        had_input_ = true;
-    }
-    deferred_releases_.clear();
+    // Key events held back for this frame reach the toolkit for the next one,
+    // which follows at once.
+    const std::vector<PacedEvent> released = pacer_.frame_done();
+    for (const PacedEvent& e : released) WindowCallbacks::deliver(window_, e);
+    if (!released.empty() || pacer_.holding()) had_input_ = true;
     int w = 0;
     int h = 0;
     glfwGetFramebufferSize(window_, &w, &h);

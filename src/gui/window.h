@@ -2,10 +2,10 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "gui/config.h"
 #include "gui/input.h"
+#include "gui/input_pacing.h"
 
 struct GLFWwindow;
 
@@ -42,15 +42,8 @@ class Window {
     bool backends_ready_ = false;
     FrameInput pending_;
     bool had_input_ = false;
-    // Keys pressed since the last frame began, and releases of such keys held
-    // back until that frame has run.
-    struct DeferredRelease {
-        int key;
-        int scancode;
-        int mods;
-    };
-    std::vector<int> pressed_since_frame_;
-    std::vector<DeferredRelease> deferred_releases_;
+    // Lets each key change state at most once per frame.
+    InputPacer pacer_{2};  // GLFW_REPEAT
 };
 
 }  // namespace vellora
