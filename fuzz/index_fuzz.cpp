@@ -4,7 +4,6 @@
 //
 // With VELLORA_FUZZ_SEEDS=<folder> the program first writes a few small valid
 // index files there, for fuzz/run.sh to start from.
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,21 +14,16 @@
 
 #include "history/index_json.h"
 
+#include "fuzz_support.h"
+
+namespace vellora {
 namespace {
 
-using namespace vellora;
+using fuzz::scratch_dir;
 
-std::string scratch_dir() {
-    static const std::string dir = [] {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string tmpl = std::string(base) + "/vellora-fuzz-XXXXXX";
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        return tmpl;
-    }();
-    return dir;
-}
+}  // namespace
 
-void write_seeds(const std::string& dir) {
+void fuzz::write_seeds(const std::string& dir) {
     HistoryEntry full;
     full.id = "0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f40";
     full.root_path = "/home/u/D\xc3\xa9\"\\\n\x01";
@@ -46,12 +40,9 @@ void write_seeds(const std::string& dir) {
     write_index(dir + "/two.json", {full, bare});
 }
 
-}  // namespace
+}  // namespace vellora
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* seeds = std::getenv("VELLORA_FUZZ_SEEDS")) write_seeds(seeds);
-    return 0;
-}
+using namespace vellora;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,6 @@
 //
 // With VELLORA_FUZZ_SEEDS=<folder> the program first writes a few small valid
 // files there, for fuzz/run.sh to start from.
-#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,19 +15,12 @@
 
 #include "history/saved_scan.h"
 
+#include "fuzz_support.h"
+
+namespace vellora {
 namespace {
 
-using namespace vellora;
-
-std::string scratch_dir() {
-    static const std::string dir = [] {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string tmpl = std::string(base) + "/vellora-fuzz-XXXXXX";
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        return tmpl;
-    }();
-    return dir;
-}
+using fuzz::scratch_dir;
 
 // The input lives in a memory file; reading it by path goes through the same
 // open and read calls as a real saved scan.
@@ -71,7 +63,9 @@ void check_round_trip(const SavedScan& scan) {
         if (!(b.tree.node_data(i) == scan.tree.node_data(i))) std::abort();
 }
 
-void write_seeds(const std::string& dir) {
+}  // namespace
+
+void fuzz::write_seeds(const std::string& dir) {
     std::vector<SkippedEntry> none;
     std::vector<SkippedEntry> some = {
         {"/r/net", "net", SkipReason{SkipReason::Kind::NetworkShare, "nfs"},
@@ -98,12 +92,9 @@ void write_seeds(const std::string& dir) {
                      {root, small, some, fs, DriveType::SSD, t0, t0 + std::chrono::seconds(2)});
 }
 
-}  // namespace
+}  // namespace vellora
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* seeds = std::getenv("VELLORA_FUZZ_SEEDS")) write_seeds(seeds);
-    return 0;
-}
+using namespace vellora;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto scan = read_saved_scan(input_path(data, size));

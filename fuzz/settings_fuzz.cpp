@@ -13,15 +13,18 @@
 
 #include "gui/config.h"
 
-namespace {
+#include "fuzz_support.h"
 
-using namespace vellora;
+namespace vellora {
+namespace {
 
 void write_seed(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-void write_seeds(const std::string& dir) {
+}  // namespace
+
+void fuzz::write_seeds(const std::string& dir) {
     write_seed(dir + "/defaults.json", encode_config(Config{}));
     Config custom;
     custom.theme = Theme::Dark;
@@ -32,12 +35,9 @@ void write_seeds(const std::string& dir) {
     write_seed(dir + "/partial.json", R"({"theme": "Light", "extra": [1, {"k": null}]})");
 }
 
-}  // namespace
+}  // namespace vellora
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* seeds = std::getenv("VELLORA_FUZZ_SEEDS")) write_seeds(seeds);
-    return 0;
-}
+using namespace vellora;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -5,23 +5,11 @@ namespace vellora::i18n_tables {
 
 namespace {
 
-const char* pick(uint64_t n, const char* one, const char* few, const char* many) {
-    switch (slavic_form(n)) {
-        case SlavicForm::One:
-            return one;
-        case SlavicForm::Few:
-            return few;
-        case SlavicForm::Many:
-            break;
-    }
-    return many;
-}
-
 const char* plural_files(uint64_t n) {
-    return pick(n, "plik", "pliki", "plików");
+    return slavic_pick(n, "plik", "pliki", "plików");
 }
 const char* plural_folders(uint64_t n) {
-    return pick(n, "folder", "foldery", "folderów");
+    return slavic_pick(n, "folder", "foldery", "folderów");
 }
 // "dzień" has a single plural form: 2 dni, 5 dni.
 const char* plural_days(uint64_t n) {

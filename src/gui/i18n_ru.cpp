@@ -5,26 +5,14 @@ namespace vellora::i18n_tables {
 
 namespace {
 
-const char* pick(uint64_t n, const char* one, const char* few, const char* many) {
-    switch (slavic_form(n)) {
-        case SlavicForm::One:
-            return one;
-        case SlavicForm::Few:
-            return few;
-        case SlavicForm::Many:
-            break;
-    }
-    return many;
-}
-
 const char* plural_files(uint64_t n) {
-    return pick(n, "файл", "файла", "файлов");
+    return slavic_pick(n, "файл", "файла", "файлов");
 }
 const char* plural_folders(uint64_t n) {
-    return pick(n, "папка", "папки", "папок");
+    return slavic_pick(n, "папка", "папки", "папок");
 }
 const char* plural_days(uint64_t n) {
-    return pick(n, "день", "дня", "дней");
+    return slavic_pick(n, "день", "дня", "дней");
 }
 
 }  // namespace

@@ -30,4 +30,17 @@ constexpr SlavicForm slavic_form(uint64_t n) {
     return SlavicForm::Many;
 }
 
+// The word of the three that goes with n.
+constexpr const char* slavic_pick(uint64_t n, const char* one, const char* few, const char* many) {
+    switch (slavic_form(n)) {
+        case SlavicForm::One:
+            return one;
+        case SlavicForm::Few:
+            return few;
+        case SlavicForm::Many:
+            break;
+    }
+    return many;
+}
+
 }  // namespace vellora::i18n_tables

@@ -29,13 +29,7 @@ ImGuiWindow* dialog_window(const std::string& title) {
 
 // Bounds of the vertices of one colour in one window's drawing.
 std::optional<ImRect> bounds_in(const Harness& h, const std::string& window, Colour colour) {
-    std::optional<ImRect> out;
-    for (const ImDrawVert& v : h.window_vertices(window.c_str())) {
-        if (v.col != colour.im()) continue;
-        if (!out) out = ImRect(v.pos, v.pos);
-        out->Add(v.pos);
-    }
-    return out;
+    return h.colour_bounds(window.c_str(), colour.im());
 }
 
 // Frames until a freshly opened dialog has measured itself and is drawn.

@@ -26,7 +26,9 @@ void set_env(std::vector<std::pair<std::string, std::optional<std::string>>>& sa
 // Toolkit key slots for the keys the harness can press.
 constexpr int kKeyBase = 256;
 
-int key_slot(Key key) { return kKeyBase + static_cast<int>(key); }
+int key_slot(Key key) {
+    return kKeyBase + static_cast<int>(key);
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ ImTextureID FakeTextures::create(const RgbaImage& image) {
     return reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(++created));
 }
 
-void FakeTextures::destroy(ImTextureID) { ++destroyed; }
+void FakeTextures::destroy(ImTextureID) {
+    ++destroyed;
+}
 
 FolderPromise FakeChooser::open() {
     ++opened;
@@ -105,9 +109,13 @@ Harness::~Harness() {
     }
 }
 
-std::string Harness::config_path() const { return home_.path() + "/config/vellora/config.json"; }
+std::string Harness::config_path() const {
+    return home_.path() + "/config/vellora/config.json";
+}
 
-std::string Harness::history_dir() const { return home_.path() + "/data/vellora/history"; }
+std::string Harness::history_dir() const {
+    return home_.path() + "/data/vellora/history";
+}
 
 FrameOutput Harness::frame(FrameInput input, Clock::duration step) {
     ImGui::SetCurrentContext(context_);
@@ -177,7 +185,9 @@ void for_each_vertex(F&& f) {
 
 }  // namespace
 
-bool Harness::drew_colour(ImU32 colour) const { return colour_bounds(colour).has_value(); }
+bool Harness::drew_colour(ImU32 colour) const {
+    return colour_bounds(colour).has_value();
+}
 
 std::optional<ImRect> Harness::colour_bounds(ImU32 colour) const {
     ImGui::SetCurrentContext(context_);
@@ -190,6 +200,16 @@ std::optional<ImRect> Harness::colour_bounds(ImU32 colour) const {
             bounds->Add(v.pos);
         }
     });
+    return bounds;
+}
+
+std::optional<ImRect> Harness::colour_bounds(const char* window, ImU32 colour) const {
+    std::optional<ImRect> bounds;
+    for (const ImDrawVert& v : window_vertices(window)) {
+        if (v.col != colour) continue;
+        if (!bounds) bounds = ImRect(v.pos, v.pos);
+        bounds->Add(v.pos);
+    }
     return bounds;
 }
 
@@ -211,6 +231,18 @@ std::vector<ImDrawVert> Harness::window_vertices(const char* name) const {
     ImGuiWindow* window = ImGui::FindWindowByName(name);
     if (window == nullptr || !window->Active) return out;
     for (const ImDrawVert& v : window->DrawList->VtxBuffer) out.push_back(v);
+    return out;
+}
+
+HarnessOptions fake_scans() {
+    HarnessOptions options;
+    options.fake_scans = true;
+    return options;
+}
+
+std::vector<std::string> toast_texts(const AppState& app) {
+    std::vector<std::string> out;
+    for (const Toast& t : app.toasts.items) out.push_back(t.message);
     return out;
 }
 

@@ -21,7 +21,7 @@ namespace vellora::test {
 
 // Hands out texture ids without a GPU and counts what is alive.
 class FakeTextures : public TextureFactory {
-public:
+  public:
     ImTextureID create(const RgbaImage& image) override;
     void destroy(ImTextureID texture) override;
     size_t created = 0;
@@ -31,13 +31,13 @@ public:
 
 // A folder chooser whose answer the test gives.
 class FakeChooser : public FolderChooser {
-public:
+  public:
     FolderPromise open() override;
     // Answers the open request (a path, or absent for a cancel).
     void answer(FolderChoice choice);
     size_t opened = 0;
 
-private:
+  private:
     std::optional<std::promise<FolderChoice>> pending_;
 };
 
@@ -56,7 +56,7 @@ struct HarnessOptions {
 // pointer and keys, and the test reads back AppState, the actions the frame
 // applied and the draw lists. Points the XDG folders at a temporary folder.
 class Harness {
-public:
+  public:
     explicit Harness(HarnessOptions options = {});
     ~Harness();
     Harness(const Harness&) = delete;
@@ -96,11 +96,13 @@ public:
     bool drew_colour(ImU32 colour) const;
     // Bounding box of every vertex of that colour; absent when there is none.
     std::optional<ImRect> colour_bounds(ImU32 colour) const;
+    // The same within one window's drawing.
+    std::optional<ImRect> colour_bounds(const char* window, ImU32 colour) const;
     bool drew_texture(ImTextureID texture) const;
     // Vertices of one window's draw list ("##toast3" …), empty when not drawn.
     std::vector<ImDrawVert> window_vertices(const char* name) const;
 
-private:
+  private:
     void set_pointer(ImVec2 pos, int button, bool down);
 
     TempDir home_;
@@ -125,6 +127,12 @@ bool Harness::run_until(Pred done, std::chrono::milliseconds limit) {
     }
     return true;
 }
+
+// Options for a harness whose scans read hand-filled channels.
+HarnessOptions fake_scans();
+
+// The texts of the notifications on screen, oldest first.
+std::vector<std::string> toast_texts(const AppState& app);
 
 // A message source helper: the messages of a small scan, in order.
 std::vector<ScanMessage> small_scan_messages(uint64_t scan_id, const std::string& root_name,

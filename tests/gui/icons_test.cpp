@@ -50,8 +50,8 @@ TEST(Icons, EveryIconRasterisesInTheRequestedColour) {
 }
 
 TEST(Icons, RecolouringReplacesOnlyTheCurrentColourAttributes) {
-    const std::string svg = recoloured_icon_svg(static_cast<uint8_t>(Icon::File),
-                                                Colour{0xAB, 0x01, 0xEF, 0x10});
+    const std::string svg =
+        recoloured_icon_svg(static_cast<uint8_t>(Icon::File), Colour{0xAB, 0x01, 0xEF, 0x10});
     EXPECT_EQ(svg.find("currentColor"), std::string::npos);
     EXPECT_NE(svg.find("stroke=\"#ab01ef\""), std::string::npos);
     EXPECT_NE(svg.find("fill=\"none\""), std::string::npos);
@@ -75,8 +75,8 @@ TEST(Rasterise, RejectsWhatIsNotAnImage) {
     EXPECT_FALSE(rasterise_svg("not svg at all", 16));
     EXPECT_FALSE(rasterise_svg(logo_svg(), 0));
     // A non-square document keeps its proportions, each side rounded up.
-    const auto wide = rasterise_svg(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"10\"/>", 16);
+    const auto wide =
+        rasterise_svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"10\"/>", 16);
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->width, 16u);
     EXPECT_EQ(wide->height, 6u);

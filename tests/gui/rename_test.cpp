@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Harness;
+using test::HarnessOptions;
 using test::TempDir;
 
 // A kernel or filesystem without RENAME_NOREPLACE.
@@ -32,13 +33,7 @@ int rejecting_renameat2(int, const char*, int, const char*, unsigned int) {
 
 // Bounds of the vertices of one colour in one window's drawing.
 std::optional<ImRect> bounds_in(const Harness& h, const std::string& window, Colour colour) {
-    std::optional<ImRect> out;
-    for (const ImDrawVert& v : h.window_vertices(window.c_str())) {
-        if (v.col != colour.im()) continue;
-        if (!out) out = ImRect(v.pos, v.pos);
-        out->Add(v.pos);
-    }
-    return out;
+    return h.colour_bounds(window.c_str(), colour.im());
 }
 
 std::set<std::string> listing(const std::string& dir) {
@@ -94,7 +89,8 @@ struct RenameFixture {
     TempDir disk;
     std::string root;
 
-    RenameFixture() : root(disk.dir("scan")) {
+    explicit RenameFixture(HarnessOptions options = {})
+        : h(std::move(options)), root(disk.dir("scan")) {
         Tab& tab = h.app().active();
         tab.root_path = root;
         for (const ScanMessage& m : test::small_scan_messages(0, "scan", 3)) tab.tree.apply(m);
@@ -153,6 +149,27 @@ TEST(RenameDialog, EnterRenamesWhatWasTypedOnDiskAndInTheTree) {
     EXPECT_TRUE(f.tab().layout_dirty);
     EXPECT_EQ(listing(f.root), (std::set<std::string>{"file0.txt-old", "file1.txt", "file2.txt"}));
     EXPECT_EQ(f.tab().tree[0].size(), 6000u);  // sizes stay as they were
+}
+
+TEST(RenameDialog, LooksTheSameInBothThemes) {
+    // Every colour drawn in the dialog, with the typed name in the field,
+    // leaving out the two themes' outline colours: the window's own outline
+    // follows the theme.
+    const ImU32 outlines[] = {make_palette(true).border.im(), make_palette(false).border.im()};
+    auto colours = [&](const char* theme) {
+        HarnessOptions options;
+        options.config_text = theme;
+        RenameFixture f(std::move(options));
+        f.open(1, "file0.txt");
+        std::multiset<ImU32> out;
+        for (const ImDrawVert& v : f.h.window_vertices(f.window().c_str())) {
+            if (v.col != outlines[0] && v.col != outlines[1]) out.insert(v.col);
+        }
+        return out;
+    };
+    const auto light = colours(R"({"theme": "Light"})");
+    EXPECT_GT(light.count(kDialogText.im()), 0u) << "the title and the typed name";
+    EXPECT_EQ(light, colours(R"({"theme": "Dark"})"));
 }
 
 TEST(RenameDialog, TheRenameButtonDoesWhatEnterDoes) {

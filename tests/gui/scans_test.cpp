@@ -16,17 +16,8 @@ namespace {
 using test::Harness;
 using test::HarnessOptions;
 
-HarnessOptions fake_scans() {
-    HarnessOptions options;
-    options.fake_scans = true;
-    return options;
-}
-
-std::vector<std::string> toast_texts(const AppState& app) {
-    std::vector<std::string> out;
-    for (const Toast& t : app.toasts.items) out.push_back(t.message);
-    return out;
-}
+using test::fake_scans;
+using test::toast_texts;
 
 // Starts a fake scan of `path` in a tab and returns its channel and id.
 Harness::FakeScan& start_fake(Harness& h, Tab& tab, const std::string& path) {
@@ -305,9 +296,9 @@ TEST(HistoryEntries, ASavedDurationOfZeroShowsNoDuration) {
     const Tab& done = h.app().active();
     const std::string root = "/quick";
     // Saved without its instants: the duration is 0.0.
-    ASSERT_FALSE(add_scan(*h.app().history_store,
-                          FinishedScan{root, done.tree, done.skipped, done.fs_info, DriveType::HDD,
-                                       std::nullopt, std::nullopt}));
+    ASSERT_FALSE(
+        add_scan(*h.app().history_store, FinishedScan{root, done.tree, done.skipped, done.fs_info,
+                                                      DriveType::HDD, std::nullopt, std::nullopt}));
     const std::string id = h.app().history_store->entries[0].id;
     open_history_entry(h.app(), id, h.now());
     EXPECT_FALSE(h.app().active().loaded_duration.has_value());

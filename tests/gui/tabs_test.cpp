@@ -10,17 +10,8 @@ namespace {
 using test::Harness;
 using test::HarnessOptions;
 
-HarnessOptions fake_scans() {
-    HarnessOptions options;
-    options.fake_scans = true;
-    return options;
-}
-
-std::vector<std::string> toast_texts(const AppState& app) {
-    std::vector<std::string> out;
-    for (const Toast& t : app.toasts.items) out.push_back(t.message);
-    return out;
-}
+using test::fake_scans;
+using test::toast_texts;
 
 void open_tabs(Harness& h, size_t count) {
     while (h.app().tabs.size() < count) h.press(Key::T, true);
@@ -52,11 +43,11 @@ TEST(TabActions, CloseKeepsTheShownTabWherePossible) {
         size_t expected_active;
         const char* expected_shown;  // root path of the tab shown afterwards
     } cases[] = {
-        {4, 2, 0, 1, "/t2"},   // left of the active one: same tab stays shown
-        {4, 2, 3, 2, "/t2"},   // right of it: unchanged
-        {4, 2, 2, 2, "/t3"},   // the active one: its right neighbour moves in
-        {4, 3, 3, 2, "/t2"},   // the active last one: the new last one
-        {4, 1, 7, 1, "/t1"},   // not a tab: nothing
+        {4, 2, 0, 1, "/t2"},  // left of the active one: same tab stays shown
+        {4, 2, 3, 2, "/t2"},  // right of it: unchanged
+        {4, 2, 2, 2, "/t3"},  // the active one: its right neighbour moves in
+        {4, 3, 3, 2, "/t2"},  // the active last one: the new last one
+        {4, 1, 7, 1, "/t1"},  // not a tab: nothing
     };
     for (const auto& c : cases) {
         Harness h;

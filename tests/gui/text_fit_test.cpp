@@ -27,7 +27,9 @@ TEST(CategoryOf, DecidesByTheLastExtensionIgnoringCase) {
         {"", FileCategory::Other},
         {"photo.jpg.part", FileCategory::Other},
         {"weird.\xC3\x89XE", FileCategory::Other},  // "ÉXE" lower-cases to "éxe"
-        {"kelvin.\xE2\x84\xAA" "t", FileCategory::Code},  // KELVIN SIGN + t lower-cases to "kt"
+        {"kelvin.\xE2\x84\xAA"
+         "t",
+         FileCategory::Code},  // KELVIN SIGN + t lower-cases to "kt"
     };
     for (const auto& c : cases) {
         EXPECT_EQ(category_of(c.name), c.expected) << c.name;
@@ -76,7 +78,8 @@ TEST(TruncateKeepExtension, CutsTheMiddleOfTheStem) {
         // e = 2, h = 1: one character on each side of the ellipsis.
         {"abcdefgh.md", 6, "a\xE2\x80\xA6h.md"},
         // Multi-byte stems are cut on character boundaries.
-        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.c", 6, "\xC3\xA9\xE2\x80\xA6\xC3\xA9\xC3\xA9.c"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.c", 6,
+         "\xC3\xA9\xE2\x80\xA6\xC3\xA9\xC3\xA9.c"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(truncate_keep_extension(c.name, c.n), c.expected) << c.name << " " << c.n;

@@ -22,8 +22,8 @@ TEST(ToastAlpha, FadesInOverAFifthOfASecondAndOutOverTheLastThreeTenths) {
         Clock::duration age;
         uint8_t alpha;
     } cases[] = {
-        {0ms, 0},        {100ms, 127},   {200ms, 255},  {2500ms, 255},
-        {4700ms, 255},   {4850ms, 127},  {4999ms, 0},   {-1s, 0},  // created "later": age 0
+        {0ms, 0},      {100ms, 127},  {200ms, 255}, {2500ms, 255},
+        {4700ms, 255}, {4850ms, 127}, {4999ms, 0},  {-1s, 0},  // created "later": age 0
     };
     for (const auto& c : cases) {
         EXPECT_EQ(toast_alpha(toast_at(t0), t0 + c.age), c.alpha)

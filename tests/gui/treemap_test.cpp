@@ -22,11 +22,7 @@ constexpr uint64_t kAlpha = 1;  // folder: two files, 80 MiB
 constexpr uint64_t kBeta = 2;   // folder: one file, 30 MiB
 constexpr uint64_t kNotes = 6;  // file in the root, 10 MiB
 
-HarnessOptions fake_scans() {
-    HarnessOptions options;
-    options.fake_scans = true;
-    return options;
-}
+using test::fake_scans;
 
 // root "data": alpha/{a1 60 MiB, a2 20 MiB}, beta/{b1 30 MiB}, notes.txt 10 MiB.
 // Disk sizes are apparent sizes plus 1 MiB, so the two size modes differ.
