@@ -82,9 +82,8 @@ struct UpdateFilterInput {
 }  // namespace content_action
 
 using ContentAction =
-    std::variant<content_action::GoBack, content_action::Navigate,
-                 content_action::OpenFolderDialog, content_action::SetView,
-                 content_action::Rescan, content_action::ToggleHistory,
+    std::variant<content_action::GoBack, content_action::Navigate, content_action::OpenFolderDialog,
+                 content_action::SetView, content_action::Rescan, content_action::ToggleHistory,
                  content_action::BeginFilterInput, content_action::ApplyFilter,
                  content_action::CancelFilterInput, content_action::ClearIncludeFilter,
                  content_action::ClearExcludeFilter, content_action::UpdateFilterInput>;
@@ -128,9 +127,9 @@ struct ClearRequested {
 };
 }  // namespace history_action
 
-using HistoryPanelAction = std::variant<history_action::Close, history_action::Open,
-                                        history_action::DeleteRequested,
-                                        history_action::ClearRequested>;
+using HistoryPanelAction =
+    std::variant<history_action::Close, history_action::Open, history_action::DeleteRequested,
+                 history_action::ClearRequested>;
 
 // The answer of a yes/no dialog in one frame.
 enum class DialogResult : uint8_t { Open, Confirmed, Cancelled };

@@ -1,8 +1,8 @@
 #include "gui/app_state.h"
 
 #include "gui/file_actions.h"
-#include "gui/ui_language.h"
 #include "gui/system_theme.h"
+#include "gui/ui_language.h"
 #include "scanner/drive.h"
 #include "scanner/fs_probe.h"
 

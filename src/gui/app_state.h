@@ -50,6 +50,7 @@ struct HistoryPanelState {
 // interface thread.
 struct AppState {
     std::optional<ImTextureID> logo_texture;
+    bool logo_failed = false;  // rasterising the logo failed: not tried again
     std::vector<Tab> tabs;
     size_t active_tab = 0;
     ToastList toasts;

@@ -25,11 +25,10 @@ const std::array<CategoryRow, 8> kRows = {{
       "mobi"}},
     {FileCategory::Archive, {"zip", "rar", "tar", "bz2", "iso", "dmg", "pkg", "7z", "gz", "xz"}},
     {FileCategory::Code,
-     {"c",    "h",   "rs",  "py",   "js",   "ts",    "sh",    "kt",   "go",   "rb",
-      "md",   "jsx", "tsx", "css",  "yml",  "xml",   "cpp",   "hpp",  "php",  "sql",
-      "vue",  "html", "scss", "json", "yaml", "toml", "bash", "java", "swift", "svelte"}},
-    {FileCategory::System,
-     {"so", "dll", "sys", "log", "tmp", "lock", "dylib", "plist", "cache"}},
+     {"c",   "h",    "rs",   "py",   "js",   "ts",   "sh",   "kt",   "go",    "rb",
+      "md",  "jsx",  "tsx",  "css",  "yml",  "xml",  "cpp",  "hpp",  "php",   "sql",
+      "vue", "html", "scss", "json", "yaml", "toml", "bash", "java", "swift", "svelte"}},
+    {FileCategory::System, {"so", "dll", "sys", "log", "tmp", "lock", "dylib", "plist", "cache"}},
     {FileCategory::Executable, {"exe", "app", "msi", "apk", "ipa", "deb", "rpm"}},
 }};
 
@@ -74,16 +73,26 @@ FileCategory category_of(std::string_view name) {
 
 Colour category_colour_of(FileCategory category) {
     switch (category) {
-        case FileCategory::Video: return Colour::hex(0xa855f7);
-        case FileCategory::Audio: return Colour::hex(0xec4899);
-        case FileCategory::Image: return Colour::hex(0xf97316);
-        case FileCategory::Document: return Colour::hex(0x3b82f6);
-        case FileCategory::Archive: return Colour::hex(0x14b8a6);
-        case FileCategory::Code: return Colour::hex(0xfacc15);
-        case FileCategory::System: return Colour::hex(0x6366f1);
-        case FileCategory::Executable: return Colour::hex(0xef4444);
-        case FileCategory::Folder: return Colour::hex(0xf59e0b);
-        case FileCategory::Other: break;
+        case FileCategory::Video:
+            return Colour::hex(0xa855f7);
+        case FileCategory::Audio:
+            return Colour::hex(0xec4899);
+        case FileCategory::Image:
+            return Colour::hex(0xf97316);
+        case FileCategory::Document:
+            return Colour::hex(0x3b82f6);
+        case FileCategory::Archive:
+            return Colour::hex(0x14b8a6);
+        case FileCategory::Code:
+            return Colour::hex(0xfacc15);
+        case FileCategory::System:
+            return Colour::hex(0x6366f1);
+        case FileCategory::Executable:
+            return Colour::hex(0xef4444);
+        case FileCategory::Folder:
+            return Colour::hex(0xf59e0b);
+        case FileCategory::Other:
+            break;
     }
     return Colour::hex(0x84cc16);
 }

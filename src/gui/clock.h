@@ -9,7 +9,9 @@ using Clock = std::chrono::steady_clock;
 using Instant = Clock::time_point;
 using Seconds = std::chrono::duration<double>;
 
-inline double seconds_between(Instant from, Instant to) { return Seconds(to - from).count(); }
+inline double seconds_between(Instant from, Instant to) {
+    return Seconds(to - from).count();
+}
 
 // 1 − (1 − t)³ for t in 0…1: the easing of every animation.
 inline float ease_out(float t) {

@@ -4,7 +4,9 @@
 
 namespace vellora {
 
-void attach_store(ContextStore* store) { ImGui::GetIO().UserData = store; }
+void attach_store(ContextStore* store) {
+    ImGui::GetIO().UserData = store;
+}
 
 ContextStore& context_store() {
     if (ImGui::GetCurrentContext() != nullptr) {

@@ -13,7 +13,7 @@ namespace vellora {
 // instead of through globals. Whoever creates a toolkit context owns one store
 // and attaches it with attach_store.
 class ContextStore {
-public:
+  public:
     template <typename T>
     void set(T value) {
         values_[std::type_index(typeid(T))] = std::move(value);
@@ -31,7 +31,7 @@ public:
         return *get<T>();
     }
 
-private:
+  private:
     std::unordered_map<std::type_index, std::any> values_;
 };
 

@@ -81,7 +81,9 @@ gboolean open_dialog(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void free_request(gpointer data) { delete static_cast<OpenRequest*>(data); }
+void free_request(gpointer data) {
+    delete static_cast<OpenRequest*>(data);
+}
 
 gboolean shut_down(gpointer data) {
     auto& shared = *static_cast<Shared*>(data);

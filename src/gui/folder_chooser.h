@@ -13,20 +13,20 @@ using FolderChoice = std::optional<std::string>;
 
 // A one-shot result of the folder chooser, polled without blocking.
 class FolderPromise {
-public:
+  public:
     FolderPromise() = default;
     explicit FolderPromise(std::future<FolderChoice> future) : future_(std::move(future)) {}
     // The result once it is there; consumes it.
     std::optional<FolderChoice> poll();
     bool valid() const { return future_.valid(); }
 
-private:
+  private:
     std::future<FolderChoice> future_;
 };
 
 // Opens a folder chooser somewhere and hands back its future result.
 class FolderChooser {
-public:
+  public:
     virtual ~FolderChooser() = default;
     virtual FolderPromise open() = 0;
 };
@@ -36,7 +36,7 @@ public:
 // started on first use. `wake` is called from that thread when a result is
 // ready, so an idle window can draw a frame to pick it up.
 class GtkFolderChooser : public FolderChooser {
-public:
+  public:
     explicit GtkFolderChooser(std::function<void()> wake);
     // Closes an open dialog (its result becomes a cancel) and ends the thread.
     ~GtkFolderChooser() override;
@@ -44,7 +44,7 @@ public:
 
     struct Shared;  // state shared with the GTK thread
 
-private:
+  private:
     std::shared_ptr<Shared> shared_;
     std::thread thread_;
     bool gtk_failed_ = false;  // no display GTK could open: every request cancels

@@ -72,7 +72,8 @@ FontSet build_fonts(ImFontAtlas& atlas) {
     }
     const bool have_bold = std::filesystem::exists(kBoldFont, ec);
     for (const int px : kBoldFontSizes) {
-        set.entries.push_back({px, true, add_font(atlas, have_bold ? kBoldFont : kRegularFont, px)});
+        set.entries.push_back(
+            {px, true, add_font(atlas, have_bold ? kBoldFont : kRegularFont, px)});
     }
     atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;

@@ -6,7 +6,7 @@ namespace vellora {
 
 // Textures in the window's OpenGL context (which must be current).
 class GlTextureFactory : public TextureFactory {
-public:
+  public:
     ImTextureID create(const RgbaImage& image) override;
     void destroy(ImTextureID texture) override;
 };

@@ -29,7 +29,8 @@ void draw_search_box(AppState& app, ImVec2 min, float width) {
     paint_icon(app, draw, Icon::Search, ImVec2(min.x + 10, min.y + 10), 16, p.text_muted);
 
     ImGui::SetCursorScreenPos(ImVec2(min.x + 32, min.y + 7));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 3));
+    // A 14 px line with 4 above and below: 22 high, centred in the box.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 4));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, p.bg.vec4());
     ImGui::PushStyleColor(ImGuiCol_Text, p.text.vec4());
@@ -149,7 +150,7 @@ std::optional<HistoryPanelAction> draw_entry_list(AppState& app, ImVec2 min, ImV
             const ImVec2 at(left, ImGui::GetCursorScreenPos().y);
             draw_text(ImGui::GetWindowDrawList(), 12, at, p.text_secondary,
                       day_group_label(tr(), *row.heading));
-            ImGui::Dummy(ImVec2(0, 14 + 4));
+            ImGui::Dummy(ImVec2(0, 12 + 4));
         }
         ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
         if (auto a = draw_entry_row(app, entries[row.entry], row_width, now, hovered)) {

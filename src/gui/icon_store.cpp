@@ -8,7 +8,8 @@ namespace vellora {
 namespace {
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
 }
@@ -41,8 +42,8 @@ void IconStore::clear(TextureFactory& textures) {
     entries_.clear();
 }
 
-std::optional<ImTextureID> icon_image(IconStore& store, TextureFactory& textures, Icon id,
-                                      int size, Colour colour) {
+std::optional<ImTextureID> icon_image(IconStore& store, TextureFactory& textures, Icon id, int size,
+                                      Colour colour) {
     const float scale = ImGui::GetIO().DisplayFramebufferScale.x;
     return store.get(textures, static_cast<uint8_t>(id), size, colour, scale > 0 ? scale : 1.0f);
 }

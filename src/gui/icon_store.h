@@ -21,7 +21,7 @@ std::string recoloured_icon_svg(uint8_t id, Colour colour);
 // Rasterised icons as textures, keyed by what decides their pixels: id,
 // size in points, colour and the display scale. Lives as long as the theme.
 class IconStore {
-public:
+  public:
     struct Key {
         uint8_t id = 0;
         int32_t size = 0;
@@ -38,13 +38,13 @@ public:
     void clear(TextureFactory& textures);
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     std::map<Key, ImTextureID> entries_;
 };
 
 // The icon at `size` points through the toolkit context's display scale.
-std::optional<ImTextureID> icon_image(IconStore& store, TextureFactory& textures, Icon id,
-                                      int size, Colour colour);
+std::optional<ImTextureID> icon_image(IconStore& store, TextureFactory& textures, Icon id, int size,
+                                      Colour colour);
 
 // Draws an icon into the square at `min` with side `size`; draws nothing when
 // the icon is unavailable.

@@ -5,13 +5,13 @@
 namespace vellora {
 namespace {
 
-#define LINE_ICON(body)                                                                  \
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "              \
-    "viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\" "    \
+#define LINE_ICON(body)                                                               \
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "           \
+    "viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\" " \
     "stroke-linecap=\"round\" stroke-linejoin=\"round\">" body "</svg>"
 
-#define SMALL_ICON(body)                                                                 \
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "              \
+#define SMALL_ICON(body)                                                    \
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" " \
     "viewBox=\"0 0 16 16\">" body "</svg>"
 
 // The ring is a 1-unit stroke centred on radius 7.5, covering radius 7 to 8.
@@ -31,8 +31,9 @@ const std::array<std::string_view, kIconCount> kIcons = {
     // 7 clock
     LINE_ICON("<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M12 7v5.5l3.5 2\"/>"),
     // 8 copy: two overlapping rounded squares
-    LINE_ICON("<rect x=\"8.5\" y=\"8.5\" width=\"12\" height=\"12\" rx=\"2.5\"/>"
-              "<path d=\"M15.5 5.5v-0.5a2 2 0 0 0-2-2h-8.5a2 2 0 0 0-2 2v8.5a2 2 0 0 0 2 2h0.5\"/>"),
+    LINE_ICON(
+        "<rect x=\"8.5\" y=\"8.5\" width=\"12\" height=\"12\" rx=\"2.5\"/>"
+        "<path d=\"M15.5 5.5v-0.5a2 2 0 0 0-2-2h-8.5a2 2 0 0 0-2 2v8.5a2 2 0 0 0 2 2h0.5\"/>"),
     // 9 pencil
     LINE_ICON("<path d=\"M16 4.5l3.5 3.5L8.5 19H5v-3.5z\"/><path d=\"M13.5 7l3.5 3.5\"/>"),
     // 10 open externally: a square with an arrow leaving its top-right corner
@@ -121,6 +122,8 @@ std::string_view icon_svg(uint8_t id) {
     return kIcons[id - 1];
 }
 
-std::string_view logo_svg() { return kLogo; }
+std::string_view logo_svg() {
+    return kLogo;
+}
 
 }  // namespace vellora

@@ -103,7 +103,9 @@ void apply_palette(const ThemePalette& p) {
     context_store().set(p);
 }
 
-const ThemePalette* current_palette() { return context_store().get<ThemePalette>(); }
+const ThemePalette* current_palette() {
+    return context_store().get<ThemePalette>();
+}
 
 const ThemePalette& palette_or_dark() {
     if (const ThemePalette* p = current_palette()) return *p;

@@ -27,7 +27,9 @@ void begin_panel(const char* id, ImVec2 min, ImVec2 size, Colour fill) {
     begin_window(id, min, size, fill, kPanelFlags);
 }
 
-void end_panel() { ImGui::End(); }
+void end_panel() {
+    ImGui::End();
+}
 
 void begin_overlay(const char* id, ImVec2 min, ImVec2 size, Colour fill) {
     begin_window(id, min, size, fill,

@@ -109,13 +109,16 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float mid = origin.y + kPathBarHeight / 2;
     const float text_y = mid - kCrumbText / 2 - 1;
+    // The icon and the prefix take exactly what the elision counted for
+    // them: 28 plus the prefix's width.
     float x = origin.x + 8;
     paint_icon(app, draw, Icon::Folder, ImVec2(x, mid - 8), 16, p.text_muted);
-    x += 24;
+    x += 18;
     if (!prefix.empty()) {
         draw_text(draw, kCrumbText, ImVec2(x, text_y), p.text_muted, prefix);
-        x += text_width(kCrumbText, prefix) + 4;
+        x += text_width(kCrumbText, prefix);
     }
+    x += 2;
     CrumbPopupState& popup = context_store().get_or_create<CrumbPopupState>();
     ImRect ellipsis_rect;
     for (size_t k = 0; k < trail.shown.size(); ++k) {
@@ -171,7 +174,7 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
         x += w;
     }
     ImGui::SetCursorScreenPos(origin);
-    ImGui::Dummy(ImVec2(x - origin.x + 8, kPathBarHeight));
+    ImGui::Dummy(ImVec2(x - origin.x, kPathBarHeight));
     ImGui::EndChild();
 
     if (!trail.ellipsis() || popup.open_at != tab.current) {
@@ -239,8 +242,7 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
     if (!tab.root_path) {
         draw_text(draw, 16, ImVec2(origin.x + 12, mid - 9), p.text, "Vellora");
     } else if (has_trail) {
-        const float available = width - 12;
-        const float trail_w = std::max(available - path_bar_controls_width(tab.view) - 12, 200.0f);
+        const float trail_w = std::max(width - path_bar_controls_width(tab.view) - 12, 200.0f);
         if (auto a = draw_trail(app, tab, origin, trail_w)) action = std::move(a);
 
         // Right to left: history, rescan, the view selector, then the room

@@ -14,7 +14,8 @@ uint32_t next_codepoint(std::string_view text, size_t& i) {
     size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
     if (i + len > text.size()) len = 1;
     uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    for (size_t k = 1; k < len; ++k)
+        cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += len;
     return cp;
 }
@@ -86,10 +87,14 @@ std::vector<Token> tokenize(ImFont* font, float size, std::string_view text) {
 
 std::optional<Icon> icon_for_codepoint(uint32_t codepoint) {
     switch (codepoint) {
-        case 0x1F4C1: return Icon::Folder;      // 📁
-        case 0x1F4C2: return Icon::FolderOpen;  // 📂
-        case 0x1F4C4: return Icon::File;        // 📄
-        default: return std::nullopt;
+        case 0x1F4C1:
+            return Icon::Folder;  // 📁
+        case 0x1F4C2:
+            return Icon::FolderOpen;  // 📂
+        case 0x1F4C4:
+            return Icon::File;  // 📄
+        default:
+            return std::nullopt;
     }
 }
 
@@ -98,8 +103,8 @@ RichLayout layout_rich_text(ImFont* font, float size, std::string_view text, flo
     if (!has_wide_characters(text)) {
         // The toolkit lays out plain text itself, wrapping the same way it draws.
         layout.pieces.push_back({ImVec2(0, 0), text, std::nullopt});
-        layout.size = font->CalcTextSizeA(size, FLT_MAX, wrap_width, text.data(),
-                                          text.data() + text.size());
+        layout.size =
+            font->CalcTextSizeA(size, FLT_MAX, wrap_width, text.data(), text.data() + text.size());
         return layout;
     }
     float x = 0;
@@ -143,9 +148,9 @@ void draw_rich_text(ImDrawList* draw, ImFont* font, float size, ImVec2 pos, Colo
     for (const RichPiece& piece : layout.pieces) {
         const ImVec2 at(pos.x + piece.offset.x, pos.y + piece.offset.y);
         if (piece.icon) {
-            const auto texture = icon_image(icons, textures, *piece.icon,
-                                            static_cast<int>(std::lround(size)),
-                                            colour.with_alpha(255));
+            const auto texture =
+                icon_image(icons, textures, *piece.icon, static_cast<int>(std::lround(size)),
+                           colour.with_alpha(255));
             if (texture) {
                 draw->AddImage(*texture, at, ImVec2(at.x + size, at.y + size), ImVec2(0, 0),
                                ImVec2(1, 1), IM_COL32(255, 255, 255, colour.a));

@@ -20,7 +20,7 @@ std::optional<Icon> icon_for_codepoint(uint32_t codepoint);
 
 // One piece of laid-out text: a run of glyphs or an inline icon.
 struct RichPiece {
-    ImVec2 offset;  // from the text origin
+    ImVec2 offset;          // from the text origin
     std::string_view text;  // empty for an icon
     std::optional<Icon> icon;
 };

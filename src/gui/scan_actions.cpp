@@ -73,7 +73,7 @@ void complete_scan(AppState& app, Tab& tab, Instant now) {
                    format_size(root.size())),
               ToastKind::Success, now);
     if (!tab.root_path || !app.history_store) return;
-    const FinishedScan scan{*tab.root_path, tab.tree,       tab.skipped,      tab.fs_info,
+    const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
                             tab.drive_type, tab.scan_started, tab.scan_finished};
     if (const auto error = add_scan(*app.history_store, scan)) {
         fmt::print(stderr, "Failed to save to history: {}\n", error->text());
@@ -84,8 +84,8 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
     if (!app.history_store) return;
     auto loaded = load_history_entry(*app.history_store, id);
     if (!loaded) {
-        add_toast(app.toasts, fill(tr().toast_load_failed, loaded.error().text()),
-                  ToastKind::Error, now);
+        add_toast(app.toasts, fill(tr().toast_load_failed, loaded.error().text()), ToastKind::Error,
+                  now);
         return;
     }
     SavedScan& saved = loaded.value();

@@ -12,7 +12,7 @@ namespace vellora {
 // The receiving end of a scan's message channel, with the scan's cancel flag.
 // A tab holds the only one; dropping it abandons the scan.
 class ScanReceiver {
-public:
+  public:
     virtual ~ScanReceiver() = default;
     // Takes the next message without waiting.
     virtual RecvStatus try_receive(ScanMessage& out) = 0;
@@ -21,21 +21,21 @@ public:
 
 // The scanner's channel.
 class ScannerReceiver : public ScanReceiver {
-public:
+  public:
     explicit ScannerReceiver(ScanHandle handle) : handle_(std::move(handle)) {}
     RecvStatus try_receive(ScanMessage& out) override {
         return handle_.receive(out, std::chrono::milliseconds(0));
     }
     void cancel() override { handle_.cancel(); }
 
-private:
+  private:
     ScanHandle handle_;
 };
 
 // A channel filled by hand, for tests and benchmarks. Once closed and empty it
 // reports Closed, like a scan whose workers have all ended.
 class QueueReceiver : public ScanReceiver {
-public:
+  public:
     struct Channel {
         std::deque<ScanMessage> messages;
         bool closed = false;
@@ -52,7 +52,7 @@ public:
     }
     void cancel() override { channel_->cancelled = true; }
 
-private:
+  private:
     std::shared_ptr<Channel> channel_;
 };
 

@@ -5,7 +5,9 @@
 namespace vellora {
 namespace {
 
-uint8_t channel(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
+uint8_t channel(float value) {
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
+}
 
 Colour lighter(Colour c) {
     auto up = [](uint8_t v) { return channel(v + (255.0f - v) * 0.25f); };

@@ -31,7 +31,8 @@ std::optional<TabAction> handle_shortcuts(AppState& app, const FrameInput& input
     static constexpr Key kDigits[] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::Num5,
                                       Key::Num6, Key::Num7, Key::Num8, Key::Num9};
     for (size_t i = 0; i < std::size(kDigits); ++i) {
-        if (pressed(input, kDigits[i], true) && i < app.tabs.size()) pending = tab_action::Select{i};
+        if (pressed(input, kDigits[i], true) && i < app.tabs.size())
+            pending = tab_action::Select{i};
     }
 
     if (pressed(input, Key::H, true)) app.history.history_open = !app.history.history_open;

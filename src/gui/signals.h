@@ -13,7 +13,7 @@ namespace vellora {
 // block them before any other thread exists); one small thread waits for
 // them and calls `on_signal`, where it is safe to touch the window layer.
 class CloseSignals {
-public:
+  public:
     // Blocks the signals for this thread and its future threads.
     CloseSignals();
     // Stops the waiting thread and restores the previous signal mask.
@@ -25,7 +25,7 @@ public:
     void watch(std::function<void()> on_signal);
     bool received() const { return received_.load(); }
 
-private:
+  private:
     sigset_t set_{};
     sigset_t previous_{};
     std::thread thread_;

@@ -25,8 +25,8 @@ struct CairoDestroy {
 std::optional<RgbaImage> rasterise_svg(std::string_view svg, uint32_t pixels) {
     if (pixels == 0) return std::nullopt;
     GError* error = nullptr;
-    std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_data(
-        reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
+    std::unique_ptr<RsvgHandle, GObjectUnref> handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
     if (!handle) {
         g_clear_error(&error);
         return std::nullopt;

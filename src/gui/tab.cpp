@@ -4,7 +4,9 @@
 
 namespace vellora {
 
-double layout_seconds(Instant t) { return Seconds(t.time_since_epoch()).count(); }
+double layout_seconds(Instant t) {
+    return Seconds(t.time_since_epoch()).count();
+}
 
 bool tab_is_empty(const Tab& tab) {
     return !tab.root_path && (tab.tree.empty() || tab.tree[tab.tree.root].name().empty());
@@ -66,10 +68,10 @@ void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStart
     tab.scan_started = now;
     const auto wall = std::chrono::system_clock::now().time_since_epoch();
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(wall);
-    tab.scan_started_wall = Timestamp{
-        secs.count(),
-        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(wall - secs)
-                                  .count())};
+    tab.scan_started_wall =
+        Timestamp{secs.count(),
+                  static_cast<uint32_t>(
+                      std::chrono::duration_cast<std::chrono::nanoseconds>(wall - secs).count())};
     tab.scan_finished.reset();
     tab.loaded_duration.reset();
 }

@@ -7,9 +7,12 @@ namespace {
 std::string_view theme_display_name(Theme theme) {
     const Translations& t = tr();
     switch (theme) {
-        case Theme::Light: return t.theme_light;
-        case Theme::Dark: return t.theme_dark;
-        case Theme::System: break;
+        case Theme::Light:
+            return t.theme_light;
+        case Theme::Dark:
+            return t.theme_dark;
+        case Theme::System:
+            break;
     }
     return t.theme_system;
 }

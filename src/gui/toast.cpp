@@ -13,19 +13,26 @@ namespace vellora {
 
 Colour toast_colour(ToastKind kind) {
     switch (kind) {
-        case ToastKind::Info: return Colour::hex(0x22d3ee);
-        case ToastKind::Success: return Colour::hex(0x10b981);
-        case ToastKind::Warning: return Colour::hex(0xfbbf24);
-        case ToastKind::Error: break;
+        case ToastKind::Info:
+            return Colour::hex(0x22d3ee);
+        case ToastKind::Success:
+            return Colour::hex(0x10b981);
+        case ToastKind::Warning:
+            return Colour::hex(0xfbbf24);
+        case ToastKind::Error:
+            break;
     }
     return Colour::hex(0xf43f5e);
 }
 
 Icon toast_icon(ToastKind kind) {
     switch (kind) {
-        case ToastKind::Success: return Icon::Check;
-        case ToastKind::Error: return Icon::Cross;
-        default: return Icon::Circle;
+        case ToastKind::Success:
+            return Icon::Check;
+        case ToastKind::Error:
+            return Icon::Cross;
+        default:
+            return Icon::Circle;
     }
 }
 
@@ -43,8 +50,7 @@ Clock::duration age_of(const Toast& toast, Instant now) {
 }  // namespace
 
 void expire_toasts(ToastList& toasts, Instant now) {
-    std::erase_if(toasts.items,
-                  [now](const Toast& t) { return age_of(t, now) >= t.duration; });
+    std::erase_if(toasts.items, [now](const Toast& t) { return age_of(t, now) >= t.duration; });
 }
 
 uint8_t toast_alpha(const Toast& toast, Instant now) {
@@ -61,8 +67,9 @@ uint8_t toast_alpha(const Toast& toast, Instant now) {
     return static_cast<uint8_t>(std::clamp(a * 255.0, 0.0, 255.0));
 }
 
-std::vector<ToastPlacement> place_toasts(const ToastList& toasts, Instant now, ImVec2 screen_max,
-                                         const std::function<float(const std::string&)>& text_height) {
+std::vector<ToastPlacement> place_toasts(
+    const ToastList& toasts, Instant now, ImVec2 screen_max,
+    const std::function<float(const std::string&)>& text_height) {
     std::vector<ToastPlacement> out;
     const float right = screen_max.x - kToastMargin;
     const float bottom = screen_max.y - kToastMargin;
@@ -110,8 +117,8 @@ void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactor
         draw->AddRectFilled(ImVec2(x + 12, y + 2), ImVec2(x + 298, y + h - 2),
                             Colour::hex(0x1e293b).with_alpha(place.alpha).im(), 6);
         // The icon does not fade.
-        draw_icon(draw, icons, textures, toast_icon(toast.kind),
-                  ImVec2(x + 24, y + (h - 16) / 2), 16, band);
+        draw_icon(draw, icons, textures, toast_icon(toast.kind), ImVec2(x + 24, y + (h - 16) / 2),
+                  16, band);
         draw_rich_text(draw, font, kToastTextSize, ImVec2(x + 48, y + 14),
                        Colour::hex(0xf8fafc).with_alpha(place.alpha), toast.message, kToastWrap,
                        icons, textures);

@@ -60,8 +60,9 @@ struct ToastPlacement {
 
 // Stacks the visible cards upward from the bottom-right corner of `screen`;
 // `text_height` measures a wrapped message. Invisible cards take no room.
-std::vector<ToastPlacement> place_toasts(const ToastList& toasts, Instant now, ImVec2 screen_max,
-                                         const std::function<float(const std::string&)>& text_height);
+std::vector<ToastPlacement> place_toasts(
+    const ToastList& toasts, Instant now, ImVec2 screen_max,
+    const std::function<float(const std::string&)>& text_height);
 
 // Expires and draws the notifications above everything but modal dialogs.
 void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures);

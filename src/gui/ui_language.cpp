@@ -4,8 +4,12 @@
 
 namespace vellora {
 
-LanguageHolder& language_holder() { return context_store().get_or_create<LanguageHolder>(); }
+LanguageHolder& language_holder() {
+    return context_store().get_or_create<LanguageHolder>();
+}
 
-const Translations& tr() { return current_translations(language_holder()); }
+const Translations& tr() {
+    return current_translations(language_holder());
+}
 
 }  // namespace vellora

@@ -24,6 +24,18 @@ void centred_text(ImDrawList* draw, float size, float centre_x, float y, Colour 
     draw_text(draw, size, ImVec2(centre_x - text_width(size, text) / 2, y), colour, text);
 }
 
+// A deciduous tree, `size` high, standing in for the logo. The character
+// for it lies beyond what the toolkit's 16-bit text can show, so it is drawn.
+void draw_tree_sign(ImDrawList* draw, float centre_x, float top, float size, Colour colour) {
+    const ImU32 col = colour.im();
+    const float s = size;
+    draw->AddRectFilled(ImVec2(centre_x - 0.06f * s, top + 0.5f * s),
+                        ImVec2(centre_x + 0.06f * s, top + 0.95f * s), col, 0.02f * s);
+    draw->AddCircleFilled(ImVec2(centre_x, top + 0.3f * s), 0.24f * s, col, 32);
+    draw->AddCircleFilled(ImVec2(centre_x - 0.2f * s, top + 0.45f * s), 0.17f * s, col, 24);
+    draw->AddCircleFilled(ImVec2(centre_x + 0.2f * s, top + 0.45f * s), 0.17f * s, col, 24);
+}
+
 // The dashed outline: four dashed sides and four solid bent corners.
 void draw_outline(ImDrawList* draw, ImRect zone, const DropOutline& o) {
     const float h = o.width / 2;
@@ -91,7 +103,7 @@ std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double se
     const ImVec2 button_min(centre - button_w / 2, y);
     const HitResult hit = hit_area("##select_folder", button_min, ImVec2(button_w, 40));
     const ImVec2 button_max(button_min.x + button_w, button_min.y + 40);
-    draw->AddRectFilled(button_min, button_max, (hit.hovered ? p.accent_strong : p.accent).im(), 8);
+    draw->AddRectFilled(button_min, button_max, p.accent.im(), 8);
     centred_text(draw, 15, centre, y + 20 - 9, Colour::hex(0xffffff), t.select_folder);
     if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (hit.clicked) action = welcome_action::SelectFolder{};
@@ -122,9 +134,11 @@ std::vector<std::pair<float, float>> dash_pieces(float length, float dash, float
 }
 
 std::optional<ImTextureID> logo_texture(AppState& app) {
-    if (!app.logo_texture && app.services.textures) {
+    if (!app.logo_texture && !app.logo_failed && app.services.textures) {
         if (const auto image = rasterise_svg(logo_svg(), 128)) {
             app.logo_texture = app.services.textures->create(*image);
+        } else {
+            app.logo_failed = true;
         }
     }
     return app.logo_texture;
@@ -143,9 +157,7 @@ std::optional<WelcomeAction> draw_welcome(AppState& app) {
         ImGui::SetCursorPosX((width - 72) / 2);
         ImGui::Image(*logo, ImVec2(72, 72));
     } else {
-        const char* tree = "\xF0\x9F\x8C\xB3";
-        const float y = ImGui::GetCursorScreenPos().y;
-        centred_text(draw, 64, window.x + width / 2, y, p.text, tree);
+        draw_tree_sign(draw, window.x + width / 2, ImGui::GetCursorScreenPos().y, 64, p.text);
         ImGui::Dummy(ImVec2(0, 72));
     }
     ImGui::Dummy(ImVec2(0, 14));

@@ -31,9 +31,9 @@ std::optional<WelcomeAction> draw_recent_row(AppState& app, const HistoryEntry& 
         draw->AddRectFilled(min, max, (hit.hovered ? p.bg_hover : p.bg_raised).im(), 8);
     }
     paint_icon(app, draw, Icon::Folder, ImVec2(min.x + 12, min.y + 18), 20, p.accent);
-    draw_text(draw, 14, ImVec2(min.x + 40, min.y + 16 - 3), p.text,
+    draw_text(draw, 14, ImVec2(min.x + 40, min.y + 16), p.text,
               shorten_recent_title(entry_title(entry)));
-    draw_text(draw, 12, ImVec2(min.x + 40, min.y + 36 - 2), p.text_muted,
+    draw_text(draw, 12, ImVec2(min.x + 40, min.y + 36), p.text_muted,
               recent_scan_time(tr(), entry.scan_time, now));
     const std::string size = format_size(entry.total_size);
     draw_text(draw, 14, ImVec2(max.x - 12 - text_width(14, size), min.y + kRowHeight / 2 - 8),
@@ -79,10 +79,14 @@ std::optional<WelcomeAction> draw_recent_scans(AppState& app, float width) {
     const size_t visible = std::min(entries.size(), fit);
     const float column_left = window.x + std::max(0.0f, (width - kColumnWidth) / 2);
     ImGui::SetCursorScreenPos(ImVec2(column_left, ImGui::GetCursorScreenPos().y));
-    const ImGuiWindowFlags flags = entries.size() <= fit ? ImGuiWindowFlags_NoScrollbar : 0;
+    const bool scrolls = entries.size() > fit;
+    const ImGuiWindowFlags flags = scrolls ? 0 : ImGuiWindowFlags_NoScrollbar;
+    // The scroll bar goes beside the column, so the rows keep their width.
+    const float bar = scrolls ? ImGui::GetStyle().ScrollbarSize : 0;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
     ImGui::BeginChild("##recent_scans",
-                      ImVec2(kColumnWidth, static_cast<float>(visible) * kRowPitch), false, flags);
+                      ImVec2(kColumnWidth + bar, static_cast<float>(visible) * kRowPitch), false,
+                      flags);
     const Timestamp now = welcome_view().clock ? welcome_view().clock() : wall_clock_now();
     const float row_left = ImGui::GetCursorScreenPos().x + (kColumnWidth - kListWidth) / 2;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));

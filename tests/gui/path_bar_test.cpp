@@ -1,5 +1,7 @@
 // The path bar: breadcrumbs, their elision and the "•••" popup, and the
 // controls on the right.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "gui/app_actions.h"
@@ -111,7 +113,7 @@ struct TrailGeometry {
 
 TrailGeometry geometry(const std::string& prefix) {
     TrailGeometry g;
-    g.first_left = 8 + 24 + text_width(13, prefix) + 4;
+    g.first_left = text_width(13, prefix) + 28;  // what the elision counts for them
     g.first_width = text_width(13, kNames[0]) + 8;
     g.ellipsis_left = g.first_left + g.first_width + kCrumbSeparator;
     return g;
@@ -127,6 +129,12 @@ TEST(Breadcrumbs, ANarrowWindowShowsRootEllipsisAndCurrent) {
     Tab& tab = h.app().active();
     ASSERT_EQ(tab.current, 5u);
     const TrailGeometry g = geometry("/data /");
+    // The elided trail fits its area: nothing is cut off at its right end.
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (w->Active && std::strstr(w->Name, "##trail") != nullptr) {
+            EXPECT_LE(w->ContentSize.x, w->Size.x);
+        }
+    }
 
     // Open the popup of the four hidden folders and pick the first, alpha.
     h.click(ImVec2(g.ellipsis_left + 25, kBarMid));

@@ -1,4 +1,7 @@
 // The welcome screen: drive options, the drop zone outline, recent scans.
+#include <cmath>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "gui/harness.h"
@@ -9,6 +12,7 @@ namespace vellora {
 namespace {
 
 using test::Harness;
+using test::HarnessOptions;
 
 TEST(DriveChoice, ConfirmsOnlyAgainstTheDetectedType) {
     const struct {
@@ -160,6 +164,68 @@ TEST(RecentScans, ShowAllAndRowsReport) {
     h.click(ImVec2(264 + 300, first_row + 60 + 28));  // the second row
     ASSERT_FALSE(h.app().toasts.items.empty());       // "id1" is not on disk
     EXPECT_EQ(h.app().toasts.items.back().kind, ToastKind::Error);
+}
+
+// The recent scans' scroll area in the last frame.
+ImGuiWindow* recent_list() {
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (w->Active && std::strstr(w->Name, "##recent_scans") != nullptr) return w;
+    }
+    return nullptr;
+}
+
+TEST(RecentScans, ShowWhatFitsAndScrollThroughTheRest) {
+    struct Case {
+        float display_height;
+        int entries;
+        int rows;  // -1: as many as fit, fewer than the entries
+        bool scroll_bar;
+    } const cases[] = {
+        {1400, 3, 3, false},  // room to spare: all rows, no bar
+        {800, 20, -1, true},  // some rows, the rest by scrolling
+        {680, 20, 1, true},   // room for little more than one row
+    };
+    for (const Case& c : cases) {
+        HarnessOptions options;
+        options.display_size = ImVec2(1200, c.display_height);
+        Harness h(options);
+        for (int i = 0; i < c.entries; ++i) {
+            h.app().history_store->entries.push_back(recent("id" + std::to_string(i), i));
+        }
+        h.frame();
+        h.frame();
+        ImGuiWindow* list = recent_list();
+        ASSERT_NE(list, nullptr) << c.display_height;
+        const int rows = static_cast<int>(std::lround(list->Size.y / 60));
+        if (c.rows >= 0) {
+            EXPECT_EQ(rows, c.rows) << c.display_height;
+        } else {
+            EXPECT_GT(rows, 1) << c.display_height;
+            EXPECT_LT(rows, c.entries) << c.display_height;
+            EXPECT_LE(list->Pos.y + list->Size.y, c.display_height);
+        }
+        EXPECT_EQ(list->ScrollbarY, c.scroll_bar) << c.display_height;
+        // The rows keep their full width beside the scroll bar.
+        EXPECT_GE(list->InnerRect.GetWidth(), 692 - 1) << c.display_height;
+    }
+}
+
+TEST(WelcomeLogo, ADrawnTreeStandsInWhenTheLogoCannotBeMade) {
+    Harness h;
+    h.app().services.textures = nullptr;
+    h.frame();
+    // The text colour above the tagline.
+    std::optional<ImRect> tree;
+    for (const ImDrawVert& v : h.window_vertices("##central")) {
+        if (v.col != h.app().palette.text.im() || v.pos.y > 44 + 14 + 72) continue;
+        if (!tree) tree = ImRect(v.pos, v.pos);
+        tree->Add(v.pos);
+    }
+    ASSERT_TRUE(tree.has_value());
+    // The first thing in the column, centred, 64 high below the 14 px margin.
+    EXPECT_NEAR(tree->GetCenter().x, 600, 1);
+    EXPECT_NEAR(tree->Min.y, 44 + 14 + 64 * 0.06f, 2);
+    EXPECT_NEAR(tree->Max.y, 44 + 14 + 64 * 0.95f, 2);
 }
 
 TEST(RecentScans, NothingWithoutHistory) {
