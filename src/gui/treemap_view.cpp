@@ -157,7 +157,11 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     // Layout, and what the pointer is over.
     const LayoutSource src = layout_source(tab);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const bool pointer_in = ImGui::IsWindowHovered() && rect_contains(area, mouse.x, mouse.y);
+    // While the context menu is open the map does not react to the pointer:
+    // no hover, no click, no tooltip.
+    const bool menu_open = tab.view.context_target.has_value();
+    const bool pointer_in =
+        !menu_open && ImGui::IsWindowHovered() && rect_contains(area, mouse.x, mouse.y);
     const bool zooming = st.zoom.started.has_value();
     if (zooming) {
         const double t = elapsed(*st.zoom.started, secs) / kZoomDuration;
@@ -196,7 +200,6 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     draw->PopClipRect();
     if (prune_move_transitions(tab.view.layout, secs)) st.wants_frame = true;
 
-    // While the context menu is open the map does not react to the pointer.
     if (show_context_menu(app)) return std::nullopt;
     if (pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         const auto hit = hit_test_hover(tab, layout, tab.current, mouse.x, mouse.y);

@@ -215,7 +215,13 @@ TEST(TreemapClicks, TheSecondaryClickTargetsARealNodeAndPausesTheMap) {
     EXPECT_EQ(*tab.view.context_target,
               (ContextTarget{kBeta, std::floor(beta.x), std::floor(beta.y)}));
 
-    // While the menu is open the map takes no clicks.
+    // While the menu is open the map follows no hover...
+    h.move_to(centre_of(tab, kNotes));
+    h.frame();
+    EXPECT_FALSE(tab.view.treemap.hovered && tab.view.treemap.hovered->node == kNotes);
+    EXPECT_TRUE(tab.view.context_target);
+
+    // ...and takes no clicks.
     h.click(centre_of(tab, kAlpha));
     wait(h, 260ms);
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty());
