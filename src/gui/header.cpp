@@ -19,18 +19,6 @@ constexpr float kButtonSide = 32;
 constexpr float kMenuWidth = 140;
 constexpr float kMenuRow = 32;
 
-const char* theme_name(const Translations& t, Theme theme) {
-    switch (theme) {
-        case Theme::Light:
-            return t.theme_light;
-        case Theme::Dark:
-            return t.theme_dark;
-        case Theme::System:
-            break;
-    }
-    return t.theme_system;
-}
-
 Icon theme_icon(Theme theme) {
     switch (theme) {
         case Theme::Light:
@@ -153,6 +141,19 @@ std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
 
 }  // namespace
 
+const char* theme_display_name(Theme theme) {
+    const Translations& t = tr();
+    switch (theme) {
+        case Theme::Light:
+            return t.theme_light;
+        case Theme::Dark:
+            return t.theme_dark;
+        case Theme::System:
+            break;
+    }
+    return t.theme_system;
+}
+
 Theme next_theme(Theme theme) {
     switch (theme) {
         case Theme::Light:
@@ -217,7 +218,7 @@ std::optional<TabAction> draw_header(AppState& app) {
     const float theme_x = origin.x + width - 8 - kButtonSide;
     const Theme theme = p.theme;
     const Theme next = next_theme(theme);
-    const std::string tip = fill(t.toast_theme_resolved, theme_name(t, theme), theme_name(t, next));
+    const std::string tip = fill(t.toast_theme_resolved, theme_display_name(theme), theme_display_name(next));
     if (icon_button(app, "##theme", ImVec2(theme_x, button_y), kButtonSide, theme_icon(theme), 18,
                     tip.c_str())) {
         action = tab_action::SetTheme{next};

@@ -35,5 +35,7 @@ float tab_width(std::string_view title, float m_width);
 
 // Light → Dark → System → Light.
 Theme next_theme(Theme theme);
+// The theme's name in the current language ("Light", "Dark", "System").
+const char* theme_display_name(Theme theme);
 
 }  // namespace vellora

@@ -1,21 +1,9 @@
 #include "gui/app_actions.h"
+#include "gui/header.h"
 #include "gui/ui_language.h"
 
 namespace vellora {
 namespace {
-
-std::string_view theme_display_name(Theme theme) {
-    const Translations& t = tr();
-    switch (theme) {
-        case Theme::Light:
-            return t.theme_light;
-        case Theme::Dark:
-            return t.theme_dark;
-        case Theme::System:
-            break;
-    }
-    return t.theme_system;
-}
 
 // Swaps in the colour set that matches the theme and the desktop preference.
 void match_colours(AppState& app) {
