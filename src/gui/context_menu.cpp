@@ -126,8 +126,10 @@ bool show_context_menu(AppState& app) {
     ImRect rect;
     const std::optional<FileAction> chosen = draw_menu(app, ImVec2(target.x, target.y), rect);
     const ImGuiIO& io = ImGui::GetIO();
-    const bool clicked_outside =
-        io.MouseClicked[0] && ImGui::IsMousePosValid() && !rect.Contains(io.MousePos);
+    // A secondary click elsewhere closes the menu too; the view under the
+    // pointer may open it again at its own item.
+    const bool clicked_outside = (io.MouseClicked[0] || io.MouseClicked[1]) &&
+                                 ImGui::IsMousePosValid() && !rect.Contains(io.MousePos);
     if (chosen) perform_file_action(app, *chosen, target.node);
     // The action may have changed the tree; the target goes either way.
     if (chosen || clicked_outside) app.active().view.context_target.reset();

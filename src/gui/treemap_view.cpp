@@ -160,8 +160,8 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     // While the context menu is open the map does not react to the pointer:
     // no hover, no click, no tooltip.
     const bool menu_open = tab.view.context_target.has_value();
-    const bool pointer_in =
-        !menu_open && ImGui::IsWindowHovered() && rect_contains(area, mouse.x, mouse.y);
+    const bool over_map = ImGui::IsWindowHovered() && rect_contains(area, mouse.x, mouse.y);
+    const bool pointer_in = !menu_open && over_map;
     const bool zooming = st.zoom.started.has_value();
     if (zooming) {
         const double t = elapsed(*st.zoom.started, secs) / kZoomDuration;
@@ -200,13 +200,16 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     draw->PopClipRect();
     if (prune_move_transitions(tab.view.layout, secs)) st.wants_frame = true;
 
-    if (show_context_menu(app)) return std::nullopt;
-    if (pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
+    // A secondary click on an item opens the menu there, also when it lands
+    // beside a menu already open, which moves the menu.
+    const bool menu_shown = show_context_menu(app);
+    if (over_map && !tab.view.context_target && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         const auto hit = hit_test_hover(tab, layout, tab.current, mouse.x, mouse.y);
         if (hit && hit->node != GROUP_NODE && tab.tree.contains(hit->node)) {
             tab.view.context_target = ContextTarget{hit->node, mouse.x, mouse.y};
         }
     }
+    if (menu_shown) return std::nullopt;
     if (st.zoom.started) {
         if (elapsed(*st.zoom.started, secs) >= kZoomDuration) {
             st.zoom.started.reset();

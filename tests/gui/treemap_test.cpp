@@ -221,7 +221,14 @@ TEST(TreemapClicks, TheSecondaryClickTargetsARealNodeAndPausesTheMap) {
     EXPECT_FALSE(tab.view.treemap.hovered && tab.view.treemap.hovered->node == kNotes);
     EXPECT_TRUE(tab.view.context_target);
 
-    // ...and takes no clicks.
+    // A secondary click on another item moves the menu there.
+    const ImVec2 alpha = centre_of(tab, kAlpha);
+    h.click(alpha, 1);
+    ASSERT_TRUE(tab.view.context_target);
+    EXPECT_EQ(tab.view.context_target->node, kAlpha);
+    EXPECT_EQ(tab.view.context_target->x, std::floor(alpha.x));
+
+    // ...and takes no primary clicks.
     h.click(centre_of(tab, kAlpha));
     wait(h, 260ms);
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty());
