@@ -55,8 +55,7 @@ struct FrameInput {
     std::vector<KeyPress> keys;
     std::vector<std::string> dropped_paths;
     bool focus_gained = false;
-    // Files are being dragged over the window (the window layer reports it
-    // when its toolkit can tell).
+    // Something is being dragged over the window from another program.
     bool files_hovered = false;
     WindowGeometry window;
 };

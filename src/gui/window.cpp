@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "gui/drag_probe.h"
 #include "gui/icons.h"
 #include "gui/input_pacing.h"
 #include "gui/svg_raster.h"
@@ -101,8 +102,6 @@ struct WindowCallbacks {
         if (focused) owner(w)->pending_.focus_gained = true;
         owner(w)->had_input_ = true;
     }
-    // GLFW 3.3 reports only the drop itself, not files dragged over the
-    // window, so `files_hovered` stays false with this window layer.
     static void drop(GLFWwindow* w, int count, const char** paths) {
         for (int i = 0; i < count; ++i) owner(w)->pending_.dropped_paths.emplace_back(paths[i]);
         owner(w)->had_input_ = true;
@@ -212,6 +211,7 @@ FrameInput Window::begin_frame() {
     FrameInput input = std::move(pending_);
     pending_ = FrameInput{};
     input.now = Clock::now();
+    input.files_hovered = drag_over_window(window_);
 
     WindowGeometry& geometry = input.window;
     int x = 0;
