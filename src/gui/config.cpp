@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "history/file_io.h"
 #include "history/xdg.h"
 
 namespace vellora {
@@ -61,36 +61,17 @@ std::optional<std::string> read_small_file(const std::string& path) {
     return text;
 }
 
-std::optional<ConfigError> write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ConfigError{errno_text(errno)};
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return std::nullopt;
-}
-
-// Writes `text` to a new file beside `path` and renames it over `path` once it
-// is complete and flushed, so readers see either the old or the new file.
-// Created with 0666 before the umask, like a plainly created file.
+// Writes `text` through the shared atomic writer: readers see either the old
+// or the new file, never a part of it.
 std::optional<ConfigError> replace_file(const std::string& path, std::string_view text) {
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+    AtomicFileWriter out;
+    int error = out.open(path);
+    if (error == 0) {
+        out.write(text.data(), text.size());
+        error = out.commit();
     }
-    if (fd < 0) return ConfigError{errno_text(errno)};
-
-    std::optional<ConfigError> error = write_all(fd, text);
-    if (!error && fsync(fd) != 0) error = ConfigError{errno_text(errno)};
-    if (close(fd) != 0 && !error) error = ConfigError{errno_text(errno)};
-    if (!error && rename(temp.c_str(), path.c_str()) != 0) error = ConfigError{errno_text(errno)};
-    if (error) unlink(temp.c_str());
-    return error;
+    if (error != 0) return ConfigError{errno_text(error)};
+    return std::nullopt;
 }
 
 std::optional<std::string> config_folder() {

@@ -1,12 +1,16 @@
 #include "history/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <random>
+#include <string_view>
 
 namespace vellora {
 
@@ -92,6 +96,24 @@ bool FileReader::read_slow(char* out, size_t n) {
 
 // ---- writer ------------------------------------------------------------------
 
+namespace {
+
+// Makes a rename in the folder of `path` durable. The new file itself is
+// already on the disk; a failure here only means a crash could bring back the
+// previous version, so it is not reported.
+void sync_folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 AtomicFileWriter::~AtomicFileWriter() {
     discard();
 }
@@ -172,6 +194,7 @@ int AtomicFileWriter::commit() {
         return error_;
     }
     temp_.clear();
+    sync_folder_of(target_);
     return 0;
 }
 
@@ -184,6 +207,39 @@ void AtomicFileWriter::discard() {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+}
+
+// ---- leftovers ---------------------------------------------------------------
+
+namespace {
+
+bool is_temp_name(std::string_view name) {
+    constexpr std::string_view kEnd = ".tmp";
+    constexpr size_t kHex = 8;
+    if (name.size() < 1 + 1 + kHex + kEnd.size() || !name.ends_with(kEnd)) return false;
+    const size_t dot = name.size() - kEnd.size() - kHex - 1;
+    if (name[dot] != '.') return false;
+    for (size_t i = dot + 1; i < dot + 1 + kHex; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void remove_stale_temp_files(const std::string& folder, std::chrono::seconds min_age) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int dfd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!is_temp_name(entry->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || now - st.st_mtime < min_age.count()) continue;
+        ::unlinkat(dfd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 }  // namespace vellora

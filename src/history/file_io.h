@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -113,5 +114,11 @@ class AtomicFileWriter {
     size_t used_ = 0;
     std::array<char, kFileBufferSize> buf_;
 };
+
+// Removes what writers interrupted by a crash left in `folder`: files named
+// like AtomicFileWriter's temporary files ("<name>.<8 hex digits>.tmp") that
+// were last changed at least `min_age` ago. Younger ones may belong to a
+// writer still at work in another process. Errors are ignored.
+void remove_stale_temp_files(const std::string& folder, std::chrono::seconds min_age);
 
 }  // namespace vellora

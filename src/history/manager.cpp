@@ -93,6 +93,9 @@ Result<HistoryStore, HistoryError> open_history() {
     std::error_code ec;
     std::filesystem::create_directories(store.history_dir, ec);
     if (ec) return HistoryError::io(io_error_text(ec.value()));
+    // A save cut short by a crash leaves its temporary file, as large as a
+    // saved scan; after an hour no writer can still be at work on it.
+    remove_stale_temp_files(store.history_dir, std::chrono::hours(1));
 
     struct stat st {};
     if (::stat(store.index_path.c_str(), &st) != 0) return store;

@@ -98,6 +98,36 @@ TEST_F(HistoryTest, OpeningFailsWhenTheFolderCannotBeMade) {
     EXPECT_EQ(r.error().text(), "IO error: Not a directory (os error 20)");
 }
 
+TEST_F(HistoryTest, OpeningRemovesOnlyStaleLeftoversOfInterruptedSaves) {
+    open();
+    const auto two_hours_ago = fs::file_time_type::clock::now() - 2h;
+    struct File {
+        const char* name;
+        bool old;
+        bool removed;
+    } const files[] = {
+        {"0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f40.bin.3fa9c01b.tmp", true, true},
+        {"index.json.00ff00ff.tmp", true, true},
+        {"index.json.12345678.tmp", false, false},  // a save may still be at work
+        {"notes.tmp", true, false},                 // not a writer's name
+        {"index.json.1234567g.tmp", true, false},
+        {"0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f40.bin", true, false},
+    };
+    for (const File& f : files) {
+        const std::string path = history_dir + "/" + f.name;
+        test::write_file(path, "x");
+        if (f.old) fs::last_write_time(path, two_hours_ago);
+    }
+    fs::create_directory(history_dir + "/folder.0badcafe.tmp");
+    fs::last_write_time(history_dir + "/folder.0badcafe.tmp", two_hours_ago);
+
+    open();
+    for (const File& f : files) {
+        EXPECT_EQ(fs::exists(history_dir + "/" + f.name), !f.removed) << f.name;
+    }
+    EXPECT_TRUE(fs::is_directory(history_dir + "/folder.0badcafe.tmp"));
+}
+
 TEST_F(HistoryTest, AddedScansAreListedNewestFirstAndLoadBack) {
     HistoryStore store = open();
     const auto before = std::chrono::system_clock::now().time_since_epoch();
