@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the real program for a visual review, in the light and
-# the dark theme: the results view, the results view with the history panel
-# open, the "Clear history?" dialog and the welcome screen with recent scans.
+# the dark theme: the results view, the language menu, the context menu, the
+# rename dialog (checking that the rename reached the disk), the history
+# panel, the "Clear history?" dialog and the welcome screen with recent scans.
 # Needs xvfb-run, xdotool and ImageMagick; not part of the test suite.
 #
 # Usage: scripts/screenshots.sh [OUT_DIR] [BINARY]
@@ -40,6 +41,12 @@ EOF
     win=$(xdotool search --sync --pid "$pid" | tail -1)
     sleep 2
     import -window root "$out/$theme-results.png"
+    # The language menu, opened from the flag left of the theme button.
+    xdotool mousemove --window "$win" 1140 22 click 1
+    sleep 1
+    import -window root "$out/$theme-languages.png"
+    xdotool mousemove --window "$win" 600 22 click 1  # an empty part of the tab strip
+    sleep 0.5
     xdotool mousemove --window "$win" 600 400 click 3
     sleep 1
     import -window root "$out/$theme-menu.png"

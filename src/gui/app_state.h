@@ -51,6 +51,9 @@ struct HistoryPanelState {
 struct AppState {
     std::optional<ImTextureID> logo_texture;
     bool logo_failed = false;  // rasterising the logo failed: not tried again
+    // Set during a frame by whatever needs the next frame at once (a fade
+    // running, a focus request still to land); cleared when a frame begins.
+    bool frame_requested = false;
     std::vector<Tab> tabs;
     size_t active_tab = 0;
     ToastList toasts;

@@ -83,7 +83,7 @@ RepaintRequest repaint_policy(const AppState& app) {
         return RepaintRequest{RepaintRequest::After, std::chrono::milliseconds(100)};
     }
     if (!app.toasts.items.empty() || app.history.history_open ||
-        app.active().view.treemap.wants_frame || welcome_view().wants_frame) {
+        app.active().view.treemap.wants_frame || app.frame_requested) {
         return RepaintRequest{RepaintRequest::Now, {}};
     }
     return RepaintRequest{};
@@ -91,9 +91,8 @@ RepaintRequest repaint_policy(const AppState& app) {
 
 FrameOutput update_frame(AppState& app, const FrameInput& input) {
     const Instant now = input.now;
-    WelcomeView& welcome = welcome_view();
-    welcome.files_hovered = input.files_hovered;
-    welcome.wants_frame = false;
+    app.frame_requested = false;
+    welcome_view().files_hovered = input.files_hovered;
 
     // 1–2. Colours: the first frame installs them; a window that regains focus
     // looks at the desktop's light or dark preference again.

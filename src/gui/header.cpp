@@ -218,7 +218,8 @@ std::optional<TabAction> draw_header(AppState& app) {
     const float theme_x = origin.x + width - 8 - kButtonSide;
     const Theme theme = p.theme;
     const Theme next = next_theme(theme);
-    const std::string tip = fill(t.toast_theme_resolved, theme_display_name(theme), theme_display_name(next));
+    const std::string tip =
+        fill(t.toast_theme_resolved, theme_display_name(theme), theme_display_name(next));
     if (icon_button(app, "##theme", ImVec2(theme_x, button_y), kButtonSide, theme_icon(theme), 18,
                     tip.c_str())) {
         action = tab_action::SetTheme{next};

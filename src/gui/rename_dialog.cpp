@@ -27,7 +27,7 @@ int cursor_to_end(ImGuiInputTextCallbackData* data) {
 
 // Draws the dialog for `edit`, changing its name as the user types; the
 // answer of this frame.
-DialogResult rename_dialog(PendingRename& edit, const void* tab) {
+DialogResult rename_dialog(PendingRename& edit, const void* tab, bool& frame_requested) {
     const Translations& t = tr();
     if (!begin_modal("rename", t.rename_title, kRenameWidth)) return DialogResult::Cancelled;
     DialogResult result = DialogResult::Open;
@@ -54,6 +54,9 @@ DialogResult rename_dialog(PendingRename& edit, const void* tab) {
     bool taking_focus = active != field;
     if ((active == 0 || active == field) && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
         ImGui::SetKeyboardFocusHere();
+        // The focus lands in the next frame, which must come before the
+        // first key does, or that key would be lost.
+        if (taking_focus) frame_requested = true;
     }
     if (ImGui::InputText("##name", &edit.name,
                          ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackAlways,
@@ -79,7 +82,7 @@ void draw_rename_dialog(AppState& app, Instant) {
     Tab& tab = app.active();
     if (!tab.pending_rename) return;
     PendingRename edit = *tab.pending_rename;
-    const DialogResult r = rename_dialog(edit, &tab);
+    const DialogResult r = rename_dialog(edit, &tab, app.frame_requested);
     tab.pending_rename = edit;
     // A failed rename is not reported: the node simply keeps its name.
     if (r == DialogResult::Confirmed) (void)rename_node(tab, edit.node, edit.name);

@@ -86,7 +86,7 @@ std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double se
     const bool inside = zone.Contains(ImGui::GetIO().MousePos) &&
                         ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     draw_outline(draw, zone, drop_outline(p, view.files_hovered, inside, seconds));
-    if (view.files_hovered) view.wants_frame = true;
+    if (view.files_hovered) app.frame_requested = true;  // the dashes move
 
     const float centre = zone.GetCenter().x;
     float y = zone.Min.y + kZoneInset + 20;

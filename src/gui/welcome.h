@@ -42,9 +42,6 @@ std::optional<WelcomeAction> choose_drive_type(AppState& app, DriveType chosen);
 struct WelcomeView {
     bool files_hovered = false;
     std::function<Timestamp()> clock;
-    // Set while an animation runs or files hover: the next frame is wanted
-    // at once. The frame clears it before drawing and reads it after.
-    bool wants_frame = false;
 };
 WelcomeView& welcome_view();
 

@@ -77,7 +77,7 @@ bool drive_option(AppState& app, ImVec2 min, const char* label, bool selected, c
 
     if (hot) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     const bool moving = (hover > 0 && hover < 1) || (select > 0 && select < 1);
-    if (moving) welcome_view().wants_frame = true;
+    if (moving) app.frame_requested = true;
     if (hit.hovered) {
         ImGui::BeginTooltip();
         ImGui::PushFont(font_at(12));

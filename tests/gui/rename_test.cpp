@@ -172,6 +172,20 @@ TEST(RenameDialog, LooksTheSameInBothThemes) {
     EXPECT_EQ(light, colours(R"({"theme": "Dark"})"));
 }
 
+TEST(RenameDialog, FramesComeUntilTheFieldHasTheFocus) {
+    // Typing right after the dialog opens must not be lost: the frame in
+    // which the field takes the focus follows without waiting for input.
+    RenameFixture f;
+    f.tab().pending_rename = PendingRename{1, "file0.txt"};
+    f.h.frame();
+    EXPECT_EQ(repaint_policy(f.h.app()).kind, RepaintRequest::Now);
+    f.h.frame();
+    f.h.frame();
+    EXPECT_EQ(repaint_policy(f.h.app()).kind, RepaintRequest::OnInput);
+    f.type("-x");
+    EXPECT_EQ(f.tab().pending_rename->name, "file0.txt-x");
+}
+
 TEST(RenameDialog, TheRenameButtonDoesWhatEnterDoes) {
     RenameFixture f;
     f.open(2, "renamed.txt");
