@@ -10,6 +10,7 @@
 
 #include "gui/file_actions.h"
 #include "gui/fonts.h"
+#include "gui/header_widgets.h"
 
 namespace vellora {
 namespace {
@@ -88,19 +89,9 @@ std::optional<FileAction> draw_menu(AppState& app, ImVec2 at, ImRect& rect) {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     at.x = std::max(0.0f, std::min(at.x, screen.x - kMenuWidth));
     at.y = std::max(0.0f, std::min(at.y, screen.y - kMenuHeight));
-    ImGui::SetNextWindowPos(at);
     ImGui::SetNextWindowSize(ImVec2(kMenuWidth, kMenuHeight));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kMargin, kMargin));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, kItemGap));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, p.bg_raised.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Border, p.border.vec4());
-    ImGui::Begin("##context_menu", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
-                     ImGuiWindowFlags_NoFocusOnAppearing);
-    ImGui::PopStyleColor(2);
+    begin_raised_panel("##context_menu", p, at, ImVec2(kMargin, kMargin), kItemGap,
+                       ImGuiWindowFlags_NoMove);
     std::optional<FileAction> chosen;
     for (const MenuItem& item : top) {
         if (menu_item(app, item)) chosen = item.action;
@@ -109,11 +100,7 @@ std::optional<FileAction> draw_menu(AppState& app, ImVec2 at, ImRect& rect) {
     for (const MenuItem& item : bottom) {
         if (menu_item(app, item)) chosen = item.action;
     }
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    rect = window->Rect();
-    ImGui::End();
-    ImGui::PopStyleVar(4);
-    ImGui::BringWindowToDisplayFront(window);
+    rect = end_raised_panel();
     return chosen;
 }
 

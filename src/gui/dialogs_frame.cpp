@@ -80,18 +80,20 @@ bool begin_modal(const char* id, const char* title, float max_width) {
     ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(max_width + 2 * padding.x, FLT_MAX));
-    // The body is dark in both themes; the title bar shares its fill so the
-    // title stays readable on it.
+    // The body is dark in both themes, and so is its text, for the title and
+    // the content alike (end_modal() drops the text colours). The title bar
+    // shares the body's fill so the title stays readable on it.
+    ImGui::PushStyleColor(ImGuiCol_Text, kDialogText.vec4());
+    ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, kDialogSelection.vec4());
     ImGui::PushStyleColor(ImGuiCol_WindowBg, kDialogFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_TitleBg, kDialogFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_TitleBgActive, kDialogFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_TitleBgCollapsed, kDialogFill.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, kDialogText.vec4());
     const std::string name = std::string(title) + kModalMarker + id;
     ImGui::Begin(name.c_str(), nullptr,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::PopStyleColor(5);
+    ImGui::PopStyleColor(4);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + max_width);
@@ -101,6 +103,7 @@ bool begin_modal(const char* id, const char* title, float max_width) {
 void end_modal() {
     ImGui::PopTextWrapPos();
     ImGui::PopStyleVar();
+    ImGui::PopStyleColor(2);
     ImGui::End();
 }
 

@@ -15,6 +15,7 @@ inline constexpr Colour kDialogFill = Colour::hex(0x1e293b);
 inline constexpr Colour kDialogText = Colour::hex(0xf8fafc);
 inline constexpr Colour kDialogMuted = Colour::hex(0x94a3b8);
 inline constexpr Colour kDialogOutline = Colour::hex(0x475569);
+inline constexpr Colour kDialogSelection = Colour{6, 182, 212, 90};
 inline constexpr Colour kDialogPrimary = Colour::hex(0x06b6d4);
 inline constexpr Colour kDialogDanger = Colour::hex(0xf43f5e);
 inline constexpr Colour kDialogOnColour = Colour::hex(0xffffff);

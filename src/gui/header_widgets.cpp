@@ -55,4 +55,28 @@ void item_tooltip(const char* text) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
 }
 
+void begin_raised_panel(const char* name, const ThemePalette& p, ImVec2 pos, ImVec2 padding,
+                        float item_gap, ImGuiWindowFlags flags) {
+    ImGui::SetNextWindowPos(pos);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, item_gap));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, p.bg_raised.vec4());
+    ImGui::PushStyleColor(ImGuiCol_Border, p.border.vec4());
+    ImGui::Begin(name, nullptr,
+                 flags | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::PopStyleColor(2);
+}
+
+ImRect end_raised_panel() {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImRect rect = window->Rect();
+    ImGui::End();
+    ImGui::PopStyleVar(4);
+    ImGui::BringWindowToDisplayFront(window);
+    return rect;
+}
+
 }  // namespace vellora

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "gui/app_state.h"
 
@@ -35,5 +36,14 @@ void paint_icon(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float si
 
 // The tooltip of the item drawn last, while it is hovered.
 void item_tooltip(const char* text);
+
+// A floating panel over the other windows at `pos`: filled `bg_raised`, a
+// 1 px outline in `border`, corner radius 8, with the given inner margins and
+// vertical gap between items. `flags` add to the panel's own (no title, no
+// saved settings, no keyboard navigation, no focus on appearing). Pair with
+// end_raised_panel(), which brings it to the front and returns its rectangle.
+void begin_raised_panel(const char* name, const ThemePalette& p, ImVec2 pos, ImVec2 padding,
+                        float item_gap, ImGuiWindowFlags flags);
+ImRect end_raised_panel();
 
 }  // namespace vellora

@@ -37,18 +37,7 @@ std::optional<ContentAction> draw_crumb_popup(AppState& app, const std::vector<C
                                               CrumbPopupState& state, ImRect ellipsis) {
     const ThemePalette& p = app.palette;
     std::optional<ContentAction> action;
-    ImGui::SetNextWindowPos(at);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 8));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, p.bg_raised.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Border, p.border.vec4());
-    ImGui::Begin("##crumb_popup", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                     ImGuiWindowFlags_NoNav);
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    begin_raised_panel("##crumb_popup", p, at, ImVec2(12, 8), 0, ImGuiWindowFlags_AlwaysAutoResize);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImGui::PushFont(font_at(kCrumbText));
     for (size_t i = 0; i < hidden.size(); ++i) {
@@ -74,16 +63,11 @@ std::optional<ContentAction> draw_crumb_popup(AppState& app, const std::vector<C
     }
     ImGui::PopFont();
     // A press anywhere else closes the popup (the ellipsis toggles it itself).
+    const ImRect frame = end_raised_panel();
     const ImGuiIO& io = ImGui::GetIO();
-    const ImVec2 pos = ImGui::GetWindowPos();
-    const ImVec2 size = ImGui::GetWindowSize();
-    const ImRect frame(pos, ImVec2(pos.x + size.x, pos.y + size.y));
     if (io.MouseClicked[0] && !frame.Contains(io.MousePos) && !ellipsis.Contains(io.MousePos)) {
         state.open_at.reset();
     }
-    ImGui::End();
-    ImGui::PopStyleColor(2);
-    ImGui::PopStyleVar(4);
     return action;
 }
 

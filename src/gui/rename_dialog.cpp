@@ -43,8 +43,6 @@ DialogResult rename_dialog(PendingRename& edit, const void* tab, bool& frame_req
     ImGui::SetNextItemWidth(kNameFieldWidth);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, kFieldFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_Border, kDialogOutline.vec4());
-    ImGui::PushStyleColor(ImGuiCol_Text, kDialogText.vec4());
-    ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, Colour{6, 182, 212, 90}.vec4());
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
     // Typing always goes to the field, except while the pointer is pressing
     // something else: a focus request then would take over the press (it
@@ -64,7 +62,7 @@ DialogResult rename_dialog(PendingRename& edit, const void* tab, bool& frame_req
         result = DialogResult::Confirmed;
     }
     ImGui::PopStyleVar();
-    ImGui::PopStyleColor(4);
+    ImGui::PopStyleColor(2);
     ImGui::PopID();
     ImGui::PopID();
     ImGui::Dummy(ImVec2(0, 12));
