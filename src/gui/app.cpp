@@ -42,7 +42,9 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder)
         while (!window.should_close()) {
             window.wait(repaint);
             if (signals.received()) window.request_close();
-            const FrameInput input = window.begin_frame();
+            // Only the welcome screen shows drags; elsewhere the X server is
+            // not asked about them.
+            const FrameInput input = window.begin_frame(!shows_results(app.active()));
             repaint = update_frame(app, input).repaint;
             window.end_frame();
         }

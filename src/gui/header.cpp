@@ -31,13 +31,12 @@ Icon theme_icon(Theme theme) {
     return Icon::Monitor;
 }
 
-// One tab of the strip; returns what a click on it asks for.
-std::optional<TabAction> draw_tab(AppState& app, size_t i, ImVec2 min, float m_width) {
+// One tab of the strip, `w` wide; returns what a click on it asks for.
+std::optional<TabAction> draw_tab(AppState& app, size_t i, const std::string& title, ImVec2 min,
+                                  float w) {
     const ThemePalette& p = app.palette;
     const Tab& tab = app.tabs[i];
     const bool active = i == app.active_tab;
-    const std::string title = truncate_title(tab_title(tab));
-    const float w = tab_width(title, m_width);
     const ImVec2 max(min.x + w, min.y + kTabHeight);
     ImGui::PushID(static_cast<int>(i));
     const HitResult hit = hit_area("##tab", min, ImVec2(w, kTabHeight));
@@ -204,8 +203,10 @@ std::optional<TabAction> draw_header(AppState& app) {
 
     float x = origin.x + 8;
     for (size_t i = 0; i < app.tabs.size(); ++i) {
-        if (auto a = draw_tab(app, i, ImVec2(x, top), m_width)) action = std::move(a);
-        x += tab_width(truncate_title(tab_title(app.tabs[i])), m_width) + 4;
+        const std::string title = truncate_title(tab_title(app.tabs[i]));
+        const float w = tab_width(title, m_width);
+        if (auto a = draw_tab(app, i, title, ImVec2(x, top), w)) action = std::move(a);
+        x += w + 4;
     }
     const bool room = app.tabs.size() < MAX_TABS;
     if (icon_button(app, "##new_tab", ImVec2(x, top), kButtonSide, Icon::Plus, 18,

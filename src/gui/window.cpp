@@ -204,14 +204,14 @@ void Window::wait(const RepaintRequest& request) {
     }
 }
 
-FrameInput Window::begin_frame() {
+FrameInput Window::begin_frame(bool look_for_drags) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
     FrameInput input = std::move(pending_);
     pending_ = FrameInput{};
     input.now = Clock::now();
-    input.files_hovered = drag_over_window(window_);
+    input.files_hovered = look_for_drags && drag_over_window(window_);
 
     WindowGeometry& geometry = input.window;
     int x = 0;

@@ -26,8 +26,9 @@ class Window {
 
     // Sleeps until the next frame is due by `request`, or until input.
     void wait(const RepaintRequest& request);
-    // Starts a toolkit frame and hands over what happened since the last one.
-    FrameInput begin_frame();
+    // Starts a toolkit frame and hands over what happened since the last one;
+    // with `look_for_drags`, also whether something is dragged over the window.
+    FrameInput begin_frame(bool look_for_drags);
     // Renders the toolkit's draw data and shows it.
     void end_frame();
 
