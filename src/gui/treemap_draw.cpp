@@ -241,6 +241,41 @@ bool holds_hovered(const Tab& tab, uint64_t item, uint64_t parent) {
     return false;
 }
 
+// An expanded folder or group: a dimmed fill, the depth border, the header
+// band and, when hovered, the hover outline.
+void draw_open_frame(const TreemapPainter& p, const Rect& d, Colour colour, const Border& border,
+                     std::string_view title, uint64_t bytes, bool hovered) {
+    const ImVec2 dmin(d.min_x, d.min_y);
+    const ImVec2 dmax(d.max_x, d.max_y);
+    p.draw->AddRectFilled(dmin, dmax, scaled(colour, 0.7).im(), 2);
+    p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, border.width);
+    draw_header(p, d, colour, title, bytes);
+    if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
+}
+
+// A closed item: the shaded fill, the depth border (at least 1 px) and, when
+// hovered, the hover outline.
+void draw_closed_frame(const TreemapPainter& p, const Rect& d, Colour colour, const Border& border,
+                       bool hovered) {
+    const ImVec2 dmin(d.min_x, d.min_y);
+    const ImVec2 dmax(d.max_x, d.max_y);
+    fill_shaded(p.draw, dmin, dmax, colour);
+    p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, std::max(border.width, 1.f));
+    if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
+}
+
+// The children of an expanded folder or group inside its frame `d`, laid out
+// by `make_layout` in the room below the header.
+template <typename MakeLayout>
+void draw_inside(const TreemapPainter& p, const Rect& d, int depth, uint64_t parent,
+                 MakeLayout&& make_layout) {
+    const Rect inner = inner_rect(d);
+    if (inner.width() <= 4 || inner.height() <= 4) return;
+    draw_nested(p.tab, make_layout(inner), parent, [&](const LayoutItem& item) {
+        draw_item(p, item.node, item.rect, depth + 1, parent, inner);
+    });
+}
+
 void draw_item(const TreemapPainter& p, uint64_t node, const Rect& rect, int depth, uint64_t parent,
                const Rect& container) {
     if (node == GROUP_NODE) return draw_group(p, rect, depth, parent, container);
@@ -250,30 +285,20 @@ void draw_item(const TreemapPainter& p, uint64_t node, const Rect& rect, int dep
     const bool hovered = is_hovered(tab, node, parent);
     const Colour colour = item_colour(tab, node, depth, p.now);
     const Rect d = pop_out(p, node, hovered, rect, container);
-    const ImVec2 dmin(d.min_x, d.min_y);
-    const ImVec2 dmax(d.max_x, d.max_y);
     const Border border = depth_border(depth);
     const uint64_t bytes = size_in_mode(n, tab.view.size_mode);
     if (shows_expanded_folder(tab, node, rect)) {
-        p.draw->AddRectFilled(dmin, dmax, scaled(colour, 0.7).im(), 2);
-        p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, border.width);
-        draw_header(p, d, colour, truncate_end(n.name(), name_budget(d.width())), bytes);
-        if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
+        draw_open_frame(p, d, colour, border, truncate_end(n.name(), name_budget(d.width())), bytes,
+                        hovered);
         if (n.status_kind() == StatusKind::Pending) {
             p.draw->AddCircleFilled(ImVec2(d.max_x - 8, d.min_y + 11), 3, kHoverOutline.im());
         }
-        const Rect inner = inner_rect(d);
-        if (inner.width() > 4 && inner.height() > 4) {
-            const Layout nested = nested_layout(layout_source(tab), tab.view.layout, node, inner);
-            draw_nested(tab, nested, node, [&](const LayoutItem& item) {
-                draw_item(p, item.node, item.rect, depth + 1, node, inner);
-            });
-        }
+        draw_inside(p, d, depth, node, [&](const Rect& inner) {
+            return nested_layout(layout_source(tab), tab.view.layout, node, inner);
+        });
         return;
     }
-    fill_shaded(p.draw, dmin, dmax, colour);
-    p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, std::max(border.width, 1.f));
-    if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
+    draw_closed_frame(p, d, colour, border, hovered);
     draw_label(p, n, bytes, d, colour);
     draw_markers(p, n, d);
 }
@@ -288,28 +313,18 @@ void draw_group(const TreemapPainter& p, const Rect& rect, int depth, uint64_t p
     const bool hovered = is_hovered(tab, GROUP_NODE, parent);
     const Colour colour = group_colour(tab, parent, depth, p.now);
     const Rect d = pop_out(p, GROUP_NODE, hovered, rect, container);
-    const ImVec2 dmin(d.min_x, d.min_y);
-    const ImVec2 dmax(d.max_x, d.max_y);
     const Border border = depth_border(depth);
     const Translations& t = tr();
     if (shows_expanded_group(tab, parent, rect)) {
-        p.draw->AddRectFilled(dmin, dmax, scaled(colour, 0.7).im(), 2);
-        p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, border.width);
-        draw_header(p, d, colour, fill(t.other_files, g.group_count), g.group_size);
-        if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
-        const Rect inner = inner_rect(d);
-        if (inner.width() > 4 && inner.height() > 4) {
-            const auto files = small_files(src, tab.view.layout, parent, area);
-            const Layout layout = squarify(files, inner, tab.view.layout.min_rect_side);
-            draw_nested(tab, layout, parent, [&](const LayoutItem& item) {
-                draw_item(p, item.node, item.rect, depth + 1, parent, inner);
-            });
-        }
+        draw_open_frame(p, d, colour, border, fill(t.other_files, g.group_count), g.group_size,
+                        hovered);
+        draw_inside(p, d, depth, parent, [&](const Rect& inner) {
+            return squarify(small_files(src, tab.view.layout, parent, area), inner,
+                            tab.view.layout.min_rect_side);
+        });
         return;
     }
-    fill_shaded(p.draw, dmin, dmax, colour);
-    p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, std::max(border.width, 1.f));
-    if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
+    draw_closed_frame(p, d, colour, border, hovered);
     const float w = d.width();
     const float h = d.height();
     const float cx = (d.min_x + d.max_x) / 2;
