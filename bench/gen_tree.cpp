@@ -15,18 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_rng.h"
+
 namespace {
 
-struct Rng {
-    uint64_t s;
-    uint64_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
-};
+using vellora::bench::Rng;
 
 bool write_file(const std::string& path, uint64_t size, bool sparse) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

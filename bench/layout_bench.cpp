@@ -15,21 +15,14 @@
 #include "gui/layout_animation.h"
 #include "gui/layout_state.h"
 
+#include "bench_rng.h"
+
 namespace vellora {
 namespace {
 
 constexpr Rect kArea{0, 0, 1920, 1080};
 
-struct Rng {
-    uint64_t s = 0x9e3779b97f4a7c15ULL;
-    uint64_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
-};
+using vellora::bench::Rng;
 
 class Builder {
   public:
