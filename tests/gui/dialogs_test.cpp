@@ -27,11 +27,6 @@ ImGuiWindow* dialog_window(const std::string& title) {
     return w != nullptr && w->Active ? w : nullptr;
 }
 
-// Bounds of the vertices of one colour in one window's drawing.
-std::optional<ImRect> bounds_in(const Harness& h, const std::string& window, Colour colour) {
-    return h.colour_bounds(window.c_str(), colour.im());
-}
-
 // Frames until a freshly opened dialog has measured itself and is drawn.
 void settle(Harness& h) {
     h.frame();
@@ -52,12 +47,12 @@ struct Buttons {
 
 Buttons find_buttons(const Harness& h, const std::string& title, Colour confirm_fill) {
     const std::string window = title + "##modal:" + title;
-    const auto confirm = bounds_in(h, window, confirm_fill);
+    const auto confirm = h.colour_bounds(window.c_str(), confirm_fill.im());
     EXPECT_TRUE(confirm.has_value());
     if (!confirm) return {};
     const ImRect cancel(confirm->Min.x - 88, confirm->Min.y, confirm->Min.x - 8, confirm->Max.y);
     // Its outline is drawn just inside that rectangle.
-    const auto outline = bounds_in(h, window, kDialogOutline);
+    const auto outline = h.colour_bounds(window.c_str(), kDialogOutline.im());
     EXPECT_TRUE(outline && outline->Contains(cancel.GetCenter()));
     return Buttons{cancel, *confirm};
 }

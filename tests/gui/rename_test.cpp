@@ -31,11 +31,6 @@ int rejecting_renameat2(int, const char*, int, const char*, unsigned int) {
     return -1;
 }
 
-// Bounds of the vertices of one colour in one window's drawing.
-std::optional<ImRect> bounds_in(const Harness& h, const std::string& window, Colour colour) {
-    return h.colour_bounds(window.c_str(), colour.im());
-}
-
 std::set<std::string> listing(const std::string& dir) {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
@@ -125,12 +120,12 @@ struct RenameFixture {
     // The "Rename" button, and "Cancel" to its left.
     std::string window() const { return std::string(tr().rename_title) + "##modal:rename"; }
     ImVec2 rename_button() const {
-        const auto r = bounds_in(h, window(), kDialogPrimary);
+        const auto r = h.colour_bounds(window().c_str(), kDialogPrimary.im());
         EXPECT_TRUE(r.has_value());
         return r ? r->GetCenter() : ImVec2();
     }
     ImVec2 cancel_button() const {
-        const auto r = bounds_in(h, window(), kDialogPrimary);
+        const auto r = h.colour_bounds(window().c_str(), kDialogPrimary.im());
         return r ? ImVec2(r->Min.x - 8 - 20, r->GetCenter().y) : ImVec2();
     }
 };
