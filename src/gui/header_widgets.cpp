@@ -1,6 +1,7 @@
 #include "gui/header_widgets.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "gui/fonts.h"
 #include "gui/icon_store.h"
@@ -16,6 +17,12 @@ void draw_text(ImDrawList* draw, float size, ImVec2 pos, Colour colour, std::str
                bool bold) {
     draw->AddText(font_at(size, bold), size, pos, colour.im(), text.data(),
                   text.data() + text.size());
+}
+
+void draw_text_centred(ImDrawList* draw, float size, float centre_x, float y, Colour colour,
+                       std::string_view text) {
+    const ImVec2 pos(std::round(centre_x - text_width(size, text) / 2), std::round(y));
+    draw_text(draw, size, pos, colour, text);
 }
 
 HitResult hit_area(const char* id, ImVec2 min, ImVec2 size) {

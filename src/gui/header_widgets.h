@@ -15,6 +15,9 @@ float text_width(float size, std::string_view text, bool bold = false);
 // Draws text with its top-left corner at `pos`.
 void draw_text(ImDrawList* draw, float size, ImVec2 pos, Colour colour, std::string_view text,
                bool bold = false);
+// Text centred on `centre_x` with its top at `y`, on whole pixels.
+void draw_text_centred(ImDrawList* draw, float size, float centre_x, float y, Colour colour,
+                       std::string_view text);
 
 // A clickable rectangle at `min` (screen coordinates) that takes no layout
 // room of its own; reports hover and click.

@@ -9,6 +9,7 @@
 #include "cli/format.h"
 #include "gui/categories.h"
 #include "gui/fonts.h"
+#include "gui/header_widgets.h"
 #include "gui/layout_animation.h"
 #include "gui/layout_squarify.h"
 #include "gui/shading.h"
@@ -95,18 +96,6 @@ size_t name_budget(float width) {
     return width > 0 ? static_cast<size_t>(std::floor(0.125f * width)) : 0;
 }
 
-ImVec2 text_size(float px, std::string_view text) {
-    return font_at(px)->CalcTextSizeA(px, FLT_MAX, 0, text.data(), text.data() + text.size());
-}
-
-void text_at(ImDrawList* draw, float px, ImVec2 pos, Colour c, std::string_view text) {
-    draw->AddText(font_at(px), px, pos, c.im(), text.data(), text.data() + text.size());
-}
-
-void text_centred(ImDrawList* draw, float px, float cx, float y, Colour c, std::string_view text) {
-    text_at(draw, px, ImVec2(std::round(cx - text_size(px, text).x / 2), std::round(y)), c, text);
-}
-
 float size_font(float w, float h) {
     const float m = std::min(w, h);
     return m < 40 ? 9.f : m < 80 ? 10.f : m < 150 ? 11.f : 13.f;
@@ -146,10 +135,10 @@ void draw_header(const TreemapPainter& p, const Rect& d, Colour colour, std::str
     fill_shaded(p.draw, ImVec2(d.min_x, d.min_y), ImVec2(d.max_x, d.min_y + kFolderHeader), colour);
     if (d.width() <= 60) return;
     const LabelColours lc = label_colours(colour);
-    text_at(p.draw, 11, ImVec2(d.min_x + 4, d.min_y + 3), lc.text, title);
+    draw_text(p.draw, 11, ImVec2(d.min_x + 4, d.min_y + 3), lc.text, title);
     const std::string size = format_size(bytes);
-    text_at(p.draw, 10, ImVec2(d.max_x - 4 - text_size(10, size).x, d.min_y + 3), lc.secondary,
-            size);
+    draw_text(p.draw, 10, ImVec2(d.max_x - 4 - text_width(10, size), d.min_y + 3), lc.secondary,
+              size);
 }
 
 // Draws the items of a nested layout, the one holding the hovered item last.
@@ -186,14 +175,14 @@ void draw_label(const TreemapPainter& p, const NodeRef& node, uint64_t bytes, co
             if (char_count(name) <= 3) name.clear();
         }
         if (name.empty()) {
-            text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, size);
+            draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, size);
             return;
         }
         const float top = cy - (14 + 2 + sf) / 2;
-        text_centred(p.draw, 12, cx, top, lc.text, name);
-        text_centred(p.draw, sf, cx, top + 16, lc.secondary, size);
+        draw_text_centred(p.draw, 12, cx, top, lc.text, name);
+        draw_text_centred(p.draw, sf, cx, top + 16, lc.secondary, size);
     } else if (w > 20 && h > 15) {
-        text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, format_size_compact(bytes));
+        draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, format_size_compact(bytes));
     }
 }
 
@@ -334,14 +323,14 @@ void draw_group(const TreemapPainter& p, const Rect& rect, int depth, uint64_t p
     const std::string size = size_text(g.group_size, w);
     if (w > 50 && h > 20) {
         const float top = cy - (11 + 2 + 10 + 2 + sf) / 2;
-        text_centred(p.draw, 11, cx, top, lc.text, t.other);
-        text_centred(p.draw, 10, cx, top + 13, lc.secondary, fill(t.n_files, g.group_count));
-        text_centred(p.draw, sf, cx, top + 25, lc.secondary, size);
+        draw_text_centred(p.draw, 11, cx, top, lc.text, t.other);
+        draw_text_centred(p.draw, 10, cx, top + 13, lc.secondary, fill(t.n_files, g.group_count));
+        draw_text_centred(p.draw, sf, cx, top + 25, lc.secondary, size);
     } else if (w > 20 && h > 15) {
-        text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, size);
+        draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, size);
     }
     if (w > 30 && h > 30) {
-        text_centred(p.draw, 10, d.max_x - 8, d.max_y - 8 - 5, kHint, "+");
+        draw_text_centred(p.draw, 10, d.max_x - 8, d.max_y - 8 - 5, kHint, "+");
     }
 }
 
@@ -361,11 +350,11 @@ void draw_scanning_map(const TreemapPainter& p) {
         if (r.width() < 40 || r.height() < 20) continue;
         const LabelColours lc = label_colours(colour);
         const std::string_view name = group ? std::string_view(tr().other) : n.name();
-        text_at(p.draw, 12, ImVec2(r.min_x + 4, r.min_y + 3), lc.text,
-                truncate_end(name, name_budget(r.width())));
+        draw_text(p.draw, 12, ImVec2(r.min_x + 4, r.min_y + 3), lc.text,
+                  truncate_end(name, name_budget(r.width())));
         if (!group && n.is_dir() && r.width() > 60 && r.height() > 35) {
-            text_at(p.draw, 10, ImVec2(r.min_x + 4, r.min_y + 17), lc.secondary,
-                    format_size(size_in_mode(n, tab.view.size_mode)));
+            draw_text(p.draw, 10, ImVec2(r.min_x + 4, r.min_y + 17), lc.secondary,
+                      format_size(size_in_mode(n, tab.view.size_mode)));
         }
     }
 }
@@ -389,20 +378,20 @@ void draw_scanning_overlay(const TreemapPainter& p, const Rect& area, Instant no
     const double secs =
         tab.scan_started ? std::max(0.0, seconds_between(*tab.scan_started, now)) : 0;
     const auto ms = static_cast<uint64_t>(secs * 1000);
-    text_centred(draw, 24, cx, y, white, t.scanning_ellipsis);
-    text_centred(draw, 18, cx, y + 22, white.with_alpha(217), std::string(ms / 400 % 4, '.'));
+    draw_text_centred(draw, 24, cx, y, white, t.scanning_ellipsis);
+    draw_text_centred(draw, 18, cx, y + 22, white.with_alpha(217), std::string(ms / 400 % 4, '.'));
     if (!tab.tree.empty() && tab.tree.contains(tab.tree.root)) {
         const NodeRef root = tab.tree[tab.tree.root];
         const std::string counts = fmt::format(
             "{} {}  {} {}", group_thousands(root.file_count()), overlay_word(t.label_files),
             group_thousands(root.dir_count()), overlay_word(t.label_folders));
-        text_centred(draw, 16, cx, y + 50, white.with_alpha(204), counts);
+        draw_text_centred(draw, 16, cx, y + 50, white.with_alpha(204), counts);
     }
-    text_centred(draw, 12, cx, y + 75, white.with_alpha(153),
-                 shorten_path(tab.root_path.value_or("")));
+    draw_text_centred(draw, 12, cx, y + 75, white.with_alpha(153),
+                      shorten_path(tab.root_path.value_or("")));
     const auto whole = static_cast<uint64_t>(secs);
-    text_centred(draw, 14, cx, y + 100, white.with_alpha(128),
-                 fmt::format("{}:{:02}", whole / 60, whole % 60));
+    draw_text_centred(draw, 14, cx, y + 100, white.with_alpha(128),
+                      fmt::format("{}:{:02}", whole / 60, whole % 60));
 }
 
 std::string overlay_word(std::string_view label) {

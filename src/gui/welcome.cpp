@@ -19,11 +19,6 @@ constexpr float kZoneInset = 16;
 constexpr float kCornerCut = 8;
 constexpr float kCornerBend = 2.4f;
 
-void centred_text(ImDrawList* draw, float size, float centre_x, float y, Colour colour,
-                  const char* text) {
-    draw_text(draw, size, ImVec2(centre_x - text_width(size, text) / 2, y), colour, text);
-}
-
 // A deciduous tree, `size` high, standing in for the logo. The character
 // for it lies beyond what the toolkit's 16-bit text can show, so it is drawn.
 void draw_tree_sign(ImDrawList* draw, float centre_x, float top, float size, Colour colour) {
@@ -95,7 +90,7 @@ std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double se
     const float row_left = zone.Min.x + kZoneInset + (kZoneWidth - 130) / 2 - kZoneInset;
     if (auto a = draw_drive_options(app, ImVec2(row_left, y))) action = std::move(a);
     y += 16 + 16;
-    centred_text(draw, 14, centre, y, p.text_muted, t.welcome_drop_hint);
+    draw_text_centred(draw, 14, centre, y, p.text_muted, t.welcome_drop_hint);
     y += 16 + 16;
 
     // "Select Folder": at least 160 × 40, accent-filled.
@@ -104,7 +99,7 @@ std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double se
     const HitResult hit = hit_area("##select_folder", button_min, ImVec2(button_w, 40));
     const ImVec2 button_max(button_min.x + button_w, button_min.y + 40);
     draw->AddRectFilled(button_min, button_max, p.accent.im(), 8);
-    centred_text(draw, 15, centre, y + 20 - 9, Colour::hex(0xffffff), t.select_folder);
+    draw_text_centred(draw, 15, centre, y + 20 - 9, Colour::hex(0xffffff), t.select_folder);
     if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (hit.clicked) action = welcome_action::SelectFolder{};
     return action;
@@ -162,7 +157,7 @@ std::optional<WelcomeAction> draw_welcome(AppState& app) {
     }
     ImGui::Dummy(ImVec2(0, 14));
     const float tagline_y = ImGui::GetCursorScreenPos().y;
-    centred_text(draw, 28, window.x + width / 2, tagline_y, p.text, t.welcome_tagline);
+    draw_text_centred(draw, 28, window.x + width / 2, tagline_y, p.text, t.welcome_tagline);
     ImGui::Dummy(ImVec2(0, 32));
     ImGui::Dummy(ImVec2(0, 24));
 
