@@ -153,7 +153,11 @@ std::optional<HistoryPanelAction> draw_entry_list(AppState& app, ImVec2 min, ImV
             ImGui::Dummy(ImVec2(0, 12 + 4));
         }
         ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
-        if (auto a = draw_entry_row(app, entries[row.entry], row_width, now, hovered)) {
+        // The panel is redrawn every frame while open: rows scrolled out of
+        // sight only keep their place.
+        if (!ImGui::IsRectVisible(ImVec2(row_width, kRowHeight))) {
+            ImGui::Dummy(ImVec2(row_width, kRowHeight));
+        } else if (auto a = draw_entry_row(app, entries[row.entry], row_width, now, hovered)) {
             action = std::move(a);
         }
         ImGui::Dummy(ImVec2(0, &row == &rows.back() ? 4 : kRowGap));

@@ -92,7 +92,9 @@ std::optional<WelcomeAction> draw_recent_scans(AppState& app, float width) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     for (const HistoryEntry& entry : entries) {
         const ImVec2 at(row_left, ImGui::GetCursorScreenPos().y);
-        if (auto a = draw_recent_row(app, entry, at, now)) action = std::move(a);
+        if (ImGui::IsRectVisible(at, ImVec2(at.x + kListWidth, at.y + kRowHeight))) {
+            if (auto a = draw_recent_row(app, entry, at, now)) action = std::move(a);
+        }
         ImGui::Dummy(ImVec2(kListWidth, kRowPitch));
     }
     ImGui::PopStyleVar();
