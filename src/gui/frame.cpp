@@ -20,7 +20,8 @@ struct CentralRequests {
 };
 
 // Step 9: the central panel shows the welcome screen or the results view.
-CentralRequests draw_central(AppState& app, Instant now) {
+CentralRequests draw_central(AppState& app, const FrameInput& input) {
+    const Instant now = input.now;
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const ThemePalette& p = app.palette;
     CentralRequests out;
@@ -30,7 +31,7 @@ CentralRequests draw_central(AppState& app, Instant now) {
     if (!shows_results(tab)) {
         // A confirmation asked for by this frame's click opens on the next one.
         draw_drive_type_confirmation(app, now);
-        out.welcome = draw_welcome(app);
+        out.welcome = draw_welcome(app, input.files_hovered);
         end_panel();
         return out;
     }
@@ -92,7 +93,6 @@ RepaintRequest repaint_policy(const AppState& app) {
 FrameOutput update_frame(AppState& app, const FrameInput& input) {
     const Instant now = input.now;
     app.frame_requested = false;
-    welcome_view().files_hovered = input.files_hovered;
 
     // 1–2. Colours: the first frame installs them; a window that regains focus
     // looks at the desktop's light or dark preference again.
@@ -127,7 +127,7 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
 
     // 9. Central area.
     const bool history_was_open = app.history.history_open;
-    const CentralRequests central = draw_central(app, now);
+    const CentralRequests central = draw_central(app, input);
     if (central.welcome) apply_welcome_action(app, *central.welcome, now);
     if (central.content) apply_content_action(app, *central.content, now);
 

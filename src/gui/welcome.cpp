@@ -70,18 +70,18 @@ void draw_outline(ImDrawList* draw, ImRect zone, const DropOutline& o) {
 }
 
 // The drop zone and what it holds; the cursor is at its top-left corner.
-std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double seconds) {
+std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double seconds,
+                                            bool files_hovered) {
     const ThemePalette& p = app.palette;
     const Translations& t = tr();
     std::optional<WelcomeAction> action;
     const ImRect zone(min, ImVec2(min.x + kZoneWidth, min.y + kZoneHeight));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(zone.Min, zone.Max, p.bg_raised.im(), 8);
-    WelcomeView& view = welcome_view();
     const bool inside = zone.Contains(ImGui::GetIO().MousePos) &&
                         ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
-    draw_outline(draw, zone, drop_outline(p, view.files_hovered, inside, seconds));
-    if (view.files_hovered) app.frame_requested = true;  // the dashes move
+    draw_outline(draw, zone, drop_outline(p, files_hovered, inside, seconds));
+    if (files_hovered) app.frame_requested = true;  // the dashes move
 
     const float centre = zone.GetCenter().x;
     float y = zone.Min.y + kZoneInset + 20;
@@ -139,7 +139,7 @@ std::optional<ImTextureID> logo_texture(AppState& app) {
     return app.logo_texture;
 }
 
-std::optional<WelcomeAction> draw_welcome(AppState& app) {
+std::optional<WelcomeAction> draw_welcome(AppState& app, bool files_hovered) {
     const ThemePalette& p = app.palette;
     const Translations& t = tr();
     std::optional<WelcomeAction> action;
@@ -164,7 +164,7 @@ std::optional<WelcomeAction> draw_welcome(AppState& app) {
     const float indent = std::max(0.0f, (width - kZoneWidth) / 2);
     const ImVec2 zone_min(window.x + indent, ImGui::GetCursorScreenPos().y);
     const double seconds = seconds_between(app.created, Clock::now());
-    if (auto a = draw_drop_zone(app, zone_min, seconds)) action = std::move(a);
+    if (auto a = draw_drop_zone(app, zone_min, seconds, files_hovered)) action = std::move(a);
     ImGui::SetCursorScreenPos(zone_min);
     ImGui::Dummy(ImVec2(kZoneWidth, kZoneHeight));
 

@@ -11,8 +11,9 @@ namespace vellora {
 // The screen of an empty tab: the logo, the drop zone with the drive options
 // and "Select Folder", and the recent scans. Draws at the cursor of the
 // central panel and reports what the user did; the drive options themselves
-// change the scan-mode fields of `app`.
-std::optional<WelcomeAction> draw_welcome(AppState& app);
+// change the scan-mode fields of `app`. `files_hovered`: something is being
+// dragged over the window.
+std::optional<WelcomeAction> draw_welcome(AppState& app, bool files_hovered);
 
 // The logo texture, rasterised at 128 px on first use.
 std::optional<ImTextureID> logo_texture(AppState& app);
@@ -36,11 +37,9 @@ std::vector<std::pair<float, float>> dash_pieces(float length, float dash, float
 // Nothing when the option is already selected.
 std::optional<WelcomeAction> choose_drive_type(AppState& app, DriveType chosen);
 
-// Per-frame facts of the welcome screen outside the application state:
-// whether files are being dragged over the window (copied from the frame
-// input), and the wall clock of the recent-scan times (tests fix it).
+// Per-context settings of the welcome screen: the wall clock of the
+// recent-scan times (tests fix it).
 struct WelcomeView {
-    bool files_hovered = false;
     std::function<Timestamp()> clock;
 };
 WelcomeView& welcome_view();
