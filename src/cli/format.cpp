@@ -22,4 +22,15 @@ std::string format_size(uint64_t bytes) {
     return fmt::format("{:.2f} {}", v, kUnits[k]);
 }
 
+std::string group_thousands(uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
 }  // namespace vellora

@@ -5,32 +5,20 @@
 
 #include <fmt/format.h>
 
+#include "cli/format.h"
 #include "gui/i18n.h"
 #include "tree/utf8.h"
 
 namespace vellora {
 namespace {
 
-std::tm local_tm(Timestamp t) {
-    const auto secs = static_cast<std::time_t>(t.secs);
-    std::tm out{};
-    localtime_r(&secs, &out);
-    return out;
-}
-
-// Days since 1970-01-01 of a calendar date (proleptic Gregorian).
-int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2 ? 1 : 0;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
+// Days since 1970-01-01 of the local calendar date of `t`.
 int64_t local_day_number(Timestamp t) {
-    const std::tm tm = local_tm(t);
-    return days_from_civil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    using namespace std::chrono;
+    const std::tm tm = local_time(t);
+    const year_month_day date{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
+                              day{static_cast<unsigned>(tm.tm_mday)}};
+    return sys_days{date}.time_since_epoch().count();
 }
 
 std::string clock_text(const std::tm& tm) {
@@ -54,6 +42,13 @@ std::string upper_ascii(std::string_view text) {
 }
 
 }  // namespace
+
+std::tm local_time(Timestamp t) {
+    const auto secs = static_cast<std::time_t>(t.secs);
+    std::tm out{};
+    if (localtime_r(&secs, &out) == nullptr) gmtime_r(&secs, &out);
+    return out;
+}
 
 int64_t local_day_difference(Timestamp then, Timestamp now) {
     if (then > now) return 0;
@@ -114,24 +109,13 @@ std::string shorten_from_left(std::string_view title, float max_width,
     return best;
 }
 
-std::string group_digits(uint64_t count) {
-    std::string digits = std::to_string(count);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3);
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
-}
-
 std::string format_count(uint64_t count, PluralFunction plural) {
-    return group_digits(count) + " " + plural(count);
+    return group_thousands(count) + " " + plural(count);
 }
 
 std::string relative_time(const Translations& t, Timestamp then, Timestamp now) {
     const int64_t d = local_day_difference(then, now);
-    const std::tm tm = local_tm(then);
+    const std::tm tm = local_time(then);
     if (d == 0) return fill(t.time_today, clock_text(tm));
     if (d == 1) return fill(t.time_yesterday, clock_text(tm));
     if (d < 7) return fill(t.time_ago, d, t.plural_days(static_cast<uint64_t>(d)));
@@ -140,7 +124,7 @@ std::string relative_time(const Translations& t, Timestamp then, Timestamp now) 
 
 std::string recent_scan_time(const Translations& t, Timestamp then, Timestamp now) {
     const int64_t d = local_day_difference(then, now);
-    if (d >= 7) return date_text(local_tm(then));
+    if (d >= 7) return date_text(local_time(then));
     return relative_time(t, then, now);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,8 +42,9 @@ std::string shorten_from_left(std::string_view title, float max_width,
 // plural word for the count.
 std::string format_count(uint64_t count, PluralFunction plural);
 
-// The digits alone, grouped the same way.
-std::string group_digits(uint64_t count);
+// The local calendar time of a time stamp (UTC where the local time cannot be
+// worked out).
+std::tm local_time(Timestamp t);
 
 // When a scan was made: "Today, 14:30", "3 days ago" or "05.03.2025, 14:30".
 std::string relative_time(const Translations& t, Timestamp then, Timestamp now);

@@ -10,6 +10,7 @@
 
 #include "cli/format.h"
 #include "gui/fonts.h"
+#include "gui/history_format.h"
 #include "gui/ui_language.h"
 
 namespace vellora {
@@ -153,24 +154,12 @@ void skipped_item(const ThemePalette& p, const Tab& tab) {
 
 }  // namespace
 
-std::string group_thousands(uint64_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
-}
-
 std::string format_duration(double seconds) {
     return fmt::format("{:.2f} sec.", seconds);
 }
 
 std::string format_scan_date(const Timestamp& t) {
-    const auto secs = static_cast<std::time_t>(t.secs);
-    std::tm local{};
-    if (localtime_r(&secs, &local) == nullptr) gmtime_r(&secs, &local);
+    const std::tm local = local_time(t);
     char text[64];
     const size_t n = std::strftime(text, sizeof text, "%d.%m.%y   %H:%M", &local);
     return std::string(text, n);

@@ -16,9 +16,6 @@ inline constexpr float kStatusBarHeight = 32;
 // switch the tab's size mode.
 std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant now);
 
-// A count with a space between groups of three digits: 1234567 → "1 234 567".
-std::string group_thousands(uint64_t n);
-
 // Seconds with two decimals: "3.27 sec.".
 std::string format_duration(double seconds);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/format.h"
 #include "gui/harness.h"
 #include "gui/status_bar.h"
 
