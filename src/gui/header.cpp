@@ -7,6 +7,7 @@
 #include "gui/flags.h"
 #include "gui/header_widgets.h"
 #include "gui/history_format.h"
+#include "gui/text_fit.h"
 #include "gui/ui_language.h"
 #include "tree/paths.h"
 #include "tree/utf8.h"
@@ -174,18 +175,7 @@ std::string tab_title(const Tab& tab) {
 }
 
 std::string truncate_title(std::string_view title) {
-    constexpr size_t kLimit = 18;
-    if (utf8_length(title) <= kLimit) return std::string(title);
-    // Keep the first 17 characters: stop before the 18th lead byte.
-    size_t chars = 0;
-    size_t end = 0;
-    for (; end < title.size(); ++end) {
-        if ((static_cast<unsigned char>(title[end]) & 0xC0) != 0x80) {
-            if (chars == kLimit - 1) break;
-            ++chars;
-        }
-    }
-    return std::string(title.substr(0, end)) + "\xE2\x80\xA6";
+    return truncate_end(title, 18);
 }
 
 float tab_width(std::string_view title, float m_width) {

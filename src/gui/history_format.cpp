@@ -29,10 +29,6 @@ std::string date_text(const std::tm& tm) {
     return fmt::format("{:02}.{:02}.{}", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
 }
 
-bool is_continuation_byte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 std::string upper_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -95,18 +91,28 @@ std::string entry_title(const HistoryEntry& entry) {
 std::string shorten_from_left(std::string_view title, float max_width,
                               const std::function<float(std::string_view)>& width) {
     if (width(title) <= max_width) return std::string(title);
-    // Tails grow one character at a time from the end; keep the longest one
-    // that still fits behind the dots.
-    std::string best = "...";
-    size_t start = title.size();
-    while (start > 0) {
-        --start;
-        while (start > 0 && is_continuation_byte(title[start])) --start;
-        std::string candidate = "..." + std::string(title.substr(start));
-        if (width(candidate) > max_width) break;
-        best = std::move(candidate);
+    // The longest tail of whole characters that fits behind the dots. Widths
+    // grow with the tail, so a binary search over the character starts finds
+    // it with few measurements (the panel is redrawn every frame).
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < title.size(); ++i) {
+        if (!is_utf8_continuation(title[i])) starts.push_back(i);
     }
-    return best;
+    auto tail = [&](size_t chars) {
+        return "..." +
+               std::string(title.substr(chars == 0 ? title.size() : starts[starts.size() - chars]));
+    };
+    size_t fits = 0;  // characters known to fit
+    size_t fails = starts.size() + 1;
+    while (fails - fits > 1) {
+        const size_t mid = (fits + fails) / 2;
+        if (width(tail(mid)) <= max_width) {
+            fits = mid;
+        } else {
+            fails = mid;
+        }
+    }
+    return tail(fits);
 }
 
 std::string format_count(uint64_t count, PluralFunction plural) {
@@ -133,7 +139,7 @@ std::string shorten_recent_title(std::string_view title) {
     constexpr size_t kTail = 67;
     if (title.size() <= kLimit) return std::string(title);
     size_t start = title.size() - kTail;
-    while (start < title.size() && is_continuation_byte(title[start])) ++start;
+    while (start < title.size() && is_utf8_continuation(title[start])) ++start;
     return "..." + std::string(title.substr(start));
 }
 

@@ -14,7 +14,7 @@ size_t byte_offset(std::string_view text, size_t chars) {
     size_t i = 0;
     while (i < text.size() && chars > 0) {
         ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        while (i < text.size() && is_utf8_continuation(text[i])) ++i;
         --chars;
     }
     return i;

@@ -106,7 +106,7 @@ std::string decode_label(std::string_view name) {
         size_t j = i + 2;
         for (int taken = 0; taken < 2 && j < name.size(); ++taken) {
             ++j;
-            while (j < name.size() && (static_cast<unsigned char>(name[j]) & 0xC0) == 0x80) ++j;
+            while (j < name.size() && is_utf8_continuation(name[j])) ++j;
         }
         const std::string_view taken = name.substr(i + 2, j - i - 2);
         if (const auto v = parse_hex_byte(taken)) {

@@ -93,7 +93,7 @@ std::string lossy_utf8(std::string_view bytes) {
 size_t utf8_length(std::string_view text) {
     size_t n = 0;
     for (char ch : text)
-        if ((static_cast<uint8_t>(ch) & 0xC0) != 0x80) ++n;
+        if (!is_utf8_continuation(ch)) ++n;
     return n;
 }
 

@@ -20,6 +20,11 @@ struct Utf8Fault {
 };
 Utf8Fault find_utf8_fault(std::string_view bytes);
 
+// True for the bytes that continue a multi-byte UTF-8 sequence.
+constexpr bool is_utf8_continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // Number of Unicode characters in valid UTF-8 text.
 size_t utf8_length(std::string_view text);
 
