@@ -11,6 +11,16 @@ const char* drive_name(DriveType type) {
     return type == DriveType::HDD ? tr().drive_hdd : tr().drive_ssd;
 }
 
+// Announces how a confirmed history operation went.
+void report_history_result(AppState& app, const std::optional<HistoryError>& error,
+                           const char* failed_text, const char* done_text, Instant now) {
+    if (error) {
+        add_toast(app.toasts, fill(failed_text, error->text()), ToastKind::Error, now);
+    } else {
+        add_toast(app.toasts, done_text, ToastKind::Success, now);
+    }
+}
+
 }  // namespace
 
 std::string history_delete_message(const AppState& app, const std::string& id) {
@@ -55,12 +65,8 @@ void draw_history_confirmations(AppState& app, Instant now) {
             confirm_dialog(t.history_delete_title, history_delete_message(app, id), t.delete_button,
                            ConfirmStyle::Danger);
         if (r == DialogResult::Confirmed && app.history_store) {
-            if (const auto error = delete_entry(*app.history_store, id)) {
-                add_toast(app.toasts, fill(t.toast_delete_failed, error->text()), ToastKind::Error,
-                          now);
-            } else {
-                add_toast(app.toasts, t.toast_deleted_from_history, ToastKind::Success, now);
-            }
+            report_history_result(app, delete_entry(*app.history_store, id), t.toast_delete_failed,
+                                  t.toast_deleted_from_history, now);
         }
         if (r != DialogResult::Open) app.pending_history_delete.reset();
     }
@@ -68,12 +74,8 @@ void draw_history_confirmations(AppState& app, Instant now) {
         const DialogResult r = confirm_dialog(t.history_clear_title, t.history_clear_text,
                                               t.clear_button, ConfirmStyle::Danger);
         if (r == DialogResult::Confirmed && app.history_store) {
-            if (const auto error = clear_history(*app.history_store)) {
-                add_toast(app.toasts, fill(t.toast_clear_failed, error->text()), ToastKind::Error,
-                          now);
-            } else {
-                add_toast(app.toasts, t.toast_history_cleared, ToastKind::Success, now);
-            }
+            report_history_result(app, clear_history(*app.history_store), t.toast_clear_failed,
+                                  t.toast_history_cleared, now);
         }
         if (r != DialogResult::Open) app.clear_history_requested = false;
     }
