@@ -83,8 +83,7 @@ RepaintRequest repaint_policy(const AppState& app) {
     if (app.active().scanning) {
         return RepaintRequest{RepaintRequest::After, std::chrono::milliseconds(100)};
     }
-    if (!app.toasts.items.empty() || app.history.history_open ||
-        app.active().view.treemap.wants_frame || app.frame_requested) {
+    if (!app.toasts.items.empty() || app.history.history_open || app.frame_requested) {
         return RepaintRequest{RepaintRequest::Now, {}};
     }
     return RepaintRequest{};

@@ -57,9 +57,6 @@ struct TreemapViewState {
     ClickRecord click;
     ZoomAnimation zoom;
     std::unordered_map<uint64_t, HoverFade> hover_fades;
-    // Set while drawing when an animation, a pending click or a scan needs
-    // another frame soon.
-    bool wants_frame = false;
 };
 
 }  // namespace vellora

@@ -135,14 +135,13 @@ void draw_while_scanning(AppState& app, Tab& tab, const Rect& area, Instant now,
     draw_scanning_map(painter);
     draw_scanning_overlay(painter, area, now);
     (void)app;
-    st.wants_frame = true;
+    app.frame_requested = true;
 }
 
 }  // namespace
 
 std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& area, Instant now) {
     TreemapViewState& st = tab.view.treemap;
-    st.wants_frame = false;
     if (area.width() < 10 || area.height() < 10) return std::nullopt;
     if (tab.tree.empty() || !tab.tree.contains(tab.current)) return std::nullopt;
     const double secs = layout_seconds(now);
@@ -177,7 +176,7 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
             hit = hit_test_hover(tab, tab.view.layout.layout, tab.current, mouse.x, mouse.y);
         update_hover(tab, hit, secs);
     }
-    if (prune_hover_fades(st, secs)) st.wants_frame = true;
+    if (prune_hover_fades(st, secs)) app.frame_requested = true;
     if (st.hovered && (st.hovered->node == GROUP_NODE || (tab.tree.contains(st.hovered->node) &&
                                                           tab.tree[st.hovered->node].is_dir()))) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -198,7 +197,7 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
                   tab.current, area);
     }
     draw->PopClipRect();
-    if (prune_move_transitions(tab.view.layout, secs)) st.wants_frame = true;
+    if (prune_move_transitions(tab.view.layout, secs)) app.frame_requested = true;
 
     // A secondary click on an item opens the menu there, also when it lands
     // beside a menu already open, which moves the menu.
@@ -214,17 +213,17 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
         if (elapsed(*st.zoom.started, secs) >= kZoomDuration) {
             st.zoom.started.reset();
         } else {
-            st.wants_frame = true;
+            app.frame_requested = true;
         }
     }
     if (const auto due = take_due_click(st, secs)) perform_single_click(tab, *due);
-    if (st.click.pending) st.wants_frame = true;
+    if (st.click.pending) app.frame_requested = true;
     if (!st.zoom.started && pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         const auto hit = hit_test_click(tab, tab.view.layout.layout, tab.current, mouse.x, mouse.y);
         if (hit && register_click(st, hit->item.node, hit->item.parent, secs)) {
             perform_double_click(tab, *hit, area, now);
         }
-        if (st.click.pending) st.wants_frame = true;
+        if (st.click.pending) app.frame_requested = true;
     }
     if (st.hovered && !tab.view.context_target) show_tooltip(app, tab, *st.hovered, area);
     return std::nullopt;
