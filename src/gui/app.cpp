@@ -4,6 +4,7 @@
 
 #include "gui/app_state.h"
 #include "gui/context_store.h"
+#include "gui/flags.h"
 #include "gui/fonts.h"
 #include "gui/frame.h"
 #include "gui/gl_textures.h"
@@ -50,6 +51,7 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder)
         }
         on_exit(app);
         app.icon_cache.clear(textures);
+        release_flag_textures(textures);
         if (app.logo_texture) textures.destroy(*app.logo_texture);
         // Leaving the scope closes a chooser that is still open; running scans
         // are cancelled and left to end on their own.

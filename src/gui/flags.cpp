@@ -80,8 +80,10 @@ std::string flag_body(Language language) {
     return united_states();
 }
 
+// Flag textures by name; a flag that could not be rasterised is remembered as
+// absent so it is not tried again every frame.
 struct FlagTextures {
-    std::map<std::string, ImTextureID> by_name;
+    std::map<std::string, std::optional<ImTextureID>> by_name;
 };
 
 }  // namespace
@@ -105,11 +107,20 @@ std::optional<ImTextureID> flag_texture(TextureFactory& textures, Language langu
     const std::string name = flag_texture_name(language, size);
     if (const auto it = cache.by_name.find(name); it != cache.by_name.end()) return it->second;
     if (size <= 0) return std::nullopt;
-    const auto image = rasterise_svg(flag_svg(language), static_cast<uint32_t>(size));
-    if (!image) return std::nullopt;
-    const ImTextureID texture = textures.create(*image);
+    std::optional<ImTextureID> texture;
+    if (const auto image = rasterise_svg(flag_svg(language), static_cast<uint32_t>(size))) {
+        texture = textures.create(*image);
+    }
     cache.by_name.emplace(name, texture);
     return texture;
+}
+
+void release_flag_textures(TextureFactory& textures) {
+    FlagTextures& cache = context_store().get_or_create<FlagTextures>();
+    for (const auto& [name, texture] : cache.by_name) {
+        if (texture) textures.destroy(*texture);
+    }
+    cache.by_name.clear();
 }
 
 }  // namespace vellora

@@ -20,5 +20,7 @@ std::string flag_texture_name(Language language, int size);
 // The flag rasterised so that its width is `size` pixels, kept for the life
 // of the toolkit context; absent when it cannot be rasterised.
 std::optional<ImTextureID> flag_texture(TextureFactory& textures, Language language, int size);
+// Frees every flag texture of the current toolkit context.
+void release_flag_textures(TextureFactory& textures);
 
 }  // namespace vellora
