@@ -26,7 +26,7 @@ constexpr float kRightMargin = 12;
 // that do not are left out, from the right, so that nothing is cut or drawn
 // over the window's edge.
 bool fits_after_separator(float width) {
-    const float end = ImGui::GetCursorScreenPos().x + kSeparatorRoom +
+    const float end = ImGui::GetItemRectMax().x + kSeparatorRoom +
                       ImGui::CalcTextSize("|").x + width;
     return end <= ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - kRightMargin;
 }

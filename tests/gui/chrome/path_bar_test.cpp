@@ -153,7 +153,7 @@ struct TrailGeometry {
 
 TrailGeometry geometry(const std::string& prefix) {
     TrailGeometry g;
-    g.first_left = text_width(13, prefix) + 28;  // what the elision counts for them
+    g.first_left = (prefix.empty() ? 0 : text_width(13, prefix)) + 28;  // what the elision counts for them
     g.first_width = text_width(13, kNames[0]) + 8;
     g.ellipsis_left = g.first_left + g.first_width + kCrumbSeparator;
     return g;
@@ -168,7 +168,8 @@ TEST(Breadcrumbs, ANarrowWindowShowsRootEllipsisAndCurrent) {
     h.frame();
     Tab& tab = h.app().active();
     ASSERT_EQ(tab.current, 5u);
-    const TrailGeometry g = geometry("/data /");
+    // At 700 px the dimmed parent path gives way before the crumbs do.
+    const TrailGeometry g = geometry("");
     // The elided trail fits its area: nothing is cut off at its right end.
     for (ImGuiWindow* w : GImGui->Windows) {
         if (w->Active && std::strstr(w->Name, "##trail") != nullptr) {
@@ -190,11 +191,13 @@ TEST(Breadcrumbs, ANarrowWindowShowsRootEllipsisAndCurrent) {
     // The root crumb leads home; the shown folder's crumb is not a link.
     apply_content_action(h.app(), content_action::Navigate{2}, h.now());
     h.frame();
-    const float last_left = g.first_left + g.first_width + kCrumbSeparator +
+    // Three crumbs fit with the parent path.
+    const TrailGeometry full = geometry("/data /");
+    const float last_left = full.first_left + full.first_width + kCrumbSeparator +
                             text_width(13, kNames[1]) + 8 + kCrumbSeparator;
     h.click(ImVec2(last_left + 10, kBarMid));
     EXPECT_EQ(tab.current, 2u);
-    h.click(ImVec2(g.first_left + 10, kBarMid));
+    h.click(ImVec2(full.first_left + 10, kBarMid));
     EXPECT_EQ(tab.current, 0u);
 }
 
@@ -203,7 +206,7 @@ TEST(Breadcrumbs, TheEllipsisTogglesThePopup) {
     load_chain(h);
     apply_content_action(h.app(), content_action::Navigate{5}, h.now());
     h.frame();
-    const TrailGeometry g = geometry("/data /");
+    const TrailGeometry g = geometry("");
     h.click(ImVec2(g.ellipsis_left + 25, kBarMid));
     h.frame();
     EXPECT_FALSE(h.window_vertices("##crumb_popup").empty());

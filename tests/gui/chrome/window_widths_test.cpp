@@ -8,6 +8,7 @@
 #include "gui/chrome/header.h"
 #include "gui/chrome/path_bar.h"
 #include "gui/chrome/status_bar.h"
+#include "gui/drawing/widgets.h"
 #include "gui/harness.h"
 #include "gui/shell/app_actions.h"
 #include "gui/shell/ui_language.h"
@@ -141,7 +142,7 @@ TEST(TabStripRoom, NarrowTabsScrollToTheActiveOneAndKeepTheButtons) {
 void expect_inside(const Harness& h, const char* window, float width) {
     for (const ImDrawVert& v : h.window_vertices(window)) {
         ASSERT_GE(v.pos.x, -0.5f) << window;
-        ASSERT_LE(v.pos.x, width + 0.5f) << window;
+        ASSERT_LE(v.pos.x, width + 0.5f) << window << " colour " << std::hex << v.col << " y " << v.pos.y;
     }
 }
 

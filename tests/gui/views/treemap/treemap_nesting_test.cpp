@@ -2,11 +2,13 @@
 // opened folder on the edge of the area meets the item drawn under it, for
 // hover, primary and secondary clicks, and a trashed item's rectangle is gone
 // after the relayout.
+#include <cstring>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "gui/harness.h"
+#include "gui/shell/ui_language.h"
 #include "gui/views/treemap/treemap_input.h"
 
 namespace vellora {
@@ -170,6 +172,28 @@ TEST(TreemapOpenGroup, ThePointerMeetsTheFileDrawnUnderIt) {
     ASSERT_GT(inner.width(), 40);
     ASSERT_GT(inner.height(), 40);
 
+    // The header's title ("Other (300 files)") never runs into the size on
+    // its right, also in a longer language.
+    set_language(language_holder(), Language::German);
+    h.move_to(ImVec2(2, 2));
+    std::optional<float> title_right, size_left;
+    for (const ImDrawVert& v : h.window_vertices("##central")) {
+        if (v.pos.y < frame.min_y || v.pos.y > frame.min_y + kFolderHeader ||
+            v.pos.x < frame.min_x || v.pos.x > frame.max_x) {
+            continue;
+        }
+        if (v.col == IM_COL32(0xff, 0xff, 0xff, 0xff)) {
+            title_right = std::max(title_right.value_or(v.pos.x), v.pos.x);
+        } else if (v.col == IM_COL32(0xc8, 0xc8, 0xd2, 0xff)) {
+            size_left = std::min(size_left.value_or(v.pos.x), v.pos.x);
+        }
+    }
+    set_language(language_holder(), Language::English);
+    ASSERT_TRUE(size_left.has_value());
+    if (title_right) {
+        EXPECT_LT(*title_right, *size_left);
+    }
+
     expect_hover_meets_drawing(h, inner, 5);
 
     // A primary click on a file inside acts on that file (nothing happens to
@@ -233,6 +257,36 @@ TEST(TreemapOpenFolder, OnTheAreasEdgeThePointerMeetsTheItemDrawnUnderIt) {
         return;
     }
     ADD_FAILURE() << "no file was met inside the opened folder";
+}
+
+int display_index(const char* name) {
+    for (int i = 0; i < GImGui->Windows.Size; ++i) {
+        if (std::strcmp(GImGui->Windows[i]->Name, name) == 0) return i;
+    }
+    return -1;
+}
+
+TEST(TreemapMenu, AtTheBottomRightCornerTheMenuOpensWholeAboveTheStatusBar) {
+    Harness h(fake_scans());
+    Tab& tab = scan(h, edge_tree);
+    const ImVec2 corner(1200 - 10, 800 - 32 - 6);
+    const Pointed at = point_at(h, corner);
+    ASSERT_TRUE(at.hovered && at.hovered->node != GROUP_NODE);
+    h.click(corner, 1);
+    ImGuiWindow* menu = ImGui::FindWindowByName("##context_menu");
+    ASSERT_TRUE(menu != nullptr && menu->Active);
+    EXPECT_GE(menu->Pos.x, 0);
+    EXPECT_GE(menu->Pos.y, 0);
+    EXPECT_LE(menu->Pos.x + menu->Size.x, 1200);
+    EXPECT_LE(menu->Pos.y + menu->Size.y, 800);
+    EXPECT_GT(display_index("##context_menu"), display_index("##status"))
+        << "the menu is drawn above the status bar";
+    EXPECT_GT(display_index("##context_menu"), display_index("##central"));
+    h.click(ImVec2(2, 2));  // closes it
+    ASSERT_FALSE(tab.view.context_target);
+    // "Delete", the last entry, takes the click.
+    const std::string path = tab.tree.full_path(at.hovered->node, tab.root_path);
+    EXPECT_EQ(delete_at(h, corner), std::vector<std::string>{path});
 }
 
 }  // namespace
