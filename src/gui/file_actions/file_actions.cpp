@@ -51,30 +51,16 @@ std::string reveal_folder_for(std::string_view path) {
 }
 
 std::optional<std::string> node_disk_path(const Tab& tab, uint64_t node) {
-    // A repaired name carries U+FFFD where its bytes were not valid UTF-8.
+    // The folder the scan was opened with is given as bytes, except for a
+    // scan read back from text, where a U+FFFD may stand for any bytes.
     constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     if (!tab.root_path || tab.root_path->empty() || tab.root_path->front() != '/' ||
         tab.root_path->find(kReplacement) != std::string::npos) {
         return std::nullopt;
     }
     if (!tab.tree.contains(node) || tab.tree[node].name().empty()) return std::nullopt;
-    // The names below the scanned folder, innermost first. The folder itself
-    // is known by the path it was opened with.
-    std::vector<std::string_view> names;
-    uint64_t at = node;
-    for (size_t steps = 0; at != tab.tree.root && steps < tab.tree.size(); ++steps) {
-        const NodeRef n = tab.tree[at];
-        if (n.name().empty() || n.name().find(kReplacement) != std::string_view::npos) {
-            return std::nullopt;
-        }
-        names.push_back(n.name());
-        const auto up = n.parent();
-        if (!up || !tab.tree.contains(*up)) return std::nullopt;
-        at = *up;
-    }
-    if (at != tab.tree.root) return std::nullopt;
-    std::string path = *tab.root_path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) push_path(path, *it);
+    auto path = tab.tree.raw_full_path(node, tab.root_path);
+    if (!path || path->empty() || path->front() != '/') return std::nullopt;
     return path;
 }
 

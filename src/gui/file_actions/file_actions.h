@@ -36,11 +36,12 @@ bool move_path_to_trash(const std::string& path);
 // absolute or has no parent ("/"), in which case nothing is opened.
 std::string reveal_folder_for(std::string_view path);
 
-// The path on disk of a node of the tab, which every action on the disk uses.
-// Nothing when it cannot be told exactly: for a tab without an absolute
-// folder, and for a node whose name (or a folder's name above it) was not
-// valid UTF-8, since the tree keeps only its repaired text and acting on that
-// could hit a sibling whose name is that text.
+// The path on disk of a node of the tab, in the raw bytes of every name,
+// which every action on the disk uses. Nothing when it cannot be told
+// exactly: for a tab without an absolute folder, and where the tree does not
+// know the bytes of a name that was not valid UTF-8 (a scan read back from a
+// saved file), since acting on the repaired text could hit a sibling whose
+// name is that text.
 std::optional<std::string> node_disk_path(const Tab& tab, uint64_t node);
 
 // Takes a node out of the tab after its file went to the trash: its sizes and

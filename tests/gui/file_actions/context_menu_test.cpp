@@ -139,39 +139,79 @@ TEST(ContextMenu, DeleteRemovesTheNodeOnlyWhenTheTrashTookIt) {
     }
 }
 
-TEST(ContextMenu, ANameWhoseBytesAreUnknownIsRefusedWithAnError) {
-    // The tree keeps a name that was not valid UTF-8 as its repaired text;
-    // acting on that text could hit a sibling literally named so. The same
-    // holds below a folder whose name was repaired.
+// Two files whose names differ only in bytes that are not UTF-8 share their
+// repaired text; every action reaches the one that was pointed at.
+TEST(ContextMenu, NamesThatDifferOnlyInInvalidBytesAreActedOnByTheirOwnBytes) {
+    auto with_raw = [](ScanMessage m, std::string raw) {
+        m.raw_name = std::move(raw);
+        return m;
+    };
     const std::string repaired = "x\xEF\xBF\xBD";
-    for (const bool in_folder : {false, true}) {
+    for (const uint64_t node : {4u, 5u}) {
+        MenuFixture f;
+        Tab& tab = f.tab();
+        tab.tree.apply(with_raw(ScanMessage::file_scanned(0, 4, 0, 5000, 8192, std::nullopt, repaired),
+                                "x\xFF"));
+        tab.tree.apply(with_raw(ScanMessage::file_scanned(0, 5, 0, 7, 4096, std::nullopt, repaired),
+                                "x\xFE"));
+        const std::string expected = std::string("/data/scan/") + (node == 4 ? "x\xFF" : "x\xFE");
+        f.open(node);
+        f.click(kCopy);
+        f.open(node);
+        f.click(kDelete);
+        EXPECT_EQ(f.copied, std::vector<std::string>{expected});
+        EXPECT_EQ(f.trashed, std::vector<std::string>{expected});
+        EXPECT_TRUE(tab.tree[node].name().empty()) << "the trashed one leaves the tree";
+        EXPECT_EQ(tab.tree[node == 4 ? 5 : 4].name(), repaired) << "its twin stays";
+        EXPECT_TRUE(f.h.app().toasts.items.empty());
+    }
+}
+
+TEST(ContextMenu, ANameWhoseBytesAreUnknownIsRefusedWithAnError) {
+    // A scan read back from a saved file has only the repaired text of such
+    // names; acting on that text could hit a sibling literally named so. The
+    // same holds below a folder whose name was repaired.
+    const std::string repaired = "x\xEF\xBF\xBD";
+    auto reopened = [&](Tab& tab) {
+        tab.tree = ScanTree();
+        auto push = [&](const char* name, std::optional<uint64_t> parent, bool dir,
+                        std::vector<uint64_t> children) {
+            NodeData d;
+            d.name = name;
+            d.parent = parent;
+            d.is_dir = dir;
+            if (dir) d.children = std::move(children);
+            d.size = 10;
+            ASSERT_TRUE(tab.tree.push_node(d));
+        };
+        push("scan", std::nullopt, true, {1, 2, 4});
+        push(repaired.c_str(), 0, false, {});
+        push(("d" + repaired).c_str(), 0, true, {3});
+        push("ok", 2, false, {});
+        push("fine", 0, false, {});
+    };
+    for (const uint64_t node : {1u, 3u}) {
         for (const ImVec2 entry : {kCopy, kReveal, kRename, kDelete}) {
             MenuFixture f;
-            const uint64_t parent = in_folder ? 4 : 0;
-            const uint64_t node = in_folder ? 5 : 4;
-            if (in_folder) {
-                f.tab().tree.apply(ScanMessage::dir_started(0, 4, 0, repaired));
-                f.tab().tree.apply(ScanMessage::file_scanned(0, 5, 4, 7, 4096, std::nullopt, "ok"));
-            } else {
-                f.tab().tree.apply(
-                    ScanMessage::file_scanned(0, 4, parent, 7, 4096, std::nullopt, repaired));
-            }
+            reopened(f.tab());
             f.open(node);
             f.click(entry);
             EXPECT_TRUE(f.copied.empty() && f.revealed.empty() && f.trashed.empty());
             EXPECT_FALSE(f.tab().pending_rename.has_value());
-            EXPECT_EQ(std::string(f.tab().tree[node].name()), in_folder ? "ok" : repaired);
+            EXPECT_FALSE(f.tab().tree[node].name().empty());
             ASSERT_EQ(f.h.app().toasts.items.size(), 1u);
             EXPECT_EQ(f.h.app().toasts.items[0].kind, ToastKind::Error);
             EXPECT_EQ(f.h.app().toasts.items[0].message,
                       fill(tr().file_action_raw_unknown, f.tab().tree[node].name()));
         }
     }
-    // A valid sibling is still acted on.
+    // A valid name beside them is still acted on.
     MenuFixture f;
-    f.open(3);
+    reopened(f.tab());
+    f.open(4);
     f.click(kDelete);
-    EXPECT_EQ(f.trashed, std::vector<std::string>{"/data/scan/small.txt"});
+    EXPECT_EQ(f.trashed, std::vector<std::string>{"/data/scan/fine"});
+    EXPECT_TRUE(f.h.app().toasts.items.empty());
 }
 
 TEST(ContextMenu, ANodeOutsideTheTreeIsLeftAlone) {

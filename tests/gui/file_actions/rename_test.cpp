@@ -1,6 +1,7 @@
 // Renaming: which names are refused, the rename that never replaces an
 // entry (with and without the kernel's help), and the rename dialog.
 #include <unistd.h>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,29 @@ TEST(EntryName, RefusesNamesThatWouldLeaveTheFolder) {
         {std::string("a\0b", 3), false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_plain_entry_name(c.name), c.plain) << c.name;
+}
+
+TEST(RenameNode, OfTwoNamesThatDifferOnlyInInvalidBytesRenamesThePointedOne) {
+    TempDir dir;
+    const std::string root = dir.dir("scan");
+    for (const char* raw : {"x\xFF", "x\xFE"}) {
+        FILE* file = std::fopen((root + "/" + raw).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    const std::string repaired = "x\xEF\xBF\xBD";
+    Tab tab;
+    tab.root_path = root;
+    tab.tree.apply(ScanMessage::dir_started(0, 0, NO_PARENT, "scan"));
+    for (const auto& [node, raw] : {std::pair<uint64_t, const char*>{1, "x\xFF"}, {2, "x\xFE"}}) {
+        ScanMessage m = ScanMessage::file_scanned(0, node, 0, 0, 0, std::nullopt, repaired);
+        m.raw_name = raw;
+        tab.tree.apply(m);
+    }
+    ASSERT_TRUE(rename_node(tab, 2, "y"));
+    EXPECT_EQ(listing(root), (std::set<std::string>{"x\xFF", "y"}));
+    EXPECT_EQ(tab.tree[2].name(), "y");
+    EXPECT_EQ(tab.tree[1].name(), repaired);
 }
 
 TEST(RenameNoReplace, RenamesAFreeNameAndRefusesATakenOneOnEveryPath) {
