@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scanner/cpu_quota.h"
+#include "scanner/dir_open.h"
 #include "scanner/fs_probe.h"
 #include "scanner/mounts.h"
 #include "tree/paths.h"
@@ -33,14 +35,9 @@ unsigned available_parallelism() {
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
     unsigned n = static_cast<unsigned>(CPU_COUNT(&set));
-    // A cgroup v2 quota ("max" or "<quota> <period>") lowers the usable share.
-    if (const auto quota = read_small_file("/sys/fs/cgroup/cpu.max")) {
-        long long q = 0, period = 0;
-        if (std::sscanf(quota->c_str(), "%lld %lld", &q, &period) == 2 && q > 0 && period > 0) {
-            const auto limit = static_cast<unsigned>(std::ceil(double(q) / double(period)));
-            if (limit > 0 && limit < n) n = limit;
-        }
-    }
+    // A control group's CPU quota lowers the usable share.
+    const unsigned quota = cgroup_cpu_limit();
+    if (quota > 0 && quota < n) n = quota;
     return n;
 }
 
@@ -94,25 +91,21 @@ struct NameList {
     }
 };
 
-// A folder whose files wait for the file workers: its path, an open
-// descriptor (so each file is examined relative to it instead of resolving the
-// whole path again), and the names of its files.
+// A folder whose files wait for the file workers: the folder, its descriptor
+// when one could be kept open (each file is then examined relative to it),
+// and the names of its files.
 struct OpenDir {
-    std::string path;
-    int fd = -1;
-    std::atomic<int>* open_count = nullptr;
+    std::shared_ptr<const DirChain> dir;
+    std::shared_ptr<HeldDir> fd;
     uint64_t id = 0;  // the folder's node id
     NameList files;
-    ~OpenDir() {
-        if (fd >= 0) {
-            ::close(fd);
-            open_count->fetch_sub(1, std::memory_order_relaxed);
-        }
-    }
 };
 
+// A folder to list: where it is, and its parent's descriptor while that is
+// kept open for it.
 struct DirJob {
-    std::string path;
+    std::shared_ptr<const DirChain> dir;
+    std::shared_ptr<HeldDir> parent_fd;
     uint64_t id = 0;
 };
 
@@ -131,10 +124,6 @@ constexpr uint32_t kFilesPerJob = 128;
 // Id of the jobs that only wake a waiting worker.
 constexpr uint64_t kWakeUp = ~uint64_t{0};
 
-// How many folder descriptors may stay open for the file workers at once;
-// beyond it, files are examined by path.
-constexpr int kMaxHeldDirs = 256;
-
 }  // namespace
 
 struct ScanShared {
@@ -147,6 +136,9 @@ struct ScanShared {
     uint64_t inline_stat_limit = 100;
     bool same_filesystem_only = true;
     bool skip_revisited = true;
+    // Descriptors that must stay free for the workers' own use before one
+    // more folder may be kept open.
+    long fds_to_keep = 0;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished_sent{false};
 
@@ -156,7 +148,6 @@ struct ScanShared {
     std::atomic<uint64_t> sent{0};
     std::atomic<bool> receiver_open{true};
     std::atomic<unsigned> live_workers{0};
-    std::atomic<int> held_dirs{0};
     unsigned dir_workers = 0;
     unsigned file_workers = 0;
 
@@ -186,7 +177,7 @@ struct ScanShared {
         if (receiver_open.load(std::memory_order_relaxed)) messages.enqueue(tok, std::move(fin));
         // Wake the idle workers so they see the end now rather than at their
         // next time-out.
-        for (unsigned i = 0; i < dir_workers; ++i) dir_queue.enqueue(DirJob{{}, kWakeUp});
+        for (unsigned i = 0; i < dir_workers; ++i) dir_queue.enqueue(DirJob{{}, {}, kWakeUp});
         for (unsigned i = 0; i < file_workers; ++i) file_queue.enqueue(FileJob{{}, 0, 0, kWakeUp});
         return true;
     }
@@ -202,25 +193,27 @@ std::optional<Timestamp> mtime_of(const struct stat& st) {
                      static_cast<uint32_t>(st.st_mtim.tv_nsec)};
 }
 
-// Examines one file; `raw_name` must be NUL-terminated in memory.
-ScanMessage examine_file(ScanShared& s, int dirfd, const std::string& dir_path,
-                         std::string_view raw_name, uint64_t id, uint64_t parent) {
+// Keeps the bytes of a name that is not valid UTF-8 beside its repaired text.
+ScanMessage with_raw(ScanMessage m, std::string_view raw) {
+    if (!is_valid_utf8(raw)) m.raw_name = std::string(raw);
+    return m;
+}
+
+// Examines one file; `raw_name` must be NUL-terminated in memory. `err` is
+// the error when the file's folder could not be opened (dirfd is -1 then).
+ScanMessage examine_file(ScanShared& s, int dirfd, int err, std::string_view raw_name,
+                         uint64_t id, uint64_t parent) {
     struct stat st;
-    int rc;
-    if (dirfd >= 0) {
-        rc = ::fstatat(dirfd, raw_name.data(), &st, 0);
-    } else {
-        std::string full = dir_path;
-        push_path(full, raw_name);
-        rc = ::stat(full.c_str(), &st);
-    }
+    if (dirfd >= 0) err = ::fstatat(dirfd, raw_name.data(), &st, 0) == 0 ? 0 : errno;
     std::string name = lossy_utf8(raw_name);
-    if (rc != 0)
+    if (err != 0)
         return ScanMessage::entry_failed(s.scan_id, id, parent, std::move(name),
-                                         os_error_text(errno));
-    return ScanMessage::file_scanned(s.scan_id, id, parent, static_cast<uint64_t>(st.st_size),
-                                     static_cast<uint64_t>(st.st_blocks) * 512, mtime_of(st),
-                                     std::move(name));
+                                         os_error_text(err));
+    return with_raw(ScanMessage::file_scanned(s.scan_id, id, parent,
+                                              static_cast<uint64_t>(st.st_size),
+                                              static_cast<uint64_t>(st.st_blocks) * 512,
+                                              mtime_of(st), std::move(name)),
+                    raw_name);
 }
 
 // Names the worker and lowers its scheduling weight a little: the thread that
@@ -231,40 +224,67 @@ void setup_worker_thread(const char* name) {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
 }
 
+// Descriptors each worker may need at once: the folder it opens and, while it
+// walks down to it, that folder's parent.
+constexpr long kFdsPerWorker = 2;
+
+// Reads every entry of the open folder `fd` into subfolders and files.
+// Returns false (errno set) when the listing fails before its first entry.
+bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs, NameList& files) {
+    bool any = false;
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return any;  // entries that cannot be read are dropped
+        }
+        any = true;
+        if (n == 0) return true;
+        for (ssize_t off = 0; off < n;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(buf.data() + off);
+            off += e->d_reclen;
+            if (s.cancelled.load(std::memory_order_relaxed)) continue;
+            const char* nm = e->d_name;
+            if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
+            unsigned char type = e->d_type;
+            if (type == DT_UNKNOWN) {
+                // Some filesystems do not fill in the type; ask without following links.
+                struct stat st;
+                if (::fstatat(fd, nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+            }
+            if (type == DT_DIR) {
+                dirs.add(nm);
+            } else if (type == DT_REG) {
+                files.add(nm);
+            }
+        }
+    }
+}
+
 // Lists and handles one folder (steps 3 to 7 of the folder worker).
 void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
                 moodycamel::ProducerToken& dir_tok, moodycamel::ProducerToken& file_tok,
-                std::vector<ScanMessage>& out) {
+                std::vector<ScanMessage>& out, std::vector<char>& buf) {
     out.clear();
-    const int fd = ::open(job.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!d) {
+    scan_fds::take(kFdsPerWorker);
+    int fd = open_dir(*job.dir, job.parent_fd ? job.parent_fd->fd : -1);
+    job.parent_fd.reset();  // the parent's descriptor is no longer needed by this job
+    NameList dirs, files;
+    if (fd < 0 || !list_folder(s, fd, buf, dirs, files)) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
-        const auto last = last_component(job.path);
-        out.push_back(ScanMessage::entry_failed(s.scan_id, job.id, job.id,
-                                                last ? lossy_utf8(*last) : std::string(),
-                                                os_error_text(err)));
+        scan_fds::give(kFdsPerWorker);
+        std::string name;
+        if (job.dir->parent) {
+            name = lossy_utf8(job.dir->name);
+        } else if (const auto last = last_component(job.dir->name)) {
+            name = lossy_utf8(*last);
+        }
+        out.push_back(
+            ScanMessage::entry_failed(s.scan_id, job.id, job.id, std::move(name), os_error_text(err)));
         s.send(msg_tok, out.data(), out.size());
         return;
-    }
-    NameList dirs, files;
-    while (const dirent* e = ::readdir(d)) {
-        if (s.cancelled.load(std::memory_order_relaxed)) continue;
-        const char* nm = e->d_name;
-        if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-            // Some filesystems do not fill in the type; ask without following links.
-            struct stat st;
-            if (::fstatat(fd, nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
-        }
-        if (type == DT_DIR) {
-            dirs.add(nm);
-        } else if (type == DT_REG) {
-            files.add(nm);
-        }
     }
     const size_t n_entries = dirs.size() + files.size();
     const size_t n_files = files.size();
@@ -276,68 +296,88 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
         std::string name = lossy_utf8(raw);
         struct stat st;
-        const bool examined = ::fstatat(fd, raw.data(), &st, 0) == 0;
+        // Not following links: a folder replaced by one since the listing
+        // shows up as the link and fails to open below.
+        const bool examined = ::fstatat(fd, raw.data(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (examined && s.same_filesystem_only && s.fs_info &&
             static_cast<uint64_t>(st.st_dev) != s.fs_info->device_id) {
-            out.push_back(ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
-                                                   {SkipReason::Kind::DifferentFilesystem, {}}));
+            out.push_back(with_raw(ScanMessage::dir_skipped(
+                                       s.scan_id, id, job.id, std::move(name),
+                                       {SkipReason::Kind::DifferentFilesystem, {}}),
+                                   raw));
         } else if (examined && s.skip_revisited &&
                    !s.visited
                         .insert(DevIno{static_cast<uint64_t>(st.st_dev),
                                        static_cast<uint64_t>(st.st_ino)})
                         .second) {
-            out.push_back(ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
-                                                   {SkipReason::Kind::AlreadyVisited, {}}));
+            out.push_back(with_raw(ScanMessage::dir_skipped(s.scan_id, id, job.id,
+                                                            std::move(name),
+                                                            {SkipReason::Kind::AlreadyVisited, {}}),
+                                   raw));
         } else {
-            out.push_back(ScanMessage::dir_started(s.scan_id, id, job.id, std::move(name)));
-            std::string path = job.path;
-            push_path(path, raw);
-            new_jobs.push_back(DirJob{std::move(path), id});
+            out.push_back(
+                with_raw(ScanMessage::dir_started(s.scan_id, id, job.id, std::move(name)), raw));
+            auto chain = std::make_shared<DirChain>();
+            chain->parent = job.dir;
+            chain->name = std::string(raw);
+            if (examined)
+                chain->id = FolderId{static_cast<uint64_t>(st.st_dev),
+                                     static_cast<uint64_t>(st.st_ino), true};
+            new_jobs.push_back(DirJob{std::move(chain), {}, id});
         }
     }
     // The subfolders count as pending before their jobs exist and before this
     // folder stops counting.
     if (!new_jobs.empty()) s.pending_dirs.fetch_add(new_jobs.size(), std::memory_order_acq_rel);
 
+    std::vector<FileJob> file_jobs;
+    std::shared_ptr<OpenDir> od;
     if (n_files <= s.inline_stat_limit) {
         for (size_t i = 0; i < n_files; ++i) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
             const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
-            out.push_back(examine_file(s, fd, job.path, files[i], id, job.id));
+            out.push_back(examine_file(s, fd, 0, files[i], id, job.id));
         }
     } else {
         s.pending_files.fetch_add(n_files, std::memory_order_acq_rel);
-        auto od = std::make_shared<OpenDir>();
-        od->path = job.path;
+        od = std::make_shared<OpenDir>();
+        od->dir = job.dir;
         od->id = job.id;
-        if (s.held_dirs.fetch_add(1, std::memory_order_relaxed) < kMaxHeldDirs) {
-            od->fd = ::dup(fd);
-            od->open_count = &s.held_dirs;
-            if (od->fd < 0) s.held_dirs.fetch_sub(1, std::memory_order_relaxed);
-        } else {
-            s.held_dirs.fetch_sub(1, std::memory_order_relaxed);
-        }
         od->files = std::move(files);
-        std::vector<FileJob> jobs;
         size_t queued = 0;
         for (uint32_t first = 0; first < n_files; first += kFilesPerJob) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
             const uint32_t count =
                 std::min<uint32_t>(kFilesPerJob, static_cast<uint32_t>(n_files) - first);
             const uint64_t first_id = s.next_id.fetch_add(count, std::memory_order_relaxed);
-            jobs.push_back(FileJob{od, first, count, first_id});
+            file_jobs.push_back(FileJob{od, first, count, first_id});
             queued += count;
         }
         // Files that were never queued because of cancellation no longer count.
         if (queued < n_files)
             s.pending_files.fetch_sub(n_files - queued, std::memory_order_acq_rel);
-        if (!jobs.empty())
-            s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(jobs.begin()), jobs.size());
     }
-    ::closedir(d);
+
+    // Keep this folder open for its subfolders and files when the budget
+    // allows it, leaving enough for every worker's own descriptors; otherwise
+    // they find their way down from the scanned path again.
+    scan_fds::give(kFdsPerWorker);
+    std::shared_ptr<HeldDir> held;
+    if ((!new_jobs.empty() || !file_jobs.empty()) && scan_fds::try_take(1, s.fds_to_keep)) {
+        held = std::make_shared<HeldDir>(fd);
+    } else {
+        ::close(fd);
+    }
+    if (held) {
+        for (auto& j : new_jobs) j.parent_fd = held;
+        if (od) od->fd = held;
+    }
 
     out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, n_entries));
     s.send(msg_tok, out.data(), out.size());
+    if (!file_jobs.empty())
+        s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(file_jobs.begin()),
+                                  file_jobs.size());
     if (!new_jobs.empty())
         s.dir_queue.enqueue_bulk(dir_tok, std::make_move_iterator(new_jobs.begin()),
                                  new_jobs.size());
@@ -349,6 +389,7 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
     moodycamel::ProducerToken msg_tok(s.messages), dir_tok(s.dir_queue), file_tok(s.file_queue);
     moodycamel::ConsumerToken dir_ctok(s.dir_queue);
     std::vector<ScanMessage> out;
+    std::vector<char> buf(64 * 1024);
     DirJob job;
     for (;;) {
         if (s.cancelled.load(std::memory_order_acquire)) break;
@@ -363,7 +404,8 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
             continue;
         }
         if (!s.cancelled.load(std::memory_order_acquire))
-            handle_dir(s, job, msg_tok, dir_tok, file_tok, out);
+            handle_dir(s, job, msg_tok, dir_tok, file_tok, out, buf);
+        job = DirJob{};  // let go of the folder and its parent's descriptor
         if (s.pending_dirs.fetch_sub(1, std::memory_order_acq_rel) == 1 && s.try_finish(msg_tok))
             break;
     }
@@ -392,10 +434,22 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
         }
         out.clear();
         const OpenDir& d = *job.dir;
+        // Without a kept descriptor the folder is opened again for this run.
+        int fd = d.fd ? d.fd->fd : -1;
+        int err = 0;
+        const bool reopened = fd < 0;
+        if (reopened) {
+            scan_fds::take(kFdsPerWorker);
+            fd = open_dir(*d.dir, -1);
+            err = fd < 0 ? errno : 0;
+        }
         for (uint32_t i = 0; i < job.count; ++i) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
-            out.push_back(
-                examine_file(s, d.fd, d.path, d.files[job.first + i], job.first_id + i, d.id));
+            out.push_back(examine_file(s, fd, err, d.files[job.first + i], job.first_id + i, d.id));
+        }
+        if (reopened) {
+            if (fd >= 0) ::close(fd);
+            scan_fds::give(kFdsPerWorker);
         }
         job.dir.reset();
         s.send(msg_tok, out.data(), out.size());
@@ -430,14 +484,25 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     s.scan_id = g_next_scan_id.fetch_add(1);
     s.fs_info = probe_filesystem(path);
     s.inline_stat_limit = config.inline_stat_limit;
+    auto root_dir = std::make_shared<DirChain>();
+    root_dir->name = path;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0)
+    if (::stat(path.c_str(), &st) == 0) {
         s.visited.insert(
             DevIno{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+        root_dir->id =
+            FolderId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
+    }
     const uint64_t root = s.next_id.fetch_add(1);
-    s.messages.enqueue(ScanMessage::dir_started(s.scan_id, root, NO_PARENT, root_name_for(path)));
+    {
+        ScanMessage m = ScanMessage::dir_started(s.scan_id, root, NO_PARENT, root_name_for(path));
+        const auto last = last_normal_component(path);
+        const std::string_view raw = last ? *last : std::string_view(path);
+        if (!is_valid_utf8(raw)) m.raw_name = std::string(raw);
+        s.messages.enqueue(std::move(m));
+    }
     s.sent.fetch_add(1);
-    s.dir_queue.enqueue(DirJob{path, root});
+    s.dir_queue.enqueue(DirJob{std::move(root_dir), {}, root});
 
     ScanHandle h;
     h.scan_id = s.scan_id;
@@ -445,6 +510,7 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     const unsigned dirs = std::max(1u, config.dir_workers);
     s.dir_workers = dirs;
     s.file_workers = config.file_workers;
+    s.fds_to_keep = kFdsPerWorker * (dirs + config.file_workers);
     s.live_workers.store(dirs + config.file_workers);
     for (unsigned i = 0; i < dirs; ++i) h.dir_threads_.push_back(spawn([sp] { dir_worker(sp); }));
     for (unsigned i = 0; i < config.file_workers; ++i)
