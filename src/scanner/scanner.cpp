@@ -153,13 +153,20 @@ struct ScanShared {
 
     moodycamel::BlockingConcurrentQueue<DirJob> dir_queue;
     moodycamel::BlockingConcurrentQueue<FileJob> file_queue;
-    moodycamel::BlockingConcurrentQueue<ScanMessage> messages;
+    // Batches go out without waking the receiver: it polls, sleeping briefly
+    // when the queue is empty, so a fast scan costs no wake-up per folder.
+    moodycamel::ConcurrentQueue<MessageBatch> messages;
 
-    void send(moodycamel::ProducerToken& tok, ScanMessage* batch, size_t n) {
+    // Sends the messages in `out` as one batch about `folder`; `out` is left
+    // empty, ready for the next batch.
+    void send(moodycamel::ProducerToken& tok, uint64_t folder, std::vector<ScanMessage>& out) {
+        const size_t n = out.size();
         if (n == 0) return;
         if (receiver_open.load(std::memory_order_relaxed)) {
-            messages.enqueue_bulk(tok, std::make_move_iterator(batch), n);
+            messages.enqueue(tok, MessageBatch{folder, std::move(out)});
         }
+        out = std::vector<ScanMessage>();
+        out.reserve(32);
         sent.fetch_add(n, std::memory_order_release);
     }
 
@@ -174,7 +181,11 @@ struct ScanShared {
             return false;
         ScanMessage fin = ScanMessage::scan_finished(scan_id);
         fin.parent = sent.load(std::memory_order_acquire);
-        if (receiver_open.load(std::memory_order_relaxed)) messages.enqueue(tok, std::move(fin));
+        if (receiver_open.load(std::memory_order_relaxed)) {
+            MessageBatch b{NO_PARENT, {}};
+            b.messages.push_back(std::move(fin));
+            messages.enqueue(tok, std::move(b));
+        }
         // Wake the idle workers so they see the end now rather than at their
         // next time-out.
         for (unsigned i = 0; i < dir_workers; ++i) dir_queue.enqueue(DirJob{{}, {}, kWakeUp});
@@ -283,7 +294,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         }
         out.push_back(
             ScanMessage::entry_failed(s.scan_id, job.id, job.id, std::move(name), os_error_text(err)));
-        s.send(msg_tok, out.data(), out.size());
+        s.send(msg_tok, job.id, out);
         return;
     }
     const size_t n_entries = dirs.size() + files.size();
@@ -374,7 +385,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     }
 
     out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, n_entries));
-    s.send(msg_tok, out.data(), out.size());
+    s.send(msg_tok, job.id, out);
     if (!file_jobs.empty())
         s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(file_jobs.begin()),
                                   file_jobs.size());
@@ -451,8 +462,9 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
             if (fd >= 0) ::close(fd);
             scan_fds::give(kFdsPerWorker);
         }
+        const uint64_t folder = d.id;
         job.dir.reset();
-        s.send(msg_tok, out.data(), out.size());
+        s.send(msg_tok, folder, out);
         if (s.pending_files.fetch_sub(job.count, std::memory_order_acq_rel) == job.count &&
             s.try_finish(msg_tok))
             break;
@@ -499,7 +511,9 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
         const auto last = last_normal_component(path);
         const std::string_view raw = last ? *last : std::string_view(path);
         if (!is_valid_utf8(raw)) m.raw_name = std::string(raw);
-        s.messages.enqueue(std::move(m));
+        MessageBatch b{NO_PARENT, {}};
+        b.messages.push_back(std::move(m));
+        s.messages.enqueue(std::move(b));
     }
     s.sent.fetch_add(1);
     s.dir_queue.enqueue(DirJob{std::move(root_dir), {}, root});
@@ -532,9 +546,9 @@ ScanHandle& ScanHandle::operator=(ScanHandle&& o) noexcept {
         dir_threads_ = std::move(o.dir_threads_);
         file_threads_ = std::move(o.file_threads_);
         ready_ = std::move(o.ready_);
-        batch_ = std::move(o.batch_);
+        ready_pos_ = o.ready_pos_;
+        bulk_ = std::move(o.bulk_);
         waiting_ = std::move(o.waiting_);
-        waiting_count_ = o.waiting_count_;
         known_ = std::move(o.known_);
         received_ = o.received_;
         finished_ = std::move(o.finished_);
@@ -559,8 +573,8 @@ void ScanHandle::release() {
     dir_threads_.clear();
     file_threads_.clear();
     // Drop what is queued now; the workers drop the rest when they end.
-    ScanMessage m;
-    while (shared_->messages.try_dequeue(m)) {
+    MessageBatch b;
+    while (shared_->messages.try_dequeue(b)) {
     }
     shared_.reset();
     ready_.clear();
@@ -582,111 +596,113 @@ void ScanHandle::join() {
         if (t.joinable()) t.join();
 }
 
-void ScanHandle::deliver(ScanMessage&& m) {
-    // Delivering a folder's start releases every message that waited for it.
-    std::vector<ScanMessage> work;
-    work.push_back(std::move(m));
+void ScanHandle::deliver(MessageBatch&& b) {
+    // Delivering a folder's start releases every batch that waited for it.
+    std::vector<MessageBatch> work;
+    work.push_back(std::move(b));
     while (!work.empty()) {
-        ScanMessage cur = std::move(work.back());
+        MessageBatch cur = std::move(work.back());
         work.pop_back();
-        if (cur.kind == MessageKind::DirStarted && cur.id < MAX_NODES) {
-            if (known_.size() <= cur.id) known_.resize(cur.id + 1 + known_.size() / 2);
-            known_[cur.id] = true;
-            const uint64_t id = cur.id;
-            ready_.push_back(std::move(cur));
-            auto it = waiting_.find(id);
+        for (const ScanMessage& m : cur.messages) {
+            if (m.kind != MessageKind::DirStarted || m.id >= MAX_NODES) continue;
+            if (known_.size() <= m.id) known_.resize(m.id + 1 + known_.size() / 2);
+            known_[m.id] = true;
+            if (waiting_.empty()) continue;
+            auto it = waiting_.find(m.id);
             if (it != waiting_.end()) {
-                waiting_count_ -= it->second.size();
                 // Reverse so the worklist releases them in their arrival order.
                 for (auto r = it->second.rbegin(); r != it->second.rend(); ++r)
                     work.push_back(std::move(*r));
                 waiting_.erase(it);
             }
-        } else {
-            ready_.push_back(std::move(cur));
         }
+        ready_.push_back(std::move(cur));
     }
 }
 
-void ScanHandle::sort_in(ScanMessage&& m) {
-    if (m.kind == MessageKind::ScanFinished) {
-        finished_ = std::move(m);
+void ScanHandle::sort_in(MessageBatch&& b) {
+    if (b.messages.empty()) return;
+    if (b.messages.front().kind == MessageKind::ScanFinished) {
+        finished_ = std::move(b.messages.front());
         return;
     }
-    ++received_;
-    uint64_t needs = NO_PARENT;  // the folder this message must follow
-    switch (m.kind) {
-        case MessageKind::DirStarted:
-        case MessageKind::DirSkipped:
-        case MessageKind::FileScanned:
-        case MessageKind::EntryFailed:
-            needs = m.parent;
-            break;
-        case MessageKind::DirFinished:
-            needs = m.id;
-            break;
-        case MessageKind::ScanFinished:
-            break;
-    }
-    if (needs == NO_PARENT || known(needs)) {
-        deliver(std::move(m));
+    received_ += b.messages.size();
+    if (b.folder == NO_PARENT || known(b.folder)) {
+        deliver(std::move(b));
     } else {
-        waiting_[needs].push_back(std::move(m));
-        ++waiting_count_;
+        const uint64_t folder = b.folder;
+        waiting_[folder].push_back(std::move(b));
     }
+}
+
+void ScanHandle::release_all_waiting() {
+    // Batches still waiting have no folder to follow; hand them over anyway,
+    // the tree ignores them.
+    for (auto& [k, v] : waiting_)
+        for (auto& b : v) ready_.push_back(std::move(b));
+    waiting_.clear();
 }
 
 RecvStatus ScanHandle::receive(ScanMessage& out, std::chrono::milliseconds timeout) {
     if (!shared_) return RecvStatus::Closed;
     auto& q = shared_->messages;
-    constexpr size_t kBulk = 256;
-    if (batch_.size() < kBulk) batch_.resize(kBulk);
-    bool waited = false;
+    constexpr size_t kBulk = 64;
+    if (bulk_.size() < kBulk) bulk_.resize(kBulk);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    unsigned idle_rounds = 0;
     for (;;) {
-        if (!ready_.empty()) {
-            out = std::move(ready_.front());
+        while (!ready_.empty()) {
+            auto& front = ready_.front().messages;
+            if (ready_pos_ < front.size()) {
+                out = std::move(front[ready_pos_++]);
+                return RecvStatus::Message;
+            }
             ready_.pop_front();
-            return RecvStatus::Message;
+            ready_pos_ = 0;
         }
         if (finished_ && !finished_delivered_ && received_ >= finished_->count()) {
-            // Everything sent has arrived. Messages still waiting have no
-            // folder to follow; hand them over anyway, the tree ignores them.
-            for (auto& [k, v] : waiting_)
-                for (auto& m : v) ready_.push_back(std::move(m));
-            waiting_.clear();
-            waiting_count_ = 0;
-            ready_.push_back(std::move(*finished_));
+            // Everything sent has arrived.
+            release_all_waiting();
+            MessageBatch fin;
+            fin.messages.push_back(std::move(*finished_));
+            ready_.push_back(std::move(fin));
             finished_delivered_ = true;
             continue;
         }
         // Nothing follows ScanFinished, so there is no need to wait for more.
         if (finished_delivered_) return RecvStatus::Closed;
-        size_t n = q.try_dequeue_bulk(batch_.begin(), kBulk);
-        if (n == 0 && !waited && timeout.count() > 0) {
-            n = q.wait_dequeue_bulk_timed(batch_.begin(), kBulk, timeout);
-            waited = true;
+        const size_t n = q.try_dequeue_bulk(bulk_.begin(), kBulk);
+        if (n > 0) {
+            idle_rounds = 0;
+            for (size_t i = 0; i < n; ++i) sort_in(std::move(bulk_[i]));
+            continue;
         }
-        if (n == 0) {
-            if (shared_->live_workers.load(std::memory_order_acquire) == 0 &&
-                q.size_approx() == 0) {
-                // All producers are gone: nothing more will come.
-                if (!waiting_.empty()) {
-                    for (auto& [k, v] : waiting_)
-                        for (auto& m : v) ready_.push_back(std::move(m));
-                    waiting_.clear();
-                    waiting_count_ = 0;
-                    continue;
-                }
-                if (finished_ && !finished_delivered_) {
-                    ready_.push_back(std::move(*finished_));
-                    finished_delivered_ = true;
-                    continue;
-                }
-                return RecvStatus::Closed;
+        if (shared_->live_workers.load(std::memory_order_acquire) == 0 &&
+            q.size_approx() == 0) {
+            // All producers are gone: nothing more will come.
+            if (!waiting_.empty()) {
+                release_all_waiting();
+                continue;
             }
-            return RecvStatus::Timeout;
+            if (finished_ && !finished_delivered_) {
+                MessageBatch fin;
+                fin.messages.push_back(std::move(*finished_));
+                ready_.push_back(std::move(fin));
+                finished_delivered_ = true;
+                continue;
+            }
+            return RecvStatus::Closed;
         }
-        for (size_t i = 0; i < n; ++i) sort_in(std::move(batch_[i]));
+        if (timeout.count() <= 0 || std::chrono::steady_clock::now() >= deadline)
+            return RecvStatus::Timeout;
+        // Wait without asking the workers to wake us: yield a few times, then
+        // sleep in short steps. A batch that arrives meanwhile waits at most
+        // one step; the workers never pay for a wake-up.
+        if (++idle_rounds < 16) {
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(idle_rounds < 64 ? 100 : 1000));
+        }
     }
 }
 
