@@ -121,6 +121,11 @@ struct FileJob {
 
 constexpr uint32_t kFilesPerJob = 128;
 
+// Messages that may wait in the queue before the workers pause for the
+// receiver: more than one frame of the window drains, and at most some
+// megabytes however slow the receiver is.
+constexpr uint64_t kMaxBacklog = 1 << 16;
+
 // Id of the jobs that only wake a waiting worker.
 constexpr uint64_t kWakeUp = ~uint64_t{0};
 
@@ -146,6 +151,7 @@ struct ScanShared {
     // count so the receiver knows when it has them all), whether anyone still
     // listens, and how many workers are alive.
     std::atomic<uint64_t> sent{0};
+    std::atomic<uint64_t> taken{0};  // messages the receiver has taken off the queue
     std::atomic<bool> receiver_open{true};
     std::atomic<unsigned> live_workers{0};
     unsigned dir_workers = 0;
@@ -153,17 +159,34 @@ struct ScanShared {
 
     moodycamel::BlockingConcurrentQueue<DirJob> dir_queue;
     moodycamel::BlockingConcurrentQueue<FileJob> file_queue;
-    // Batches go out without waking the receiver: it polls, sleeping briefly
-    // when the queue is empty, so a fast scan costs no wake-up per folder.
+    // Batches go out without waking the receiver, except when it has said it
+    // is waiting for one: one wake-up per time the receiver ran dry, not one
+    // per folder.
     moodycamel::ConcurrentQueue<MessageBatch> messages;
+    std::atomic<bool> receiver_waiting{false};
+    moodycamel::LightweightSemaphore receiver_wake;
+
+    void wake_receiver() {
+        if (receiver_waiting.load(std::memory_order_seq_cst) &&
+            receiver_waiting.exchange(false, std::memory_order_seq_cst))
+            receiver_wake.signal();
+    }
 
     // Sends the messages in `out` as one batch about `folder`; `out` is left
     // empty, ready for the next batch.
     void send(moodycamel::ProducerToken& tok, uint64_t folder, std::vector<ScanMessage>& out) {
         const size_t n = out.size();
         if (n == 0) return;
+        // A receiver slower than the workers makes them wait instead of
+        // letting the queue grow without bound.
+        while (sent.load(std::memory_order_relaxed) - taken.load(std::memory_order_relaxed) >
+                   kMaxBacklog &&
+               receiver_open.load(std::memory_order_relaxed) &&
+               !cancelled.load(std::memory_order_relaxed))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (receiver_open.load(std::memory_order_relaxed)) {
             messages.enqueue(tok, MessageBatch{folder, std::move(out)});
+            wake_receiver();
         }
         out = std::vector<ScanMessage>();
         out.reserve(32);
@@ -185,6 +208,7 @@ struct ScanShared {
             MessageBatch b{NO_PARENT, {}};
             b.messages.push_back(std::move(fin));
             messages.enqueue(tok, std::move(b));
+            wake_receiver();
         }
         // Wake the idle workers so they see the end now rather than at their
         // next time-out.
@@ -421,6 +445,7 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
             break;
     }
     s.live_workers.fetch_sub(1, std::memory_order_acq_rel);
+    s.wake_receiver();
 }
 
 void file_worker(std::shared_ptr<ScanShared> sp) {
@@ -470,6 +495,7 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
             break;
     }
     s.live_workers.fetch_sub(1, std::memory_order_acq_rel);
+    s.wake_receiver();
 }
 
 template <typename F>
@@ -627,6 +653,7 @@ void ScanHandle::sort_in(MessageBatch&& b) {
         return;
     }
     received_ += b.messages.size();
+    shared_->taken.fetch_add(b.messages.size(), std::memory_order_relaxed);
     if (b.folder == NO_PARENT || known(b.folder)) {
         deliver(std::move(b));
     } else {
@@ -648,7 +675,7 @@ RecvStatus ScanHandle::receive(ScanMessage& out, std::chrono::milliseconds timeo
     auto& q = shared_->messages;
     constexpr size_t kBulk = 64;
     if (bulk_.size() < kBulk) bulk_.resize(kBulk);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::optional<std::chrono::steady_clock::time_point> deadline;  // taken once it is needed
     unsigned idle_rounds = 0;
     for (;;) {
         while (!ready_.empty()) {
@@ -693,16 +720,25 @@ RecvStatus ScanHandle::receive(ScanMessage& out, std::chrono::milliseconds timeo
             }
             return RecvStatus::Closed;
         }
-        if (timeout.count() <= 0 || std::chrono::steady_clock::now() >= deadline)
-            return RecvStatus::Timeout;
-        // Wait without asking the workers to wake us: yield a few times, then
-        // sleep in short steps. A batch that arrives meanwhile waits at most
-        // one step; the workers never pay for a wake-up.
-        if (++idle_rounds < 16) {
+        if (timeout.count() <= 0) return RecvStatus::Timeout;
+        const auto now = std::chrono::steady_clock::now();
+        if (!deadline) deadline = now + timeout;
+        if (now >= *deadline) return RecvStatus::Timeout;
+        // Say that we wait, look once more (a batch may have come in between),
+        // and sleep until a worker sends or the time is up. Spin briefly
+        // first: a batch is usually a moment away.
+        if (++idle_rounds < 8) {
             std::this_thread::yield();
-        } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(idle_rounds < 64 ? 100 : 1000));
+            continue;
         }
+        shared_->receiver_waiting.store(true, std::memory_order_seq_cst);
+        if (q.size_approx() == 0 && shared_->live_workers.load(std::memory_order_acquire) != 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::microseconds>(*deadline - now).count();
+            // Short steps, so workers that end without a message are noticed.
+            shared_->receiver_wake.wait(std::min<std::int64_t>(left, 10000) + 1);
+        }
+        shared_->receiver_waiting.store(false, std::memory_order_relaxed);
     }
 }
 
