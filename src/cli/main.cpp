@@ -2,7 +2,7 @@
 #include "scanner/dir_open.h"
 
 #ifdef VELLORA_HAVE_GUI
-#include "gui/app.h"
+#include "gui/shell/app.h"
 #endif
 
 namespace {
