@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "gui/app_actions.h"
 #include "gui/app_state.h"
 #include "gui/context_store.h"
 #include "gui/flags.h"
@@ -13,7 +14,8 @@
 
 namespace vellora {
 
-std::optional<std::string> start(const std::optional<std::string>& start_folder) {
+std::optional<std::string> start(const std::optional<std::string>& start_folder,
+                                 const std::optional<std::string>& import_file) {
     // Before any other thread exists (the GL driver starts some), so that only
     // the watcher ever receives SIGINT and SIGTERM.
     CloseSignals signals;
@@ -37,6 +39,7 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder)
         services.textures = &textures;
         services.folder_chooser = &chooser;
         AppState app = create_app_state(start_folder, std::move(services));
+        if (import_file) open_imported_scan(app, *import_file, Clock::now());
 
         signals.watch([] { Window::wake(); });
         RepaintRequest repaint{RepaintRequest::Now, {}};
