@@ -235,18 +235,22 @@ class Builder {
     bool open_dir() {
         const bool root = !root_started_;
         if (!check_name(root)) return false;
+        SkipReason::Kind kind = SkipReason::Kind::DifferentFilesystem;
+        if (!root && !info_.excluded.empty() && !skip_kind(info_.excluded, kind)) {
+            stack_.back() = State::Skip;  // left out by a pattern: not shown, like files
+            return true;
+        }
         uint64_t id;
         if (!next_id(id)) return false;
-        SkipReason::Kind kind;
         if (root) {
             root_started_ = true;
             out_.root_path = lossy_utf8(info_.name);
             apply(ScanMessage::dir_started(0, id, NO_PARENT, root_name_for(out_.root_path)));
-        } else if (!info_.excluded.empty() && skip_kind(info_.excluded, kind)) {
+        } else if (!info_.excluded.empty()) {
+            stack_.back() = State::Skip;  // whatever it lists was not scanned
             apply(ScanMessage::dir_skipped(0, id, dirs_.back().id, lossy_utf8(info_.name),
                                            {kind, {}}));
             ++dirs_.back().entries;
-            stack_.back() = State::Skip;  // whatever it lists was not scanned
             return true;
         } else {
             apply(ScanMessage::dir_started(0, id, dirs_.back().id, lossy_utf8(info_.name)));
@@ -273,7 +277,7 @@ class Builder {
     bool add_entry() {
         if (!check_name(false)) return false;
         if (info_.notreg) return true;  // links, pipes, devices are not counted
-        SkipReason::Kind kind;
+        SkipReason::Kind kind = SkipReason::Kind::DifferentFilesystem;
         const bool excluded = !info_.excluded.empty();
         if (excluded && !skip_kind(info_.excluded, kind)) return true;
         uint64_t id;

@@ -46,6 +46,7 @@ TEST(NcduImport, ReadsWhatNcduAndGduWrite) {
 [{"name":"proc","dev":20,"excluded":"othfs"}],
 {"name":"mnt","excluded":"otherfs"},
 {"name":"skip.me","excluded":"pattern"},
+[{"name":"skip.dir","excluded":"pattern"}],
 {"name":"gone","read_error":true}]])");
     ASSERT_TRUE(r.scan) << r.error.text();
     const ImportedScan& s = *r.scan;
