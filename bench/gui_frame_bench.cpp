@@ -9,10 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "gui/app_state.h"
-#include "gui/context_store.h"
-#include "gui/fonts.h"
-#include "gui/frame.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/context_store.h"
+#include "gui/platform/fonts.h"
+#include "gui/shell/frame.h"
 
 namespace vellora {
 namespace {

@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "gui/app_state.h"
-#include "gui/context_store.h"
-#include "gui/fonts.h"
-#include "gui/panels.h"
-#include "gui/treemap_view.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/context_store.h"
+#include "gui/platform/fonts.h"
+#include "gui/drawing/panels.h"
+#include "gui/views/treemap/treemap_view.h"
 
 namespace vellora {
 namespace {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "gui/layout_animation.h"
-#include "gui/layout_state.h"
+#include "layout/layout_animation.h"
+#include "layout/layout_state.h"
 
 #include "bench_rng.h"
 

@@ -30,7 +30,7 @@ objects=""
 todo=""
 newest_header=$(find "$root/src" -name '*.h' -newer "$build/obj" 2>/dev/null | head -n 1 || true)
 for src in "$root"/src/tree/*.cpp "$root"/src/history/*.cpp "$root"/src/scanner/*.cpp \
-           "$root"/src/gui/config*.cpp "$root"/src/gui/i18n*.cpp; do
+           "$root"/src/settings/*.cpp "$root"/src/i18n/*.cpp; do
     [ -f "$src" ] || continue
     rel=${src#"$root"/src/}
     obj=$build/obj/$(echo "$rel" | tr / _ | sed 's/\.cpp$/.o/')

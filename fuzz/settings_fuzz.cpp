@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui/config.h"
+#include "settings/config.h"
 
 #include "fuzz_support.h"
 

@@ -1,7 +1,7 @@
 #include "cli/args.h"
 
 #ifdef VELLORA_HAVE_GUI
-#include "gui/app.h"
+#include "gui/shell/app.h"
 #endif
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "gui/fonts.h"
+#include "gui/platform/fonts.h"
 
 namespace vellora::test {
 namespace {

@@ -12,9 +12,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "gui/app_state.h"
-#include "gui/context_store.h"
-#include "gui/frame.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/context_store.h"
+#include "gui/shell/frame.h"
 #include "support/test_support.h"
 
 namespace vellora::test {

@@ -1,0 +1,224 @@
+#include "gui/chrome/header.h"
+
+#include <algorithm>
+
+#include <imgui_internal.h>
+
+#include "gui/drawing/flags.h"
+#include "gui/drawing/widgets.h"
+#include "gui/history_panel/history_format.h"
+#include "gui/drawing/text_fit.h"
+#include "gui/shell/ui_language.h"
+#include "tree/paths.h"
+#include "tree/utf8.h"
+
+namespace vellora {
+namespace {
+
+constexpr float kTabTextSize = 13;
+constexpr float kButtonSide = 32;
+constexpr float kMenuWidth = 140;
+constexpr float kMenuRow = 32;
+
+Icon theme_icon(Theme theme) {
+    switch (theme) {
+        case Theme::Light:
+            return Icon::Sun;
+        case Theme::Dark:
+            return Icon::Moon;
+        case Theme::System:
+            break;
+    }
+    return Icon::Monitor;
+}
+
+// One tab of the strip, `w` wide; returns what a click on it asks for.
+std::optional<TabAction> draw_tab(AppState& app, size_t i, const std::string& title, ImVec2 min,
+                                  float w) {
+    const ThemePalette& p = app.palette;
+    const Tab& tab = app.tabs[i];
+    const bool active = i == app.active_tab;
+    const ImVec2 max(min.x + w, min.y + kTabHeight);
+    ImGui::PushID(static_cast<int>(i));
+    const HitResult hit = hit_area("##tab", min, ImVec2(w, kTabHeight));
+    ImGui::PopID();
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (active) {
+        draw->AddRectFilled(min, max, p.bg_sunken_border.im(), 8, ImDrawFlags_RoundCornersTop);
+        draw->AddRect(min, max, p.border.im(), 8, ImDrawFlags_RoundCornersTop, 1);
+        // Erase the outline's bottom edge so the tab opens into the content.
+        draw->AddLine(ImVec2(min.x + 1, max.y - 0.5f), ImVec2(max.x - 1, max.y - 0.5f),
+                      p.bg_sunken_border.im(), 2);
+    } else {
+        draw->AddRectFilled(min, max, (hit.hovered ? p.bg_hover_alt : p.bg_base).im(), 8,
+                            ImDrawFlags_RoundCornersTop);
+    }
+    const float mid = min.y + kTabHeight / 2;
+    const ImVec2 icon_at(min.x + 12, mid - 8);
+    paint_icon(app, draw, Icon::Folder, icon_at, 16, active ? p.accent : p.text_muted);
+    if (tab.scanning) {
+        draw->AddCircleFilled(ImVec2(icon_at.x + 22, icon_at.y + 6), 4, p.accent.im());
+    }
+    draw_text(draw, kTabTextSize, ImVec2(min.x + 40, mid - kTabTextSize / 2 - 1),
+              active ? p.accent : p.text_secondary, title);
+
+    const ImVec2 close_min(max.x - 8 - 16, mid - 8);
+    const ImRect close(close_min, ImVec2(close_min.x + 16, close_min.y + 16));
+    const bool on_close = close.Contains(ImGui::GetIO().MousePos) && hit.hovered;
+    const Colour close_colour = !hit.hovered ? p.text_muted
+                                : on_close   ? p.danger
+                                             : p.text_secondary;
+    paint_icon(app, draw, Icon::Cross, ImVec2(close_min.x + 1, close_min.y + 1), 14, close_colour);
+    if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+
+    if (!hit.clicked) return std::nullopt;
+    if (close.Contains(ImGui::GetIO().MouseClickedPos[0])) return tab_action::Close{i};
+    if (!active) return tab_action::Select{i};
+    return std::nullopt;
+}
+
+std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    const Language current = language_holder().language();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const HitResult hit = hit_area("##language", min, ImVec2(kButtonSide, kButtonSide));
+    if (hit.hovered) {
+        draw->AddRectFilled(min, ImVec2(min.x + kButtonSide, min.y + kButtonSide), p.bg_hover.im(),
+                            6);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        ImGui::SetTooltip("%s", t.select_language);
+    }
+    if (app.services.textures != nullptr) {
+        if (const auto flag = flag_texture(*app.services.textures, current, 20)) {
+            const float fw = 20;
+            const float fh = 20.0f * 2 / 3;
+            const ImVec2 at(min.x + (kButtonSide - fw) / 2, min.y + (kButtonSide - fh) / 2);
+            draw->AddImage(*flag, at, ImVec2(at.x + fw, at.y + fh));
+        }
+    }
+    if (hit.clicked) ImGui::OpenPopup("##language_menu");
+
+    std::optional<TabAction> action;
+    ImGui::SetNextWindowPos(ImVec2(min.x + kButtonSide - kMenuWidth, min.y + kButtonSide + 4));
+    ImGui::SetNextWindowSize(ImVec2(kMenuWidth, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    if (ImGui::BeginPopup("##language_menu")) {
+        ImDrawList* menu = ImGui::GetWindowDrawList();
+        for (const Language language : kLanguages) {
+            ImGui::PushID(static_cast<int>(language));
+            const ImVec2 row = ImGui::GetCursorScreenPos();
+            const bool clicked = ImGui::InvisibleButton("##row", ImVec2(kMenuWidth, kMenuRow));
+            if (ImGui::IsItemHovered()) {
+                menu->AddRectFilled(ImVec2(row.x + 4, row.y),
+                                    ImVec2(row.x + kMenuWidth - 4, row.y + kMenuRow),
+                                    p.bg_hover.im(), 4);
+                ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            }
+            const float mid = row.y + kMenuRow / 2;
+            if (app.services.textures != nullptr) {
+                if (const auto flag = flag_texture(*app.services.textures, language, 24)) {
+                    menu->AddImage(*flag, ImVec2(row.x + 12, mid - 9.5f),
+                                   ImVec2(row.x + 40, mid + 9.5f));
+                }
+            }
+            draw_text(menu, 14, ImVec2(row.x + 52, mid - 8),
+                      language == current ? p.accent : p.text, native_language_name(language));
+            if (clicked) {
+                if (language != current) action = tab_action::SetLanguage{language};
+                ImGui::CloseCurrentPopup();
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleVar(3);
+    return action;
+}
+
+}  // namespace
+
+const char* theme_display_name(Theme theme) {
+    const Translations& t = tr();
+    switch (theme) {
+        case Theme::Light:
+            return t.theme_light;
+        case Theme::Dark:
+            return t.theme_dark;
+        case Theme::System:
+            break;
+    }
+    return t.theme_system;
+}
+
+Theme next_theme(Theme theme) {
+    switch (theme) {
+        case Theme::Light:
+            return Theme::Dark;
+        case Theme::Dark:
+            return Theme::System;
+        case Theme::System:
+            break;
+    }
+    return Theme::Light;
+}
+
+std::string tab_title(const Tab& tab) {
+    if (!tab.root_path) return tr().new_tab;
+    if (*tab.root_path == "/") return root_display_name(tab.fs_info);
+    const auto name = last_component(trim_path_end(*tab.root_path));
+    if (!name || name->empty() || *name == "/" || !is_valid_utf8(*name)) return "Unknown";
+    return std::string(*name);
+}
+
+std::string truncate_title(std::string_view title) {
+    return truncate_end(title, 18);
+}
+
+float tab_width(std::string_view title, float m_width) {
+    return std::clamp(m_width * static_cast<float>(title.size()) + 76, 120.0f, 200.0f);
+}
+
+std::optional<TabAction> draw_header(AppState& app) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    std::optional<TabAction> action;
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const float width = ImGui::GetWindowWidth();
+    const float m_width = text_width(kTabTextSize, "M");
+    const float top = origin.y + kHeaderHeight - kTabHeight;
+
+    float x = origin.x + 8;
+    for (size_t i = 0; i < app.tabs.size(); ++i) {
+        const std::string title = truncate_title(tab_title(app.tabs[i]));
+        const float w = tab_width(title, m_width);
+        if (auto a = draw_tab(app, i, title, ImVec2(x, top), w)) action = std::move(a);
+        x += w + 4;
+    }
+    const bool room = app.tabs.size() < MAX_TABS;
+    if (icon_button(app, "##new_tab", ImVec2(x, top), kButtonSide, Icon::Plus, 18,
+                    room ? t.new_tab_shortcut : nullptr, room)) {
+        action = tab_action::NewTab{};
+    }
+
+    // Theme (rightmost) and language, laid out from the right edge.
+    const float button_y = origin.y + (kHeaderHeight - kButtonSide) / 2;
+    const float theme_x = origin.x + width - 8 - kButtonSide;
+    const Theme theme = p.theme;
+    const Theme next = next_theme(theme);
+    const std::string tip =
+        fill(t.toast_theme_resolved, theme_display_name(theme), theme_display_name(next));
+    if (icon_button(app, "##theme", ImVec2(theme_x, button_y), kButtonSide, theme_icon(theme), 18,
+                    tip.c_str())) {
+        action = tab_action::SetTheme{next};
+    }
+    if (auto a = draw_language_button(app, ImVec2(theme_x - 4 - kButtonSide, button_y))) {
+        action = std::move(a);
+    }
+    return action;
+}
+
+}  // namespace vellora

@@ -1,0 +1,258 @@
+#include "gui/chrome/status_bar.h"
+
+#include <cfloat>
+#include <cmath>
+#include <ctime>
+#include <numbers>
+
+#include <fmt/format.h>
+#include <imgui_internal.h>
+
+#include "cli/format.h"
+#include "gui/platform/fonts.h"
+#include "gui/history_panel/history_format.h"
+#include "gui/shell/ui_language.h"
+
+namespace vellora {
+namespace {
+
+const ImVec2 kStateArea(100, 20);
+constexpr float kHighlightFade = 0.15f;  // seconds
+
+void separator(const ThemePalette& p) {
+    ImGui::SameLine(0, 12);
+    ImGui::PushStyleColor(ImGuiCol_Text, p.border.vec4());
+    ImGui::TextUnformatted("|");
+    ImGui::PopStyleColor();
+    ImGui::SameLine(0, 12);
+}
+
+void label(Colour colour, const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, colour.vec4());
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopStyleColor();
+}
+
+void tooltip_lines(std::initializer_list<std::string> lines) {
+    ImGui::BeginTooltip();
+    for (const std::string& line : lines) ImGui::TextUnformatted(line.c_str());
+    ImGui::EndTooltip();
+}
+
+bool has_named_root(const Tab& tab) {
+    return !tab.tree.empty() && !tab.tree[tab.tree.root].name().empty();
+}
+
+// Item 1: a turning spinner while scanning, a check mark when done.
+void draw_scan_state(const ThemePalette& p, const Tab& tab) {
+    const Translations& t = tr();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(kStateArea);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 centre(at.x + 8, at.y + kStateArea.y / 2);
+    const float text_y = at.y + (kStateArea.y - 12) / 2;
+    const double clock = ImGui::GetTime();
+    if (tab.scanning) {
+        const double start = 4 * clock;
+        for (int k = 0; k < 32; ++k) {
+            const double a = start + k * (1.5 * std::numbers::pi) / 31;
+            draw->PathLineTo(ImVec2(centre.x + 7 * static_cast<float>(std::cos(a)),
+                                    centre.y + 7 * static_cast<float>(std::sin(a))));
+        }
+        draw->PathStroke(p.accent.im(), 0, 2);
+        const auto dots = static_cast<size_t>(clock * 1000 / 400) % 4;
+        const std::string text = std::string(t.status_scanning) + std::string(dots, '.');
+        draw->AddText(font_at(12), 12, ImVec2(at.x + 22, text_y), p.accent.im(), text.c_str());
+    } else if (has_named_root(tab)) {
+        const ImVec2 points[] = {ImVec2(centre.x - 3.6f, centre.y),
+                                 ImVec2(centre.x - 0.6f, centre.y + 3.0f),
+                                 ImVec2(centre.x + 4.2f, centre.y - 2.4f)};
+        draw->AddPolyline(points, 3, p.accent.im(), 0, 2);
+        draw->AddText(font_at(12), 12, ImVec2(at.x + 22, text_y), p.accent.im(), t.status_ready);
+    } else {
+        draw->AddText(font_at(12), 12, ImVec2(at.x + 8, text_y), p.text_muted.im(),
+                      t.status_waiting);
+    }
+}
+
+// Items 5 and 6: a chip that shows one of the totals and selects its size.
+bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text, bool selected,
+               const std::string& hint, const std::string& analogy) {
+    const ThemePalette& p = app.palette;
+    ImFont* font = font_at(12);
+    const ImVec2 text_size = font->CalcTextSizeA(12, FLT_MAX, 0, text.c_str());
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(text_size.x + 12 + 14 + 4 + 8, 22);
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + (ImGui::GetTextLineHeight() - size.y) / 2));
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    const bool hovered = ImGui::IsItemHovered();
+    // The highlight fades towards its target; the toolkit keeps the level.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID key = ImGui::GetID(id);
+    float level = storage->GetFloat(key, selected ? 1.0f : 0.0f);
+    const float step = ImGui::GetIO().DeltaTime / kHighlightFade;
+    level = selected ? std::min(1.0f, level + step) : std::max(0.0f, level - step);
+    storage->SetFloat(key, level);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 max(min.x + size.x, min.y + size.y);
+    if (level > 0) {
+        draw->AddRectFilled(min, max, p.accent.with_alpha(static_cast<uint8_t>(56 * level)).im(),
+                            11);
+    }
+    if (hovered) {
+        draw->AddRect(min, max, p.border.im(), 11);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        tooltip_lines({hint, analogy});
+    }
+    const Colour ink = selected ? p.text : p.text_secondary;
+    if (app.services.textures) {
+        draw_icon(draw, app.icon_cache, *app.services.textures, icon, ImVec2(min.x + 8, min.y + 4),
+                  14, ink);
+    }
+    draw->AddText(font, 12, ImVec2(min.x + 26, min.y + (size.y - 12) / 2 - 1), ink.im(),
+                  text.c_str());
+    ImGui::SetCursorScreenPos(ImVec2(max.x, at.y));
+    ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight()));
+    return clicked;
+}
+
+// Item 7: the number of skipped folders, opening their list.
+void skipped_item(const ThemePalette& p, const Tab& tab) {
+    const Translations& t = tr();
+    const std::string text = fmt::format("{} {}", t.label_excluded, tab.skipped.size());
+    ImGui::PushStyleColor(ImGuiCol_Text, p.warning.vec4());
+    if (ImGui::Selectable(text.c_str(), false, ImGuiSelectableFlags_None,
+                          ImGui::CalcTextSize(text.c_str()))) {
+        ImGui::OpenPopup("##skipped");
+    }
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    const ImVec2 item_min = ImGui::GetItemRectMin();
+    ImGui::SetNextWindowPos(ImVec2(item_min.x, item_min.y - 4), ImGuiCond_Always, ImVec2(0, 1));
+    if (!ImGui::BeginPopup("##skipped")) return;
+    ImGui::PushFont(font_at(12));
+    label(p.text, t.skipped_folders);
+    ImGui::PopFont();
+    ImGui::Dummy(ImVec2(0, 3));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, 3));
+    const float row = 34;
+    ImGui::BeginChild("##skipped_rows",
+                      ImVec2(360, std::min(240.0f, row * static_cast<float>(tab.skipped.size()))));
+    for (const SkippedEntry& entry : tab.skipped) {
+        ImGui::PushFont(font_at(11));
+        label(p.text_secondary, entry.name);
+        ImGui::PopFont();
+        ImGui::PushFont(font_at(10));
+        label(p.text_muted, "(" + entry.reason.text() + ")");
+        ImGui::PopFont();
+    }
+    ImGui::EndChild();
+    ImGui::EndPopup();
+}
+
+}  // namespace
+
+std::string format_duration(double seconds) {
+    return fmt::format("{:.2f} sec.", seconds);
+}
+
+std::string format_scan_date(const Timestamp& t) {
+    const std::tm local = local_time(t);
+    char text[64];
+    const size_t n = std::strftime(text, sizeof text, "%d.%m.%y   %H:%M", &local);
+    return std::string(text, n);
+}
+
+std::optional<double> scan_duration(const Tab& tab) {
+    if (tab.loaded_duration) return tab.loaded_duration;
+    if (tab.scanning || !tab.scan_started || !tab.scan_finished) return std::nullopt;
+    return std::max(0.0, seconds_between(*tab.scan_started, *tab.scan_finished));
+}
+
+void set_size_mode(Tab& tab, SizeMode mode, Instant now) {
+    tab.view.size_mode = mode;
+    invalidate_layout(tab, now);
+}
+
+std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant now) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    // The central panel reaches under the bar; keep the bar above it so that
+    // its chips and the skipped-folders item get the pointer.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ImGui::PushFont(font_at(12));
+    ImGui::SetCursorPos(ImVec2(12, (kStatusBarHeight - kStateArea.y) / 2));
+    draw_scan_state(p, tab);
+    const bool full = has_named_root(tab) && tab.tree.contains(tab.current);
+    if (!full) {
+        ImGui::PopFont();
+        return std::nullopt;
+    }
+    const NodeRef root = tab.tree[tab.tree.root];
+    ImGui::SameLine(0, 12);
+    ImGui::SetCursorPosY((kStatusBarHeight - ImGui::GetTextLineHeight()) / 2);
+
+    // 2. Scan mode and filesystem.
+    std::string mode = drive_type_text(tab.drive_type);
+    std::string fs_upper;
+    if (tab.fs_info) {
+        for (const char c : tab.fs_info->fs_type) fs_upper += static_cast<char>(std::toupper(c));
+        mode += ": " + fs_upper;
+    }
+    label(p.text_secondary, mode);
+    if (ImGui::IsItemHovered()) {
+        const std::string first = tab.drive_type == DriveType::SSD ? t.mode_ssd : t.mode_hdd;
+        if (tab.fs_info) {
+            tooltip_lines({first, fill(t.filesystem_label, fs_upper)});
+        } else {
+            tooltip_lines({first});
+        }
+    }
+
+    // 3–4. Counts.
+    separator(p);
+    label(p.text_secondary,
+          fmt::format("{} {}", t.label_files, group_thousands(root.file_count())));
+    separator(p);
+    label(p.text_secondary,
+          fmt::format("{} {}", t.label_folders, group_thousands(root.dir_count())));
+
+    // 5–6. The two sizes, which also choose what the map measures.
+    separator(p);
+    if (size_chip(app, "##file_size", Icon::File,
+                  fmt::format("{} {}", t.label_size, format_size(root.size())),
+                  tab.view.size_mode == SizeMode::FileSize, t.legend_file_size_hint,
+                  t.legend_file_size_analogy)) {
+        set_size_mode(tab, SizeMode::FileSize, now);
+    }
+    ImGui::SameLine(0, 6);
+    if (size_chip(app, "##disk_size", Icon::Folder,
+                  fmt::format("{} {}", t.label_size_on_disk, format_size(root.disk_size())),
+                  tab.view.size_mode == SizeMode::DiskSize, t.legend_disk_size_hint,
+                  t.legend_disk_size_analogy)) {
+        set_size_mode(tab, SizeMode::DiskSize, now);
+    }
+
+    // 7. Skipped folders.
+    if (!tab.skipped.empty()) {
+        separator(p);
+        skipped_item(p, tab);
+    }
+
+    // 8–9. When the scan ran and how long it took.
+    if (tab.scan_started_wall) {
+        separator(p);
+        label(p.text_secondary,
+              fmt::format("{} {}", t.label_date, format_scan_date(*tab.scan_started_wall)));
+    }
+    if (const auto duration = scan_duration(tab)) {
+        separator(p);
+        label(p.text_secondary, fmt::format("{} {}", t.label_duration, format_duration(*duration)));
+    }
+    ImGui::PopFont();
+    return std::nullopt;
+}
+
+}  // namespace vellora

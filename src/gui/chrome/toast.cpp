@@ -1,0 +1,134 @@
+#include "gui/chrome/toast.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <imgui_internal.h>
+
+#include "gui/platform/fonts.h"
+#include "gui/drawing/icon_store.h"
+#include "gui/drawing/rich_text.h"
+
+namespace vellora {
+
+Colour toast_colour(ToastKind kind) {
+    switch (kind) {
+        case ToastKind::Info:
+            return Colour::hex(0x22d3ee);
+        case ToastKind::Success:
+            return Colour::hex(0x10b981);
+        case ToastKind::Warning:
+            return Colour::hex(0xfbbf24);
+        case ToastKind::Error:
+            break;
+    }
+    return Colour::hex(0xf43f5e);
+}
+
+Icon toast_icon(ToastKind kind) {
+    switch (kind) {
+        case ToastKind::Success:
+            return Icon::Check;
+        case ToastKind::Error:
+            return Icon::Cross;
+        default:
+            return Icon::Circle;
+    }
+}
+
+void add_toast(ToastList& toasts, std::string message, ToastKind kind, Instant now) {
+    toasts.items.push_back(Toast{toasts.next_id++, std::move(message), kind, now});
+}
+
+namespace {
+
+// Age of a toast; a creation time in the future counts as age 0.
+Clock::duration age_of(const Toast& toast, Instant now) {
+    return now > toast.created ? now - toast.created : Clock::duration::zero();
+}
+
+}  // namespace
+
+void expire_toasts(ToastList& toasts, Instant now) {
+    std::erase_if(toasts.items, [now](const Toast& t) { return age_of(t, now) >= t.duration; });
+}
+
+uint8_t toast_alpha(const Toast& toast, Instant now) {
+    // Compared on the clock's integer ticks, so that 4.7 s of 5 s leaves
+    // exactly 0.3 s and not a rounding error below it.
+    const Clock::duration age = age_of(toast, now);
+    const Clock::duration remaining = toast.duration - age;
+    double a = 1.0;
+    if (age < std::chrono::milliseconds(200)) {
+        a = Seconds(age).count() / 0.2;
+    } else if (remaining < std::chrono::milliseconds(300)) {
+        a = std::max(Seconds(remaining).count() / 0.3, 0.0);
+    }
+    return static_cast<uint8_t>(std::clamp(a * 255.0, 0.0, 255.0));
+}
+
+std::vector<ToastPlacement> place_toasts(
+    const ToastList& toasts, Instant now, ImVec2 screen_max,
+    const std::function<float(const std::string&)>& text_height) {
+    std::vector<ToastPlacement> out;
+    const float right = screen_max.x - kToastMargin;
+    const float bottom = screen_max.y - kToastMargin;
+    float offset = 0;
+    for (size_t i = 0; i < toasts.items.size(); ++i) {
+        const Toast& toast = toasts.items[i];
+        const uint8_t alpha = toast_alpha(toast, now);
+        if (alpha == 0) continue;
+        const float h = std::max(text_height(toast.message) + 28.0f, 48.0f);
+        out.push_back({i, ImVec2(right - kToastWidth, bottom - h - offset), h, alpha});
+        offset += h + kToastGap;
+    }
+    return out;
+}
+
+void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures) {
+    expire_toasts(toasts, now);
+    if (toasts.items.empty()) return;
+
+    ImFont* font = font_at(kToastTextSize);
+    auto measure = [font](const std::string& text) {
+        return rich_text_size(font, kToastTextSize, text, kToastWrap).y;
+    };
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    for (const ToastPlacement& place : place_toasts(toasts, now, screen, measure)) {
+        const Toast& toast = toasts.items[place.index];
+        const float x = place.min.x;
+        const float y = place.min.y;
+        const float h = place.height;
+
+        ImGui::SetNextWindowPos(place.min);
+        ImGui::SetNextWindowSize(ImVec2(kToastWidth, h));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+        const std::string name = fmt::format("##toast{}", toast.id);
+        ImGui::Begin(name.c_str(), nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                         ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
+                         ImGuiWindowFlags_NoMove);
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        const Colour band = toast_colour(toast.kind);
+        draw->AddRectFilled(ImVec2(x, y), ImVec2(x + kToastWidth, y + h),
+                            band.with_alpha(place.alpha).im(), 8);
+        draw->AddRectFilled(ImVec2(x + 12, y + 2), ImVec2(x + 298, y + h - 2),
+                            Colour::hex(0x1e293b).with_alpha(place.alpha).im(), 6);
+        // The icon does not fade.
+        draw_icon(draw, icons, textures, toast_icon(toast.kind), ImVec2(x + 24, y + (h - 16) / 2),
+                  16, band);
+        draw_rich_text(draw, font, kToastTextSize, ImVec2(x + 48, y + 14),
+                       Colour::hex(0xf8fafc).with_alpha(place.alpha), toast.message, kToastWrap,
+                       icons, textures);
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        ImGui::End();
+        ImGui::PopStyleVar(2);
+        ImGui::BringWindowToDisplayFront(window);
+    }
+    // Modal dialogs stay above the notifications.
+    if (ImGuiWindow* modal = ImGui::GetTopMostPopupModal()) ImGui::BringWindowToDisplayFront(modal);
+}
+
+}  // namespace vellora

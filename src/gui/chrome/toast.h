@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "gui/shell/clock.h"
+#include "gui/drawing/colour.h"
+#include "gui/drawing/icons.h"
+
+namespace vellora {
+
+class IconStore;
+class TextureFactory;
+
+enum class ToastKind : uint8_t { Info = 0, Success = 1, Warning = 2, Error = 3 };
+
+Colour toast_colour(ToastKind kind);
+Icon toast_icon(ToastKind kind);
+
+// One notification card.
+struct Toast {
+    uint64_t id = 0;
+    std::string message;
+    ToastKind kind = ToastKind::Info;
+    Instant created;
+    Clock::duration duration = std::chrono::seconds(5);
+};
+
+// Visible notifications, oldest first, and the id of the next one.
+struct ToastList {
+    std::vector<Toast> items;
+    uint64_t next_id = 0;
+};
+
+void add_toast(ToastList& toasts, std::string message, ToastKind kind, Instant now = Clock::now());
+
+// Drops every notification whose age reached its duration.
+void expire_toasts(ToastList& toasts, Instant now);
+
+// Opacity byte of a notification: fades in over 0.2 s, out over the last 0.3 s.
+uint8_t toast_alpha(const Toast& toast, Instant now);
+
+inline constexpr float kToastWidth = 300;
+inline constexpr float kToastMargin = 16;
+inline constexpr float kToastGap = 8;
+inline constexpr float kToastTextSize = 13;
+inline constexpr float kToastWrap = 240;
+
+// Where one card goes.
+struct ToastPlacement {
+    size_t index = 0;  // into ToastList::items
+    ImVec2 min;
+    float height = 0;
+    uint8_t alpha = 0;
+};
+
+// Stacks the visible cards upward from the bottom-right corner of `screen`;
+// `text_height` measures a wrapped message. Invisible cards take no room.
+std::vector<ToastPlacement> place_toasts(
+    const ToastList& toasts, Instant now, ImVec2 screen_max,
+    const std::function<float(const std::string&)>& text_height);
+
+// Expires and draws the notifications above everything but modal dialogs.
+void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures);
+
+}  // namespace vellora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "gui/shell/actions.h"
+#include "gui/shell/app_state.h"
+#include "gui/dialogs/dialogs_frame.h"
+
+namespace vellora {
+
+// A modal yes/no question with "Cancel" and a confirm button. The caller
+// calls it in every frame while its dialog is to stay open and closes the
+// dialog (clears its field) once the result is not Open.
+DialogResult confirm_dialog(const char* title, std::string_view message, const char* confirm_label,
+                            ConfirmStyle style);
+
+// The rename dialog of the active tab, while a rename is pending in it.
+void draw_rename_dialog(AppState& app, Instant now);
+
+// The question of "Delete from history?": the scanned folder of the entry,
+// or the word for an entry when the entry or the whole store is missing.
+std::string history_delete_message(const AppState& app, const std::string& id);
+
+// The question of "Change drive type?" for the pending type.
+std::string drive_change_message(const AppState& app);
+
+// "Delete from history?" and "Clear history?", applied here.
+void draw_history_confirmations(AppState& app, Instant now);
+
+// "Change drive type?" of the welcome screen.
+void draw_drive_type_confirmation(AppState& app, Instant now);
+
+}  // namespace vellora

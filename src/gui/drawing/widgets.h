@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string_view>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "gui/shell/app_state.h"
+
+namespace vellora {
+
+// Text width at `size` pixels in the interface font.
+float text_width(float size, std::string_view text, bool bold = false);
+
+// Draws text with its top-left corner at `pos`.
+void draw_text(ImDrawList* draw, float size, ImVec2 pos, Colour colour, std::string_view text,
+               bool bold = false);
+// Text centred on `centre_x` with its top at `y`, on whole pixels.
+void draw_text_centred(ImDrawList* draw, float size, float centre_x, float y, Colour colour,
+                       std::string_view text);
+
+// A clickable rectangle at `min` (screen coordinates) that takes no layout
+// room of its own; reports hover and click.
+struct HitResult {
+    bool hovered = false;
+    bool clicked = false;
+};
+HitResult hit_area(const char* id, ImVec2 min, ImVec2 size);
+
+// A square icon button: transparent at rest, `bg_hover` (radius 6) and the
+// pointing hand while hovered; the icon is centred, `text_secondary` at rest
+// and `text` while hovered. `enabled` false draws it muted and inert.
+bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon icon, float icon_size,
+                 const char* tooltip = nullptr, bool enabled = true);
+
+// Draws an icon from the application's icon store into the square at `min`;
+// nothing when there are no textures or the icon cannot be drawn.
+void paint_icon(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float size, Colour colour);
+
+// The tooltip of the item drawn last, while it is hovered.
+void item_tooltip(const char* text);
+
+// A floating panel over the other windows at `pos`: filled `bg_raised`, a
+// 1 px outline in `border`, corner radius 8, with the given inner margins and
+// vertical gap between items. `flags` add to the panel's own (no title, no
+// saved settings, no keyboard navigation, no focus on appearing). Pair with
+// end_raised_panel(), which brings it to the front and returns its rectangle.
+void begin_raised_panel(const char* name, const ThemePalette& p, ImVec2 pos, ImVec2 padding,
+                        float item_gap, ImGuiWindowFlags flags);
+ImRect end_raised_panel();
+
+}  // namespace vellora

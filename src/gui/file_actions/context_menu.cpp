@@ -1,0 +1,126 @@
+#include "gui/file_actions/context_menu.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <imgui_internal.h>
+
+#include "gui/file_actions/file_actions.h"
+#include "gui/platform/fonts.h"
+#include "gui/drawing/widgets.h"
+
+namespace vellora {
+namespace {
+
+constexpr float kColumnWidth = 180;
+constexpr float kItemWidth = 172;
+constexpr float kItemHeight = 28;
+constexpr float kItemGap = 2;
+constexpr float kMargin = 4;
+constexpr float kSeparatorSpace = 4;  // above and below the separator
+constexpr float kSeparatorHeight = 6;
+constexpr float kLabelSize = 13;
+constexpr float kIconSize = 16;
+constexpr Colour kHighlight = Colour::hex(0x06b6d4);
+
+// The whole menu: four items, the separator with its space, the gaps between.
+constexpr float kMenuHeight =
+    4 * kItemHeight + 2 * kSeparatorSpace + kSeparatorHeight + 6 * kItemGap + 2 * kMargin;
+constexpr float kMenuWidth = kColumnWidth + 2 * kMargin;
+
+struct MenuItem {
+    FileAction action;
+    Icon icon;
+    std::string label;
+};
+
+// One item; true when it was clicked.
+bool menu_item(AppState& app, const MenuItem& item) {
+    const ThemePalette& p = app.palette;
+    ImGui::PushID(static_cast<int>(item.action));
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton("##item", ImVec2(kItemWidth, kItemHeight));
+    const bool hovered = ImGui::IsItemHovered();
+    ImGui::PopID();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float cy = min.y + kItemHeight / 2;
+    if (hovered) {
+        draw->AddRectFilled(min, ImVec2(min.x + kItemWidth, min.y + kItemHeight), p.bg_hover.im(),
+                            4);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    }
+    const Colour c = hovered ? kHighlight : item.action == FileAction::Delete ? p.danger : p.text;
+    if (app.services.textures != nullptr) {
+        draw_icon(draw, app.icon_cache, *app.services.textures, item.icon,
+                  ImVec2(min.x + 8, cy - kIconSize / 2), kIconSize, c);
+    }
+    ImFont* font = font_at(kLabelSize);
+    const float h = font->CalcTextSizeA(kLabelSize, FLT_MAX, 0, item.label.c_str()).y;
+    draw->AddText(font, kLabelSize, ImVec2(min.x + 32, cy - h / 2), c.im(), item.label.c_str());
+    return clicked;
+}
+
+void separator(const ThemePalette& p) {
+    ImGui::Dummy(ImVec2(kColumnWidth, kSeparatorSpace));
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(kColumnWidth, kSeparatorHeight));
+    const float y = std::floor(min.y + kSeparatorHeight / 2) + 0.5f;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(min.x, y), ImVec2(min.x + kColumnWidth, y),
+                                        p.border.im(), 1);
+    ImGui::Dummy(ImVec2(kColumnWidth, kSeparatorSpace));
+}
+
+// Draws the menu with its top-left corner at `at` (kept on the screen);
+// returns the chosen action and the menu's rectangle.
+std::optional<FileAction> draw_menu(AppState& app, ImVec2 at, ImRect& rect) {
+    const ThemePalette& p = app.palette;
+    const MenuItem top[] = {
+        {FileAction::Copy, Icon::Copy, file_action_label(FileAction::Copy)},
+        {FileAction::Reveal, Icon::OpenExternal, file_action_label(FileAction::Reveal)},
+    };
+    const MenuItem bottom[] = {
+        {FileAction::Rename, Icon::Pencil, file_action_label(FileAction::Rename)},
+        {FileAction::Delete, Icon::Trash, file_action_label(FileAction::Delete)},
+    };
+
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    at.x = std::max(0.0f, std::min(at.x, screen.x - kMenuWidth));
+    at.y = std::max(0.0f, std::min(at.y, screen.y - kMenuHeight));
+    ImGui::SetNextWindowSize(ImVec2(kMenuWidth, kMenuHeight));
+    begin_raised_panel("##context_menu", p, at, ImVec2(kMargin, kMargin), kItemGap,
+                       ImGuiWindowFlags_NoMove);
+    std::optional<FileAction> chosen;
+    for (const MenuItem& item : top) {
+        if (menu_item(app, item)) chosen = item.action;
+    }
+    separator(p);
+    for (const MenuItem& item : bottom) {
+        if (menu_item(app, item)) chosen = item.action;
+    }
+    rect = end_raised_panel();
+    return chosen;
+}
+
+}  // namespace
+
+bool show_context_menu(AppState& app) {
+    Tab& tab = app.active();
+    if (!tab.view.context_target) return false;
+    const ContextTarget target = *tab.view.context_target;
+    ImRect rect;
+    const std::optional<FileAction> chosen = draw_menu(app, ImVec2(target.x, target.y), rect);
+    const ImGuiIO& io = ImGui::GetIO();
+    // A secondary click elsewhere closes the menu too; the view under the
+    // pointer may open it again at its own item.
+    const bool clicked_outside = (io.MouseClicked[0] || io.MouseClicked[1]) &&
+                                 ImGui::IsMousePosValid() && !rect.Contains(io.MousePos);
+    if (chosen) perform_file_action(app, *chosen, target.node);
+    // The action may have changed the tree; the target goes either way.
+    if (chosen || clicked_outside) app.active().view.context_target.reset();
+    return true;
+}
+
+}  // namespace vellora

@@ -1,0 +1,52 @@
+#include "gui/file_actions/rename.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
+
+#include "gui/tabs/tab.h"
+#include "tree/paths.h"
+
+namespace vellora {
+
+bool is_plain_entry_name(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+RenameOutcome rename_no_replace(const std::string& from, const std::string& to,
+                                Renameat2Call call) {
+    if (call == nullptr) call = ::renameat2;
+    if (call(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return RenameOutcome::Renamed;
+    }
+    const int error = errno;
+    if (error == EEXIST) return RenameOutcome::Taken;
+    if (error != EINVAL && error != ENOSYS) return RenameOutcome::Failed;
+    // The filesystem cannot refuse a replacement by itself: look first. lstat
+    // also sees a link that points nowhere, which rename would replace too.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return RenameOutcome::Taken;
+    if (errno != ENOENT) return RenameOutcome::Failed;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? RenameOutcome::Renamed : RenameOutcome::Failed;
+}
+
+bool rename_node(Tab& tab, uint64_t node, const std::string& name, Renameat2Call call) {
+    if (!is_plain_entry_name(name) || !tab.tree.contains(node) || !tab.root_path) return false;
+    const std::string_view current = tab.tree[node].name();
+    if (current.empty() || current == name) return false;
+    const std::string from = tab.tree.full_path(node, tab.root_path);
+    const auto folder = parent_dir(from);
+    if (!folder) return false;
+    std::string to(*folder);
+    push_path(to, name);
+    if (rename_no_replace(from, to, call) != RenameOutcome::Renamed) return false;
+    tab.tree.set_name(node, name);
+    // The scanned folder itself moved: later rescans and paths follow it.
+    if (node == tab.tree.root) tab.root_path = to;
+    mark_layout_dirty(tab);
+    return true;
+}
+
+}  // namespace vellora

@@ -1,0 +1,264 @@
+#include "gui/platform/window.h"
+
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include "gui/platform/drag_probe.h"
+#include "gui/drawing/icons.h"
+#include "gui/shell/input_pacing.h"
+#include "gui/drawing/svg_raster.h"
+
+namespace vellora {
+
+namespace {
+
+static_assert(GLFW_REPEAT == 2, "the input pacer is built with GLFW's repeat value");
+
+Key key_from_glfw(int key) {
+    switch (key) {
+        case GLFW_KEY_ESCAPE:
+            return Key::Escape;
+        case GLFW_KEY_BACKSPACE:
+            return Key::Backspace;
+        case GLFW_KEY_T:
+            return Key::T;
+        case GLFW_KEY_W:
+            return Key::W;
+        case GLFW_KEY_H:
+            return Key::H;
+        case GLFW_KEY_R:
+            return Key::R;
+        case GLFW_KEY_LEFT_BRACKET:
+            return Key::LeftBracket;
+        case GLFW_KEY_RIGHT_BRACKET:
+            return Key::RightBracket;
+        default:
+            break;
+    }
+    if (key >= GLFW_KEY_1 && key <= GLFW_KEY_9) {
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (key - GLFW_KEY_1));
+    }
+    return Key::Other;
+}
+
+Window* owner(GLFWwindow* w) {
+    return static_cast<Window*>(glfwGetWindowUserPointer(w));
+}
+
+void set_icon(GLFWwindow* window) {
+    const auto image = rasterise_svg(logo_svg(), 64);
+    if (!image) return;  // the window simply has no icon
+    GLFWimage icon{static_cast<int>(image->width), static_cast<int>(image->height),
+                   const_cast<unsigned char*>(image->pixels.data())};
+    glfwSetWindowIcon(window, 1, &icon);
+}
+
+}  // namespace
+
+// Each callback records what update_frame needs and passes the event on to the
+// toolkit's backend.
+struct WindowCallbacks {
+    static void key(GLFWwindow* w, int key, int scancode, int action, int mods) {
+        Window* self = owner(w);
+        self->had_input_ = true;
+        PacedEvent event{PacedEvent::Key, key, scancode, action, mods, 0};
+        if (self->pacer_.offer(event)) deliver(w, event);
+        if (action == GLFW_PRESS || action == GLFW_REPEAT) {
+            self->pending_.keys.push_back(
+                KeyPress{key_from_glfw(key), (mods & GLFW_MOD_CONTROL) != 0,
+                         (mods & GLFW_MOD_SHIFT) != 0, (mods & GLFW_MOD_ALT) != 0});
+        }
+    }
+    static void character(GLFWwindow* w, unsigned int c) {
+        Window* self = owner(w);
+        self->had_input_ = true;
+        PacedEvent event{PacedEvent::Char, 0, 0, 0, 0, c};
+        if (self->pacer_.offer(event)) deliver(w, event);
+    }
+    static void deliver(GLFWwindow* w, const PacedEvent& e) {
+        if (e.kind == PacedEvent::Char) {
+            ImGui_ImplGlfw_CharCallback(w, e.codepoint);
+        } else {
+            ImGui_ImplGlfw_KeyCallback(w, e.key, e.scancode, e.action, e.mods);
+        }
+    }
+    static void mouse_button(GLFWwindow* w, int button, int action, int mods) {
+        ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
+        owner(w)->had_input_ = true;
+    }
+    static void scroll(GLFWwindow* w, double x, double y) {
+        ImGui_ImplGlfw_ScrollCallback(w, x, y);
+        owner(w)->had_input_ = true;
+    }
+    static void cursor_pos(GLFWwindow* w, double, double) { owner(w)->had_input_ = true; }
+    static void cursor_enter(GLFWwindow* w, int entered) {
+        ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+        owner(w)->had_input_ = true;
+    }
+    static void focus(GLFWwindow* w, int focused) {
+        ImGui_ImplGlfw_WindowFocusCallback(w, focused);
+        if (focused) owner(w)->pending_.focus_gained = true;
+        owner(w)->had_input_ = true;
+    }
+    static void drop(GLFWwindow* w, int count, const char** paths) {
+        for (int i = 0; i < count; ++i) owner(w)->pending_.dropped_paths.emplace_back(paths[i]);
+        owner(w)->had_input_ = true;
+    }
+    static void refresh(GLFWwindow* w) { owner(w)->had_input_ = true; }
+};
+
+std::optional<std::string> Window::open(Window& out, const WindowState& state) {
+    glfwSetErrorCallback(nullptr);
+    if (!glfwInit()) {
+        const char* description = nullptr;
+        glfwGetError(&description);
+        return std::string("Failed to open the window: ") +
+               (description ? description : "no display");
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWmonitor* monitor = nullptr;
+    int width = static_cast<int>(state.width);
+    int height = static_cast<int>(state.height);
+    if (state.fullscreen) {
+        monitor = glfwGetPrimaryMonitor();
+        if (const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr) {
+            width = mode->width;
+            height = mode->height;
+        }
+    } else if (state.maximized) {
+        glfwWindowHint(GLFW_MAXIMIZED, GLFW_TRUE);
+    }
+    GLFWwindow* window =
+        glfwCreateWindow(std::max(width, 400), std::max(height, 300), "Vellora", monitor, nullptr);
+    if (window == nullptr) {
+        const char* description = nullptr;
+        glfwGetError(&description);
+        std::string text = std::string("Failed to create the window: ") +
+                           (description ? description : "unknown error");
+        glfwTerminate();
+        return text;
+    }
+    out.window_ = window;
+    glfwSetWindowUserPointer(window, &out);
+    glfwSetWindowSizeLimits(window, 400, 300, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    if (!monitor) {
+        // The stored position is the outer one (frame included).
+        int left = 0;
+        int top = 0;
+        glfwGetWindowFrameSize(window, &left, &top, nullptr, nullptr);
+        glfwSetWindowPos(window, static_cast<int>(state.x) + left, static_cast<int>(state.y) + top);
+    }
+    set_icon(window);
+    glfwShowWindow(window);
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    return std::nullopt;
+}
+
+void Window::attach_toolkit() {
+    GLFWwindow* window = window_;
+    ImGui_ImplGlfw_InitForOpenGL(window, false);
+    ImGui_ImplOpenGL3_Init("#version 130");
+    backends_ready_ = true;
+    glfwSetKeyCallback(window, WindowCallbacks::key);
+    glfwSetCharCallback(window, WindowCallbacks::character);
+    glfwSetMouseButtonCallback(window, WindowCallbacks::mouse_button);
+    glfwSetScrollCallback(window, WindowCallbacks::scroll);
+    glfwSetCursorPosCallback(window, WindowCallbacks::cursor_pos);
+    glfwSetCursorEnterCallback(window, WindowCallbacks::cursor_enter);
+    glfwSetWindowFocusCallback(window, WindowCallbacks::focus);
+    glfwSetDropCallback(window, WindowCallbacks::drop);
+    glfwSetWindowRefreshCallback(window, WindowCallbacks::refresh);
+}
+
+void Window::detach_toolkit() {
+    if (!backends_ready_) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    backends_ready_ = false;
+}
+
+Window::~Window() {
+    if (window_ != nullptr) {
+        glfwDestroyWindow(window_);
+        glfwTerminate();
+    }
+}
+
+void Window::wait(const RepaintRequest& request) {
+    // After input the toolkit needs one more frame to settle (hover states,
+    // popups opened by a click), so that frame follows at once.
+    if (had_input_ || request.kind == RepaintRequest::Now) {
+        had_input_ = false;
+        glfwPollEvents();
+        return;
+    }
+    if (request.kind == RepaintRequest::After) {
+        glfwWaitEventsTimeout(std::chrono::duration<double>(request.delay).count());
+    } else {
+        glfwWaitEvents();
+    }
+}
+
+FrameInput Window::begin_frame(bool look_for_drags) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    FrameInput input = std::move(pending_);
+    pending_ = FrameInput{};
+    input.now = Clock::now();
+    input.files_hovered = look_for_drags && drag_over_window(window_);
+
+    WindowGeometry& geometry = input.window;
+    int x = 0;
+    int y = 0;
+    int left = 0;
+    int top = 0;
+    glfwGetWindowPos(window_, &x, &y);
+    glfwGetWindowFrameSize(window_, &left, &top, nullptr, nullptr);
+    geometry.outer_position =
+        std::make_pair(static_cast<float>(x - left), static_cast<float>(y - top));
+    int w = 0;
+    int h = 0;
+    glfwGetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0)
+        geometry.inner_size = std::make_pair(static_cast<float>(w), static_cast<float>(h));
+    geometry.fullscreen = glfwGetWindowMonitor(window_) != nullptr;
+    geometry.maximized = glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) != 0;
+    return input;
+}
+
+void Window::end_frame() {
+    ImGui::Render();
+    // Key events held back for this frame reach the toolkit for the next one,
+    // which follows at once.
+    const std::vector<PacedEvent> released = pacer_.frame_done();
+    for (const PacedEvent& e : released) WindowCallbacks::deliver(window_, e);
+    if (!released.empty() || pacer_.holding()) had_input_ = true;
+    int w = 0;
+    int h = 0;
+    glfwGetFramebufferSize(window_, &w, &h);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glfwSwapBuffers(window_);
+}
+
+bool Window::should_close() const {
+    return glfwWindowShouldClose(window_) != 0;
+}
+
+void Window::request_close() {
+    glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
+
+void Window::wake() {
+    glfwPostEmptyEvent();
+}
+
+}  // namespace vellora

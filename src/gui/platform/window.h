@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "settings/config.h"
+#include "gui/shell/input.h"
+#include "gui/shell/input_pacing.h"
+
+struct GLFWwindow;
+
+namespace vellora {
+
+// The native window with its OpenGL context and the toolkit's GLFW and
+// OpenGL backends: the thin layer between the desktop and update_frame.
+class Window {
+  public:
+    // Opens the window with the stored geometry; the error text on failure.
+    static std::optional<std::string> open(Window& out, const WindowState& state);
+    ~Window();
+
+    // Connects the current toolkit context to the window (backends and input);
+    // detach before the context is destroyed.
+    void attach_toolkit();
+    void detach_toolkit();
+
+    // Sleeps until the next frame is due by `request`, or until input.
+    void wait(const RepaintRequest& request);
+    // Starts a toolkit frame and hands over what happened since the last one;
+    // with `look_for_drags`, also whether something is dragged over the window.
+    FrameInput begin_frame(bool look_for_drags);
+    // Renders the toolkit's draw data and shows it.
+    void end_frame();
+
+    bool should_close() const;
+    void request_close();
+    // Wakes a waiting wait() from any thread.
+    static void wake();
+
+  private:
+    friend struct WindowCallbacks;
+    GLFWwindow* window_ = nullptr;
+    bool backends_ready_ = false;
+    FrameInput pending_;
+    bool had_input_ = false;
+    // Lets each key change state at most once per frame.
+    InputPacer pacer_{2};  // GLFW_REPEAT
+};
+
+}  // namespace vellora

@@ -1,0 +1,67 @@
+#include "gui/shell/app.h"
+
+#include <imgui.h>
+
+#include "gui/shell/app_actions.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/context_store.h"
+#include "gui/drawing/flags.h"
+#include "gui/platform/fonts.h"
+#include "gui/shell/frame.h"
+#include "gui/platform/gl_textures.h"
+#include "gui/shell/signals.h"
+#include "gui/platform/window.h"
+
+namespace vellora {
+
+std::optional<std::string> start(const std::optional<std::string>& start_folder,
+                                 const std::optional<std::string>& import_file) {
+    // Before any other thread exists (the GL driver starts some), so that only
+    // the watcher ever receives SIGINT and SIGTERM.
+    CloseSignals signals;
+
+    Window window;
+    if (auto error = Window::open(window, load_config().window_state)) return error;
+
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // Every area is placed by the frame itself: nothing to remember between runs.
+    io.IniFilename = nullptr;
+    ContextStore store;
+    attach_store(&store);
+    store.set(build_fonts(*io.Fonts));
+    window.attach_toolkit();
+
+    GlTextureFactory textures;
+    {
+        GtkFolderChooser chooser(Window::wake);
+        Services services = default_services();
+        services.textures = &textures;
+        services.folder_chooser = &chooser;
+        AppState app = create_app_state(start_folder, std::move(services));
+        if (import_file) open_imported_scan(app, *import_file, Clock::now());
+
+        signals.watch([] { Window::wake(); });
+        RepaintRequest repaint{RepaintRequest::Now, {}};
+        while (!window.should_close()) {
+            window.wait(repaint);
+            if (signals.received()) window.request_close();
+            // Only the welcome screen shows drags; elsewhere the X server is
+            // not asked about them.
+            const FrameInput input = window.begin_frame(!shows_results(app.active()));
+            repaint = update_frame(app, input).repaint;
+            window.end_frame();
+        }
+        on_exit(app);
+        app.icon_cache.clear(textures);
+        release_flag_textures(textures);
+        if (app.logo_texture) textures.destroy(*app.logo_texture);
+        // Leaving the scope closes a chooser that is still open; running scans
+        // are cancelled and left to end on their own.
+    }
+    window.detach_toolkit();
+    ImGui::DestroyContext();
+    return std::nullopt;
+}
+
+}  // namespace vellora

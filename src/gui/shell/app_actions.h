@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "gui/shell/actions.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/input.h"
+
+namespace vellora {
+
+// Tab actions of the header and the keyboard (select, close, new tab, theme,
+// language).
+void apply_tab_action(AppState& app, const TabAction& action, Instant now);
+
+// A theme or language chosen in the header: applied, saved and announced.
+void change_theme(AppState& app, Theme theme, Instant now);
+void change_language(AppState& app, Language language, Instant now);
+
+// Looks at the desktop's light or dark preference again and follows it when
+// the theme is System.
+void refresh_system_theme(AppState& app);
+
+// The tab a folder from the chooser or a history entry goes to: the active one
+// when empty, else a new one while there is room, else the active one.
+Tab& target_tab(AppState& app);
+
+// Requests of the central area.
+void apply_content_action(AppState& app, const ContentAction& action, Instant now);
+void apply_welcome_action(AppState& app, const WelcomeAction& action, Instant now);
+void apply_history_action(AppState& app, const HistoryPanelAction& action, Instant now);
+
+// Opens the native folder chooser unless one is already waiting.
+void open_folder_dialog(AppState& app);
+
+// A folder picked in the chooser: detects its drive, scans it in the target
+// tab and announces the mode.
+void scan_chosen_folder(AppState& app, const std::string& path, Instant now);
+
+// Rescans the active tab's folder (when it has one), with a notification.
+void rescan_active(AppState& app, Instant now);
+
+// The first dropped path, when it is a folder, is scanned in the active tab
+// unless that tab is already scanning that very folder; an ncdu-format export
+// opens as a finished scan.
+void handle_dropped(AppState& app, const FrameInput& input, Instant now);
+
+// A tab's scan has just ended: the notification and the save to history.
+void complete_scan(AppState& app, Tab& tab, Instant now);
+
+// Opens a saved scan in the target tab.
+void open_history_entry(AppState& app, const std::string& id, Instant now);
+
+// Reads an ncdu-format export (from ncdu, gdu or Vellora) and opens it in the
+// target tab like a reopened history entry, then adds it to the history.
+void open_imported_scan(AppState& app, const std::string& file, Instant now);
+
+// Keyboard shortcuts of this frame. Those that change tabs come back as one
+// pending tab action; the others take effect at once.
+std::optional<TabAction> handle_shortcuts(AppState& app, const FrameInput& input, Instant now);
+
+}  // namespace vellora

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "gui/shell/clock.h"
+#include "settings/config.h"
+#include "gui/platform/folder_chooser.h"
+#include "gui/drawing/icon_store.h"
+#include "gui/drawing/palette.h"
+#include "gui/tabs/tab.h"
+#include "gui/chrome/toast.h"
+#include "history/manager.h"
+
+namespace vellora {
+
+// What the application reaches outside itself. The window fills these with the
+// real desktop; tests replace the ones that would need a display or a disk.
+struct Services {
+    TextureFactory* textures = nullptr;
+    FolderChooser* folder_chooser = nullptr;
+    ScanStarter start_scan = start_real_scan;
+    FilesystemProbe probe_filesystem;
+    std::function<DriveType(const std::string&)> detect_drive;
+    std::function<std::optional<bool>()> desktop_prefers_dark;
+    std::function<void(const Config&)> save_config;
+    // Desktop operations of the context menu: a text for the clipboard, a
+    // folder to open in the file manager, a path to move to the trash (true
+    // when it was moved).
+    std::function<void(const std::string&)> set_clipboard_text;
+    std::function<void(const std::string&)> open_folder;
+    std::function<bool(const std::string&)> move_to_trash;
+};
+
+// The real implementations of everything but textures and the chooser.
+Services default_services();
+
+// State of the history panel that the frame itself touches.
+struct HistoryPanelState {
+    std::string search;
+    float history_width = 400.0f;
+    bool history_open = false;
+};
+
+// The whole state of the graphical mode. Only update_frame changes it, on the
+// interface thread.
+struct AppState {
+    std::optional<ImTextureID> logo_texture;
+    bool logo_failed = false;  // rasterising the logo failed: not tried again
+    // Set during a frame by whatever needs the next frame at once (a fade
+    // running, a focus request still to land); cleared when a frame begins.
+    bool frame_requested = false;
+    std::vector<Tab> tabs;
+    size_t active_tab = 0;
+    ToastList toasts;
+    HistoryPanelState history;
+    std::optional<HistoryStore> history_store;
+    DriveType drive_type = DriveType::SSD;
+    bool drive_type_manual = false;
+    std::optional<DriveType> detected_drive_type;
+    std::optional<DriveType> pending_drive_type;
+    Config config;
+    ThemePalette palette;
+    FolderPromise folder_picker;
+    IconStore icon_cache;
+    bool clear_history_requested = false;
+    std::optional<std::string> pending_history_delete;
+    bool palette_dirty = true;
+    Instant created;
+    Instant animation_epoch;
+    Services services;
+
+    Tab& active() { return tabs[active_tab]; }
+    const Tab& active() const { return tabs[active_tab]; }
+};
+
+// Builds the state for a new window: settings, palette, language, the first
+// tab (scanning `start_folder` when given) and the history store. Must run with
+// the toolkit context current.
+AppState create_app_state(const std::optional<std::string>& start_folder, Services services,
+                          Instant now = Clock::now());
+
+// An icon at `size` points in `colour`, from the application's icon store;
+// absent when it cannot be drawn (leave its room empty).
+std::optional<ImTextureID> icon_image(AppState& app, Icon id, int size, Colour colour);
+
+// Draws an icon into the square at `min` with side `size`.
+void draw_icon(AppState& app, ImDrawList* draw, Icon id, ImVec2 min, float size, Colour colour);
+
+// Writes the settings (on exit); failures are ignored.
+void on_exit(AppState& app);
+
+}  // namespace vellora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "gui/shell/app_state.h"
+#include "gui/shell/input.h"
+
+namespace vellora {
+
+// What a frame asks of the window layer.
+struct FrameOutput {
+    RepaintRequest repaint;
+};
+
+// One frame of the application: drains scans, reacts to the keyboard, dropped
+// folders and the folder chooser, draws every area, applies what the widgets
+// asked for, and says when the next frame is needed. The only place where
+// AppState changes. Runs between the toolkit's NewFrame and Render.
+FrameOutput update_frame(AppState& app, const FrameInput& input);
+
+// The repaint rule: every 100 ms while the active tab scans, at once while a
+// notification or the history panel is shown, else only on input.
+RepaintRequest repaint_policy(const AppState& app);
+
+}  // namespace vellora

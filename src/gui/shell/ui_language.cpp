@@ -1,0 +1,15 @@
+#include "gui/shell/ui_language.h"
+
+#include "gui/shell/context_store.h"
+
+namespace vellora {
+
+LanguageHolder& language_holder() {
+    return context_store().get_or_create<LanguageHolder>();
+}
+
+const Translations& tr() {
+    return current_translations(language_holder());
+}
+
+}  // namespace vellora

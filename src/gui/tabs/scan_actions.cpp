@@ -1,0 +1,223 @@
+#include <cstdio>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "cli/format.h"
+#include "gui/shell/app_actions.h"
+#include "gui/shell/ui_language.h"
+#include "ncdu/import.h"
+#include "tree/paths.h"
+
+namespace vellora {
+namespace {
+
+bool same_path(std::string_view a, std::string_view b) {
+    return std::filesystem::path(trim_path_end(a)) == std::filesystem::path(trim_path_end(b));
+}
+
+bool is_directory(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+void open_folder_dialog(AppState& app) {
+    if (app.folder_picker.valid() || app.services.folder_chooser == nullptr) return;
+    app.folder_picker = app.services.folder_chooser->open();
+}
+
+void scan_chosen_folder(AppState& app, const std::string& path, Instant now) {
+    const DriveType detected =
+        app.services.detect_drive ? app.services.detect_drive(path) : DriveType::SSD;
+    app.detected_drive_type = detected;
+    if (!app.drive_type_manual) app.drive_type = detected;
+    Tab& tab = target_tab(app);
+    tab.drive_type = app.drive_type;
+    scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
+
+    const Translations& t = tr();
+    const char* text = nullptr;
+    if (app.drive_type_manual && app.drive_type != detected) {
+        text = app.drive_type == DriveType::HDD ? t.toast_manual_hdd : t.toast_manual_ssd;
+    } else {
+        text = detected == DriveType::HDD ? t.toast_detected_hdd : t.toast_detected_ssd;
+    }
+    add_toast(app.toasts, text, ToastKind::Info, now);
+}
+
+void rescan_active(AppState& app, Instant now) {
+    Tab& tab = app.active();
+    if (!tab.root_path) return;
+    const std::string path = *tab.root_path;
+    scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
+    add_toast(app.toasts, tr().toast_rescanning, ToastKind::Info, now);
+}
+
+void handle_dropped(AppState& app, const FrameInput& input, Instant now) {
+    if (input.dropped_paths.empty()) return;
+    const std::string& path = input.dropped_paths.front();
+    if (path.empty()) return;
+    if (!is_directory(path)) {
+        if (looks_like_ncdu_export(path)) open_imported_scan(app, path, now);
+        return;
+    }
+    Tab& tab = app.active();
+    if (tab.scanning && tab.root_path && same_path(*tab.root_path, path)) return;
+    tab.drive_type = app.drive_type;
+    scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
+}
+
+void complete_scan(AppState& app, Tab& tab, Instant now) {
+    if (tab.tree.empty()) return;
+    const NodeRef root = tab.tree[tab.tree.root];
+    if (root.name().empty()) return;
+    add_toast(app.toasts,
+              fill(tr().toast_scan_complete, root.file_count(), root.dir_count(),
+                   format_size(root.size())),
+              ToastKind::Success, now);
+    if (!tab.root_path || !app.history_store) return;
+    const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
+                            tab.drive_type, tab.scan_started, tab.scan_finished};
+    if (const auto error = add_scan(*app.history_store, scan)) {
+        fmt::print(stderr, "Failed to save to history: {}\n", error->text());
+    }
+}
+
+void open_history_entry(AppState& app, const std::string& id, Instant now) {
+    if (!app.history_store) return;
+    auto loaded = load_history_entry(*app.history_store, id);
+    if (!loaded) {
+        add_toast(app.toasts, fill(tr().toast_load_failed, loaded.error().text()), ToastKind::Error,
+                  now);
+        return;
+    }
+    SavedScan& saved = loaded.value();
+    Tab& tab = target_tab(app);
+    reset_for_new_tree(tab, now);
+    tab.tree = std::move(saved.tree);
+    tab.root_path = saved.root_path;
+    tab.skipped = std::move(saved.skipped);
+    tab.fs_info = std::move(saved.fs_info);
+    tab.scanning = false;
+    tab.view.layout.scanning = false;
+    tab.scan_started.reset();
+    tab.scan_finished.reset();
+    tab.scan_started_wall = saved.scan_time;
+    if (saved.drive_type) tab.drive_type = *saved.drive_type;
+    tab.loaded_duration.reset();
+    if (saved.scan_duration_secs > 0.0) tab.loaded_duration = saved.scan_duration_secs;
+    mark_layout_dirty(tab);
+    add_toast(app.toasts, tr().toast_loaded_from_history, ToastKind::Success, now);
+}
+
+void open_imported_scan(AppState& app, const std::string& file, Instant now) {
+    ImportResult imported = import_ncdu(file);
+    if (!imported.scan) {
+        add_toast(app.toasts, fill(tr().toast_load_failed, imported.error.text()), ToastKind::Error,
+                  now);
+        return;
+    }
+    ImportedScan& scan = *imported.scan;
+    Tab& tab = target_tab(app);
+    reset_for_new_tree(tab, now);
+    tab.tree = std::move(scan.tree);
+    tab.root_path = scan.root_path;
+    tab.skipped = std::move(scan.skipped_entries);
+    tab.fs_info.reset();
+    tab.scanning = false;
+    tab.view.layout.scanning = false;
+    tab.scan_started.reset();
+    tab.scan_finished.reset();
+    tab.scan_started_wall.reset();
+    if (scan.timestamp) tab.scan_started_wall = Timestamp{*scan.timestamp, 0};
+    tab.loaded_duration.reset();
+    mark_layout_dirty(tab);
+    const NodeRef root = tab.tree[tab.tree.root];
+    add_toast(app.toasts,
+              fill(tr().toast_scan_complete, root.file_count(), root.dir_count(),
+                   format_size(root.size())),
+              ToastKind::Success, now);
+    if (!app.history_store) return;
+    const FinishedScan finished{*tab.root_path, tab.tree,        tab.skipped,  tab.fs_info,
+                                tab.drive_type, std::nullopt,     std::nullopt};
+    if (const auto error = add_scan(*app.history_store, finished)) {
+        fmt::print(stderr, "Failed to save to history: {}\n", error->text());
+    }
+}
+
+void apply_content_action(AppState& app, const ContentAction& action, Instant now) {
+    Tab& tab = app.active();
+    std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, content_action::GoBack>) {
+                go_back(tab, now);
+            } else if constexpr (std::is_same_v<A, content_action::Navigate>) {
+                navigate(tab, a.node, now);
+            } else if constexpr (std::is_same_v<A, content_action::OpenFolderDialog>) {
+                open_folder_dialog(app);
+            } else if constexpr (std::is_same_v<A, content_action::SetView>) {
+                tab.view.view_mode = a.view;
+            } else if constexpr (std::is_same_v<A, content_action::Rescan>) {
+                rescan_active(app, now);
+            } else if constexpr (std::is_same_v<A, content_action::ToggleHistory>) {
+                app.history.history_open = !app.history.history_open;
+            } else if constexpr (std::is_same_v<A, content_action::BeginFilterInput>) {
+                tab.view.filter_input = std::string();
+                tab.view.filter_input_include = a.include;
+            } else if constexpr (std::is_same_v<A, content_action::UpdateFilterInput>) {
+                if (tab.view.filter_input) tab.view.filter_input = a.text;
+            } else if constexpr (std::is_same_v<A, content_action::CancelFilterInput>) {
+                tab.view.filter_input.reset();
+            } else if constexpr (std::is_same_v<A, content_action::ApplyFilter>) {
+                if (tab.view.filter_input && !tab.view.filter_input->empty()) {
+                    auto& patterns = tab.view.filter_input_include ? tab.view.include_patterns
+                                                                   : tab.view.exclude_patterns;
+                    patterns.push_back(*tab.view.filter_input);
+                    invalidate_layout(tab, now);
+                }
+                tab.view.filter_input.reset();
+            } else if constexpr (std::is_same_v<A, content_action::ClearIncludeFilter>) {
+                tab.view.include_patterns.clear();
+                invalidate_layout(tab, now);
+            } else if constexpr (std::is_same_v<A, content_action::ClearExcludeFilter>) {
+                tab.view.exclude_patterns.clear();
+                invalidate_layout(tab, now);
+            }
+        },
+        action);
+}
+
+void apply_welcome_action(AppState& app, const WelcomeAction& action, Instant now) {
+    if (std::holds_alternative<welcome_action::SelectFolder>(action)) {
+        open_folder_dialog(app);
+    } else if (const auto* chosen = std::get_if<welcome_action::DriveTypeChosen>(&action)) {
+        app.drive_type = chosen->drive;
+        app.drive_type_manual = true;
+        const Translations& t = tr();
+        add_toast(app.toasts,
+                  chosen->drive == DriveType::HDD ? t.toast_selected_hdd : t.toast_selected_ssd,
+                  ToastKind::Info, now);
+    } else if (const auto* open = std::get_if<welcome_action::OpenEntry>(&action)) {
+        open_history_entry(app, open->id, now);
+    } else if (std::holds_alternative<welcome_action::ShowAll>(action)) {
+        app.history.history_open = true;
+    }
+}
+
+void apply_history_action(AppState& app, const HistoryPanelAction& action, Instant now) {
+    if (std::holds_alternative<history_action::Close>(action)) {
+        app.history.history_open = false;
+    } else if (const auto* open = std::get_if<history_action::Open>(&action)) {
+        app.history.history_open = false;
+        open_history_entry(app, open->id, now);
+    } else if (const auto* del = std::get_if<history_action::DeleteRequested>(&action)) {
+        app.pending_history_delete = del->id;
+    } else if (std::holds_alternative<history_action::ClearRequested>(action)) {
+        app.clear_history_requested = true;
+    }
+}
+
+}  // namespace vellora

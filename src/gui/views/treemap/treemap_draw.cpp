@@ -1,0 +1,443 @@
+#include "gui/views/treemap/treemap_draw.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "cli/format.h"
+#include "gui/drawing/categories.h"
+#include "gui/platform/fonts.h"
+#include "gui/drawing/widgets.h"
+#include "layout/layout_animation.h"
+#include "layout/layout_squarify.h"
+#include "gui/drawing/shading.h"
+#include "gui/chrome/status_bar.h"
+#include "gui/drawing/text_fit.h"
+#include "gui/views/treemap/treemap_input.h"
+#include "gui/shell/ui_language.h"
+
+namespace vellora {
+namespace {
+
+constexpr Colour kHoverOutline = Colour::hex(0x22d3ee);
+constexpr Colour kFailure = Colour::hex(0xf43f5e);
+constexpr Colour kHint = Colour::hex(0x64748b);
+constexpr Colour kScanGroup = Colour::hex(0x84cc16);
+constexpr Colour kScanBorder = Colour::hex(0x0f172a);
+constexpr Colour kGroupBase{67, 20, 7, 255};
+constexpr Colour kGroupHover{124, 45, 18, 255};
+constexpr Colour kOverlayTop{15, 23, 42, 191};
+constexpr Colour kOverlayBottom{30, 41, 59, 12};
+
+struct Border {
+    Colour colour;
+    float width;
+};
+
+Border depth_border(int depth) {
+    switch (depth) {
+        case 0:
+            return {Colour::hex(0x0f172a), 1.5f};
+        case 1:
+            return {Colour::hex(0x3f4554), 1.0f};
+        case 2:
+            return {Colour::hex(0x6f737f), 0.5f};
+        default:
+            return {Colour::hex(0x9fa2a9), 0.25f};
+    }
+}
+
+uint8_t channel(double v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+}
+
+Colour scaled(Colour c, double f) {
+    return Colour{channel(c.r * f), channel(c.g * f), channel(c.b * f), 255};
+}
+
+Colour towards_white(Colour c) {
+    auto up = [](uint8_t v) { return channel(v + (255.0 - v) * 0.25); };
+    return Colour{up(c.r), up(c.g), up(c.b), 255};
+}
+
+Colour mix(Colour a, Colour b, float p) {
+    auto m = [p](uint8_t x, uint8_t y) { return channel(x + (y - x) * static_cast<double>(p)); };
+    return Colour{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), 255};
+}
+
+double depth_factor(int depth) {
+    return std::max(0.0, 1.0 - 0.1 * depth);
+}
+
+bool is_hovered(const Tab& tab, uint64_t node, uint64_t parent) {
+    const auto& h = tab.view.treemap.hovered;
+    if (!h) return false;
+    return node == GROUP_NODE ? (h->node == GROUP_NODE && h->parent == parent) : h->node == node;
+}
+
+Colour hovered_fill(const Tab& tab, Colour base, Colour hover, uint64_t node, uint64_t parent,
+                    double now) {
+    const bool hovered = is_hovered(tab, node, parent);
+    const float p =
+        std::clamp(hover_progress(tab.view.treemap, node, hovered, now).colour, 0.f, 1.f);
+    Colour fill = mix(base, hover, p);
+    if (tab.view.treemap.hovered && !hovered) fill = scaled(fill, 0.7);
+    return fill;
+}
+
+size_t char_count(std::string_view s) {
+    return static_cast<size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+}
+
+size_t name_budget(float width) {
+    return width > 0 ? static_cast<size_t>(std::floor(0.125f * width)) : 0;
+}
+
+float size_font(float w, float h) {
+    const float m = std::min(w, h);
+    return m < 40 ? 9.f : m < 80 ? 10.f : m < 150 ? 11.f : 13.f;
+}
+
+std::string size_text(uint64_t bytes, float w) {
+    return w - 8 > 80 ? format_size(bytes) : format_size_compact(bytes);
+}
+
+// The rectangle a hovered item pops out to, and its soft shadow.
+Rect pop_out(const TreemapPainter& p, uint64_t node, bool hovered, const Rect& rect,
+             const Rect& container) {
+    const float g = hover_progress(p.tab.view.treemap, node, hovered, p.now).glow;
+    Rect d{rect.min_x - 2 * g, rect.min_y - 4 * g, rect.max_x + 2 * g, rect.max_y + 4 * g};
+    d.min_x = std::max(d.min_x, container.min_x + 2);
+    d.min_y = std::max(d.min_y, container.min_y + 2);
+    d.max_x = std::min(d.max_x, container.max_x - 2);
+    d.max_y = std::min(d.max_y, container.max_y - 2);
+    if (g <= 0.01f) return d;
+    for (int i = 0; i < 20; ++i) {
+        const float t = static_cast<float>(i) / 19;
+        const float bell = std::exp(-std::pow(2.5f * (t - 0.3f), 2.f));
+        const auto a = static_cast<uint8_t>(std::clamp(bell * 8 * g, 0.f, 255.f));
+        if (a == 0) continue;
+        const float s = 8 * t;
+        const float o = 20 * g * t;
+        p.draw->AddRectFilled(ImVec2(d.min_x - s + 0.15f * o, d.min_y - 0.3f * s + o),
+                              ImVec2(d.max_x + s + 0.15f * o, d.max_y + 0.3f * s + o),
+                              IM_COL32(0, 0, 0, a), std::round(s + 2));
+    }
+    return d;
+}
+
+// The header band of an expanded folder or group, with its title and size.
+void draw_header(const TreemapPainter& p, const Rect& d, Colour colour, std::string_view title,
+                 uint64_t bytes) {
+    fill_shaded(p.draw, ImVec2(d.min_x, d.min_y), ImVec2(d.max_x, d.min_y + kFolderHeader), colour);
+    if (d.width() <= 60) return;
+    const LabelColours lc = label_colours(colour);
+    draw_text(p.draw, 11, ImVec2(d.min_x + 4, d.min_y + 3), lc.text, title);
+    const std::string size = format_size(bytes);
+    draw_text(p.draw, 10, ImVec2(d.max_x - 4 - text_width(10, size), d.min_y + 3), lc.secondary,
+              size);
+}
+
+// Draws the items of a nested layout, the one holding the hovered item last.
+template <typename DrawOne>
+void draw_nested(const Tab& tab, const Layout& layout, uint64_t parent, DrawOne&& draw_one) {
+    const LayoutItem* last = nullptr;
+    for (const LayoutItem& item : layout) {
+        if (!last && holds_hovered(tab, item.node, parent)) {
+            last = &item;
+            continue;
+        }
+        draw_one(item);
+    }
+    if (last) draw_one(*last);
+}
+
+void draw_label(const TreemapPainter& p, const NodeRef& node, uint64_t bytes, const Rect& d,
+                Colour fill) {
+    const float w = d.width();
+    const float h = d.height();
+    const LabelColours lc = label_colours(fill);
+    const float cx = (d.min_x + d.max_x) / 2;
+    const float cy = (d.min_y + d.max_y) / 2;
+    const float sf = size_font(w, h);
+    if (w > 40 && h > 20) {
+        const size_t n = name_budget(w - 8);
+        const std::string size = size_text(bytes, w);
+        std::string name;
+        if (n >= 4 && char_count(node.name()) <= n) {
+            name = std::string(node.name());
+        } else if (n >= 6) {
+            name = node.is_dir() ? truncate_end(node.name(), n)
+                                 : truncate_keep_extension(node.name(), n);
+            if (char_count(name) <= 3) name.clear();
+        }
+        if (name.empty()) {
+            draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, size);
+            return;
+        }
+        const float top = cy - (14 + 2 + sf) / 2;
+        draw_text_centred(p.draw, 12, cx, top, lc.text, name);
+        draw_text_centred(p.draw, sf, cx, top + 16, lc.secondary, size);
+    } else if (w > 20 && h > 15) {
+        draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, format_size_compact(bytes));
+    }
+}
+
+void draw_markers(const TreemapPainter& p, const NodeRef& node, const Rect& d) {
+    const ImVec2 at(d.max_x - 12, d.max_y - 12);
+    if (node.status_kind() == StatusKind::Failed) {
+        p.draw->AddCircleFilled(at, 6, kFailure.im());
+    } else if (node.is_dir() && node.status_kind() == StatusKind::Pending) {
+        p.draw->AddCircleFilled(at, 4, kHoverOutline.im());
+    }
+}
+
+}  // namespace
+
+Colour item_colour(const Tab& tab, uint64_t node, int depth, double now) {
+    const NodeRef n = tab.tree[node];
+    const Colour base = scaled(category_colour(n.name(), n.is_dir()), depth_factor(depth));
+    return hovered_fill(tab, base, towards_white(base), node, 0, now);
+}
+
+Colour group_colour(const Tab& tab, uint64_t parent, int depth, double now) {
+    const double f = depth_factor(depth);
+    return hovered_fill(tab, scaled(kGroupBase, f), scaled(kGroupHover, f), GROUP_NODE, parent,
+                        now);
+}
+
+LabelColours label_colours(Colour fill) {
+    const double luminance = (0.299 * fill.r + 0.587 * fill.g + 0.114 * fill.b) / 255;
+    if (luminance > 0.45) return {Colour::hex(0x000000), Colour::hex(0x323237)};
+    return {Colour::hex(0xffffff), Colour::hex(0xc8c8d2)};
+}
+
+bool holds_hovered(const Tab& tab, uint64_t item, uint64_t parent) {
+    const auto& h = tab.view.treemap.hovered;
+    if (!h) return false;
+    if (item == GROUP_NODE) return h->node == GROUP_NODE && h->parent == parent;
+    if (h->node == item) return true;
+    uint64_t at = h->node == GROUP_NODE ? h->parent : h->node;
+    for (size_t guard = 0; tab.tree.contains(at) && guard < tab.tree.size(); ++guard) {
+        if (at == item) return true;
+        const auto up = tab.tree[at].parent();
+        if (!up) break;
+        at = *up;
+    }
+    return false;
+}
+
+// An expanded folder or group: a dimmed fill, the depth border, the header
+// band and, when hovered, the hover outline.
+void draw_open_frame(const TreemapPainter& p, const Rect& d, Colour colour, const Border& border,
+                     std::string_view title, uint64_t bytes, bool hovered) {
+    const ImVec2 dmin(d.min_x, d.min_y);
+    const ImVec2 dmax(d.max_x, d.max_y);
+    p.draw->AddRectFilled(dmin, dmax, scaled(colour, 0.7).im(), 2);
+    p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, border.width);
+    draw_header(p, d, colour, title, bytes);
+    if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
+}
+
+// A closed item: the shaded fill, the depth border (at least 1 px) and, when
+// hovered, the hover outline.
+void draw_closed_frame(const TreemapPainter& p, const Rect& d, Colour colour, const Border& border,
+                       bool hovered) {
+    const ImVec2 dmin(d.min_x, d.min_y);
+    const ImVec2 dmax(d.max_x, d.max_y);
+    fill_shaded(p.draw, dmin, dmax, colour);
+    p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, std::max(border.width, 1.f));
+    if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
+}
+
+// The children of an expanded folder or group inside its frame `d`, laid out
+// by `make_layout` in the room below the header.
+template <typename MakeLayout>
+void draw_inside(const TreemapPainter& p, const Rect& d, int depth, uint64_t parent,
+                 MakeLayout&& make_layout) {
+    const Rect inner = inner_rect(d);
+    if (inner.width() <= 4 || inner.height() <= 4) return;
+    draw_nested(p.tab, make_layout(inner), parent, [&](const LayoutItem& item) {
+        draw_item(p, item.node, item.rect, depth + 1, parent, inner);
+    });
+}
+
+void draw_item(const TreemapPainter& p, uint64_t node, const Rect& rect, int depth, uint64_t parent,
+               const Rect& container) {
+    if (node == GROUP_NODE) return draw_group(p, rect, depth, parent, container);
+    const Tab& tab = p.tab;
+    if (!tab.tree.contains(node)) return;
+    const NodeRef n = tab.tree[node];
+    const bool hovered = is_hovered(tab, node, parent);
+    const Colour colour = item_colour(tab, node, depth, p.now);
+    const Rect d = pop_out(p, node, hovered, rect, container);
+    const Border border = depth_border(depth);
+    const uint64_t bytes = size_in_mode(n, tab.view.size_mode);
+    if (shows_expanded_folder(tab, node, rect)) {
+        draw_open_frame(p, d, colour, border, truncate_end(n.name(), name_budget(d.width())), bytes,
+                        hovered);
+        if (n.status_kind() == StatusKind::Pending) {
+            p.draw->AddCircleFilled(ImVec2(d.max_x - 8, d.min_y + 11), 3, kHoverOutline.im());
+        }
+        draw_inside(p, d, depth, node, [&](const Rect& inner) {
+            return nested_layout(layout_source(tab), tab.view.layout, node, inner);
+        });
+        return;
+    }
+    draw_closed_frame(p, d, colour, border, hovered);
+    draw_label(p, n, bytes, d, colour);
+    draw_markers(p, n, d);
+}
+
+void draw_group(const TreemapPainter& p, const Rect& rect, int depth, uint64_t parent,
+                const Rect& container) {
+    const Tab& tab = p.tab;
+    const float area = group_area(tab, parent, rect_area(container));
+    const LayoutSource src = layout_source(tab);
+    const GroupedChildren g = grouped_children(src, tab.view.layout, parent, area);
+    if (!g.has_group) return;
+    const bool hovered = is_hovered(tab, GROUP_NODE, parent);
+    const Colour colour = group_colour(tab, parent, depth, p.now);
+    const Rect d = pop_out(p, GROUP_NODE, hovered, rect, container);
+    const Border border = depth_border(depth);
+    const Translations& t = tr();
+    if (shows_expanded_group(tab, parent, rect)) {
+        draw_open_frame(p, d, colour, border, fill(t.other_files, g.group_count), g.group_size,
+                        hovered);
+        draw_inside(p, d, depth, parent, [&](const Rect& inner) {
+            return squarify(small_files(src, tab.view.layout, parent, area), inner,
+                            tab.view.layout.min_rect_side);
+        });
+        return;
+    }
+    draw_closed_frame(p, d, colour, border, hovered);
+    const float w = d.width();
+    const float h = d.height();
+    const float cx = (d.min_x + d.max_x) / 2;
+    const float cy = (d.min_y + d.max_y) / 2;
+    const float sf = size_font(w, h);
+    const LabelColours lc = label_colours(colour);
+    const std::string size = size_text(g.group_size, w);
+    if (w > 50 && h > 20) {
+        const float top = cy - (11 + 2 + 10 + 2 + sf) / 2;
+        draw_text_centred(p.draw, 11, cx, top, lc.text, t.other);
+        draw_text_centred(p.draw, 10, cx, top + 13, lc.secondary, fill(t.n_files, g.group_count));
+        draw_text_centred(p.draw, sf, cx, top + 25, lc.secondary, size);
+    } else if (w > 20 && h > 15) {
+        draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, size);
+    }
+    if (w > 30 && h > 30) {
+        draw_text_centred(p.draw, 10, d.max_x - 8, d.max_y - 8 - 5, kHint, "+");
+    }
+}
+
+void draw_scanning_map(const TreemapPainter& p) {
+    const Tab& tab = p.tab;
+    const LayoutState& st = tab.view.layout;
+    for (const LayoutItem& item : st.layout) {
+        const Rect r = grow_rect(st, item.node, item.rect, p.now);
+        if (r.width() < 1 || r.height() < 1) continue;
+        const bool group = item.node == GROUP_NODE;
+        if (!group && !tab.tree.contains(item.node)) continue;
+        const NodeRef n = tab.tree[group ? tab.current : item.node];
+        const Colour colour = group ? kScanGroup : category_colour(n.name(), n.is_dir());
+        fill_shaded(p.draw, ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), colour);
+        p.draw->AddRect(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), kScanBorder.im(), 2, 0,
+                        1);
+        if (r.width() < 40 || r.height() < 20) continue;
+        const LabelColours lc = label_colours(colour);
+        const std::string_view name = group ? std::string_view(tr().other) : n.name();
+        draw_text(p.draw, 12, ImVec2(r.min_x + 4, r.min_y + 3), lc.text,
+                  truncate_end(name, name_budget(r.width())));
+        if (!group && n.is_dir() && r.width() > 60 && r.height() > 35) {
+            draw_text(p.draw, 10, ImVec2(r.min_x + 4, r.min_y + 17), lc.secondary,
+                      format_size(size_in_mode(n, tab.view.size_mode)));
+        }
+    }
+}
+
+void draw_scanning_overlay(const TreemapPainter& p, const Rect& area, Instant now) {
+    const Tab& tab = p.tab;
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    ImDrawList* draw = p.draw;
+    draw->PrimReserve(6, 4);
+    const auto first = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
+    draw->PrimWriteVtx(ImVec2(area.min_x, area.min_y), uv, kOverlayTop.im());
+    draw->PrimWriteVtx(ImVec2(area.max_x, area.min_y), uv, kOverlayTop.im());
+    draw->PrimWriteVtx(ImVec2(area.max_x, area.max_y), uv, kOverlayBottom.im());
+    draw->PrimWriteVtx(ImVec2(area.min_x, area.max_y), uv, kOverlayBottom.im());
+    for (const int i : {0, 1, 2, 0, 2, 3}) draw->PrimWriteIdx(static_cast<ImDrawIdx>(first + i));
+
+    const Translations& t = tr();
+    const Colour white = Colour::hex(0xffffff);
+    const float cx = (area.min_x + area.max_x) / 2;
+    const float y = area.min_y + 0.15f * area.height();
+    const double secs =
+        tab.scan_started ? std::max(0.0, seconds_between(*tab.scan_started, now)) : 0;
+    const auto ms = static_cast<uint64_t>(secs * 1000);
+    draw_text_centred(draw, 24, cx, y, white, t.scanning_ellipsis);
+    draw_text_centred(draw, 18, cx, y + 22, white.with_alpha(217), std::string(ms / 400 % 4, '.'));
+    if (!tab.tree.empty() && tab.tree.contains(tab.tree.root)) {
+        const NodeRef root = tab.tree[tab.tree.root];
+        const std::string counts = fmt::format(
+            "{} {}  {} {}", group_thousands(root.file_count()), overlay_word(t.label_files),
+            group_thousands(root.dir_count()), overlay_word(t.label_folders));
+        draw_text_centred(draw, 16, cx, y + 50, white.with_alpha(204), counts);
+    }
+    draw_text_centred(draw, 12, cx, y + 75, white.with_alpha(153),
+                      shorten_path(tab.root_path.value_or("")));
+    const auto whole = static_cast<uint64_t>(secs);
+    draw_text_centred(draw, 14, cx, y + 100, white.with_alpha(128),
+                      fmt::format("{}:{:02}", whole / 60, whole % 60));
+}
+
+std::string overlay_word(std::string_view label) {
+    while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.remove_suffix(1);
+    std::string out;
+    for (size_t i = 0; i < label.size(); ++i) {
+        const auto c = static_cast<unsigned char>(label[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c + 32);
+        } else if ((c == 0xd0 || c == 0xc3) && i + 1 < label.size()) {
+            // Two-byte capitals of Latin-1 (À–Þ) and Cyrillic (Ѐ–Я).
+            const auto n = static_cast<unsigned char>(label[++i]);
+            if (c == 0xc3 && n >= 0x80 && n <= 0x9e && n != 0x97) {
+                out += static_cast<char>(c);
+                out += static_cast<char>(n + 0x20);
+            } else if (c == 0xd0 && n >= 0x90 && n <= 0x9f) {
+                out += static_cast<char>(0xd0);
+                out += static_cast<char>(n + 0x20);
+            } else if (c == 0xd0 && n >= 0xa0 && n <= 0xaf) {
+                out += static_cast<char>(0xd1);
+                out += static_cast<char>(n - 0x20);
+            } else if (c == 0xd0 && n >= 0x80 && n <= 0x8f) {
+                out += static_cast<char>(0xd1);
+                out += static_cast<char>(n + 0x10);
+            } else {
+                out += static_cast<char>(c);
+                out += static_cast<char>(n);
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string shorten_path(std::string_view path) {
+    if (path.size() <= 60) return std::string(path);
+    size_t head = 0;
+    for (size_t chars = 0; head < path.size() && chars < 20; ++chars) {
+        ++head;
+        while (head < path.size() && (static_cast<unsigned char>(path[head]) & 0xc0) == 0x80)
+            ++head;
+    }
+    size_t tail = path.size() - 37;
+    while (tail < path.size() && (static_cast<unsigned char>(path[tail]) & 0xc0) == 0x80) ++tail;
+    return std::string(path.substr(0, head)) + "..." + std::string(path.substr(tail));
+}
+
+}  // namespace vellora

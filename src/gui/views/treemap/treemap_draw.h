@@ -1,0 +1,59 @@
+#pragma once
+
+// Painting of the treemap: item colours, rectangles with their labels, the
+// pop-out and glow of a hovered item, expanded folders and groups, and the
+// simpler growing map drawn while a scan runs.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "gui/drawing/colour.h"
+#include "gui/tabs/tab.h"
+
+namespace vellora {
+
+struct TreemapPainter {
+    ImDrawList* draw = nullptr;
+    const Tab& tab;
+    double now = 0;  // layout clock
+};
+
+inline ImVec2 to_im(float x, float y) {
+    return ImVec2(x, y);
+}
+
+// The fill of a node at `depth` with its hover animation and dimming applied.
+Colour item_colour(const Tab& tab, uint64_t node, int depth, double now);
+// The fill of the group of `parent` at `depth`.
+Colour group_colour(const Tab& tab, uint64_t parent, int depth, double now);
+
+// Dark label text on light fills, light text on dark ones.
+struct LabelColours {
+    Colour text;
+    Colour secondary;
+};
+LabelColours label_colours(Colour fill);
+
+// Draws one item and, for an expanded folder or group, what it holds.
+void draw_item(const TreemapPainter& p, uint64_t node, const Rect& rect, int depth, uint64_t parent,
+               const Rect& container);
+void draw_group(const TreemapPainter& p, const Rect& rect, int depth, uint64_t parent,
+                const Rect& container);
+
+// Whether `item` (laid out in folder `parent`) is, or holds, the hovered item:
+// such an item is drawn last so that its glow lies on top.
+bool holds_hovered(const Tab& tab, uint64_t item, uint64_t parent);
+
+// The top-level map while a scan runs, and the progress overlay above it.
+void draw_scanning_map(const TreemapPainter& p);
+void draw_scanning_overlay(const TreemapPainter& p, const Rect& area, Instant now);
+
+// Lower-cased label without its trailing colon ("Files:" → "files").
+std::string overlay_word(std::string_view label);
+// A long path as its first 20 characters, "..." and its last 37 bytes.
+std::string shorten_path(std::string_view path);
+
+}  // namespace vellora

@@ -1,0 +1,62 @@
+#pragma once
+
+// Per-tab interaction state of the treemap: what the pointer is over, the last
+// click (for telling single from double clicks), the zoom into a folder and
+// the hover fades. Times are seconds on the layout clock (layout_seconds).
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "layout/layout_types.h"
+
+namespace vellora {
+
+// An item of the treemap: a node (or GROUP_NODE) and the folder it was laid
+// out in, which tells whose group a GROUP_NODE is.
+struct TreemapItem {
+    uint64_t node = 0;
+    uint64_t parent = 0;
+    bool operator==(const TreemapItem&) const = default;
+};
+
+// The node a context menu was opened on and where the pointer was.
+struct ContextTarget {
+    uint64_t node = 0;
+    float x = 0;
+    float y = 0;
+    bool operator==(const ContextTarget&) const = default;
+};
+
+// The last primary click, and the single-click action waiting for the
+// double-click window to pass.
+struct ClickRecord {
+    std::optional<uint64_t> last_click;
+    std::optional<uint64_t> last_parent;
+    std::optional<TreemapItem> pending;
+    std::optional<double> at;
+};
+
+// The layout rectangle growing from a clicked item to the whole area after a
+// folder was entered. Inactive while `started` is absent.
+struct ZoomAnimation {
+    Rect from;
+    Rect to;
+    uint64_t previous_folder = 0;
+    uint64_t new_folder = 0;
+    std::optional<double> started;
+};
+
+struct HoverFade {
+    double changed_at = 0;
+    bool hovered = false;
+};
+
+struct TreemapViewState {
+    std::optional<TreemapItem> hovered;
+    ClickRecord click;
+    ZoomAnimation zoom;
+    std::unordered_map<uint64_t, HoverFade> hover_fades;
+};
+
+}  // namespace vellora

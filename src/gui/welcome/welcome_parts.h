@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include <imgui.h>
+
+#include "gui/shell/actions.h"
+#include "gui/shell/app_state.h"
+
+namespace vellora {
+
+// A drive option at `min`: the ring indicator and the label, with its fades
+// and tooltip. True when it was clicked while not selected.
+bool drive_option(AppState& app, ImVec2 min, const char* label, bool selected, const char* id,
+                  const char* description, const char* hint);
+
+// The SSD and HDD options side by side starting at `min`.
+std::optional<WelcomeAction> draw_drive_options(AppState& app, ImVec2 min);
+
+// The recent scans below the drop zone, at the cursor.
+std::optional<WelcomeAction> draw_recent_scans(AppState& app, float width);
+
+}  // namespace vellora

@@ -1,0 +1,216 @@
+#include "i18n/i18n.h"
+
+#include "i18n/i18n_tables.h"
+
+namespace vellora {
+
+namespace {
+
+struct LanguageInfo {
+    std::string_view name;
+    std::string_view native_name;
+    std::string_view prefix;
+    const Translations* table;
+};
+
+// Indexed by the Language value.
+constexpr std::array<LanguageInfo, kLanguageCount> kInfo = {{
+    {"English", "English", "en", &i18n_tables::kEnglish},
+    {"Russian", "Русский", "ru", &i18n_tables::kRussian},
+    {"German", "Deutsch", "de", &i18n_tables::kGerman},
+    {"French", "Français", "fr", &i18n_tables::kFrench},
+    {"Spanish", "Español", "es", &i18n_tables::kSpanish},
+    {"Portuguese", "Português", "pt", &i18n_tables::kPortuguese},
+    {"Italian", "Italiano", "it", &i18n_tables::kItalian},
+    {"Polish", "Polski", "pl", &i18n_tables::kPolish},
+    {"Dutch", "Nederlands", "nl", &i18n_tables::kDutch},
+}};
+
+// Auto and any stray byte fall back to English.
+const LanguageInfo& info(Language language) {
+    const auto index = static_cast<size_t>(language);
+    return index < kLanguageCount ? kInfo[index] : kInfo[0];
+}
+
+constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
+    {"status_scanning", &Translations::status_scanning},
+    {"status_ready", &Translations::status_ready},
+    {"status_waiting", &Translations::status_waiting},
+    {"label_files", &Translations::label_files},
+    {"label_folders", &Translations::label_folders},
+    {"label_size", &Translations::label_size},
+    {"label_date", &Translations::label_date},
+    {"label_time", &Translations::label_time},
+    {"label_duration", &Translations::label_duration},
+    {"welcome_tagline", &Translations::welcome_tagline},
+    {"welcome_drop_hint", &Translations::welcome_drop_hint},
+    {"select_folder", &Translations::select_folder},
+    {"scan_history", &Translations::scan_history},
+    {"show_all", &Translations::show_all},
+    {"new_tab", &Translations::new_tab},
+    {"add_filter", &Translations::add_filter},
+    {"history_label", &Translations::history_label},
+    {"rescan", &Translations::rescan},
+    {"select_language", &Translations::select_language},
+    {"new_tab_shortcut", &Translations::new_tab_shortcut},
+    {"copy_path", &Translations::copy_path},
+    {"reveal_in", &Translations::reveal_in},
+    {"rename", &Translations::rename},
+    {"delete_", &Translations::delete_},
+    {"file_manager_macos", &Translations::file_manager_macos},
+    {"file_manager_windows", &Translations::file_manager_windows},
+    {"file_manager_linux", &Translations::file_manager_linux},
+    {"search_hint", &Translations::search_hint},
+    {"history_empty", &Translations::history_empty},
+    {"clear_history", &Translations::clear_history},
+    {"group_today", &Translations::group_today},
+    {"group_yesterday", &Translations::group_yesterday},
+    {"group_this_week", &Translations::group_this_week},
+    {"group_earlier", &Translations::group_earlier},
+    {"confirm_delete_title", &Translations::confirm_delete_title},
+    {"confirm_trash_title", &Translations::confirm_trash_title},
+    {"confirm_delete_text", &Translations::confirm_delete_text},
+    {"confirm_trash_text", &Translations::confirm_trash_text},
+    {"cancel", &Translations::cancel},
+    {"delete_button", &Translations::delete_button},
+    {"trash_button", &Translations::trash_button},
+    {"rename_title", &Translations::rename_title},
+    {"rename_name_label", &Translations::rename_name_label},
+    {"rename_button", &Translations::rename_button},
+    {"history_delete_title", &Translations::history_delete_title},
+    {"history_delete_text", &Translations::history_delete_text},
+    {"history_clear_title", &Translations::history_clear_title},
+    {"history_clear_text", &Translations::history_clear_text},
+    {"clear_button", &Translations::clear_button},
+    {"other", &Translations::other},
+    {"other_files", &Translations::other_files},
+    {"n_files", &Translations::n_files},
+    {"click_to_expand", &Translations::click_to_expand},
+    {"scanning_ellipsis", &Translations::scanning_ellipsis},
+    {"error_text", &Translations::error_text},
+    {"click_to_navigate", &Translations::click_to_navigate},
+    {"click_to_go_back", &Translations::click_to_go_back},
+    {"group_files", &Translations::group_files},
+    {"label_size_on_disk", &Translations::label_size_on_disk},
+    {"label_excluded", &Translations::label_excluded},
+    {"skipped_folders", &Translations::skipped_folders},
+    {"legend_file_size", &Translations::legend_file_size},
+    {"legend_disk_size", &Translations::legend_disk_size},
+    {"legend_file_size_hint", &Translations::legend_file_size_hint},
+    {"legend_file_size_analogy", &Translations::legend_file_size_analogy},
+    {"legend_disk_size_hint", &Translations::legend_disk_size_hint},
+    {"legend_disk_size_analogy", &Translations::legend_disk_size_analogy},
+    {"legend", &Translations::legend},
+    {"double_click_to_navigate", &Translations::double_click_to_navigate},
+    {"folders_heading", &Translations::folders_heading},
+    {"files_heading", &Translations::files_heading},
+    {"no_folders", &Translations::no_folders},
+    {"no_files", &Translations::no_files},
+    {"kind_folder", &Translations::kind_folder},
+    {"kind_file", &Translations::kind_file},
+    {"theme_light", &Translations::theme_light},
+    {"theme_dark", &Translations::theme_dark},
+    {"theme_system", &Translations::theme_system},
+    {"toast_theme_resolved", &Translations::toast_theme_resolved},
+    {"toast_loaded_from_history", &Translations::toast_loaded_from_history},
+    {"toast_deleted_from_history", &Translations::toast_deleted_from_history},
+    {"toast_history_cleared", &Translations::toast_history_cleared},
+    {"toast_load_failed", &Translations::toast_load_failed},
+    {"toast_delete_failed", &Translations::toast_delete_failed},
+    {"toast_clear_failed", &Translations::toast_clear_failed},
+    {"toast_detected_ssd", &Translations::toast_detected_ssd},
+    {"toast_detected_hdd", &Translations::toast_detected_hdd},
+    {"toast_selected_ssd", &Translations::toast_selected_ssd},
+    {"toast_selected_hdd", &Translations::toast_selected_hdd},
+    {"toast_rescanning", &Translations::toast_rescanning},
+    {"toast_theme", &Translations::toast_theme},
+    {"toast_scan_complete", &Translations::toast_scan_complete},
+    {"time_today", &Translations::time_today},
+    {"time_yesterday", &Translations::time_yesterday},
+    {"time_ago", &Translations::time_ago},
+    {"ago_word", &Translations::ago_word},
+    {"drive_change_title", &Translations::drive_change_title},
+    {"drive_change_text", &Translations::drive_change_text},
+    {"change_button", &Translations::change_button},
+    {"drive_ssd", &Translations::drive_ssd},
+    {"drive_hdd", &Translations::drive_hdd},
+    {"ssd_card_text", &Translations::ssd_card_text},
+    {"ssd_card_hint", &Translations::ssd_card_hint},
+    {"hdd_card_text", &Translations::hdd_card_text},
+    {"hdd_card_hint", &Translations::hdd_card_hint},
+    {"mode_ssd", &Translations::mode_ssd},
+    {"mode_hdd", &Translations::mode_hdd},
+    {"filesystem_label", &Translations::filesystem_label},
+    {"filter_include", &Translations::filter_include},
+    {"filter_exclude", &Translations::filter_exclude},
+    {"language_label", &Translations::language_label},
+    {"language_auto", &Translations::language_auto},
+    {"toast_manual_ssd", &Translations::toast_manual_ssd},
+    {"toast_manual_hdd", &Translations::toast_manual_hdd},
+    {"history_entry_fallback", &Translations::history_entry_fallback},
+    {"sunburst_click_to_go_back", &Translations::sunburst_click_to_go_back},
+}};
+
+// Every text field must be listed above: a field added to the record without
+// an entry here would change the size.
+static_assert(sizeof(Translations) ==
+              kTranslationTextCount * sizeof(const char*) + 3 * sizeof(PluralFunction));
+
+bool is_concrete(Language language) {
+    return static_cast<size_t>(language) < kLanguageCount;
+}
+
+}  // namespace
+
+const std::array<TranslationEntry, kTranslationTextCount>& translation_entries() {
+    return kEntries;
+}
+
+std::string_view language_name(Language language) {
+    return is_concrete(language) ? info(language).name : std::string_view();
+}
+
+std::optional<Language> language_from_name(std::string_view name) {
+    for (Language language : kLanguages) {
+        if (info(language).name == name) return language;
+    }
+    return std::nullopt;
+}
+
+std::string_view native_language_name(Language language) {
+    return info(language).native_name;
+}
+
+std::string_view locale_prefix(Language language) {
+    return info(language).prefix;
+}
+
+const Translations& translations_for(Language language) {
+    return *info(language).table;
+}
+
+void set_language(LanguageHolder& holder, Language language) {
+    holder.language_ = language;
+}
+
+const Translations& current_translations(const LanguageHolder& holder) {
+    return translations_for(holder.language());
+}
+
+std::string fill_template(std::string_view text, std::span<const std::string_view> values) {
+    std::string out;
+    out.reserve(text.size());
+    size_t next = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t found = text.find("{}", pos);
+        if (found == std::string_view::npos || next == values.size()) break;
+        out.append(text.substr(pos, found - pos));
+        out.append(values[next++]);
+        pos = found + 2;
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+}  // namespace vellora

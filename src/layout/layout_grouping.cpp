@@ -1,0 +1,132 @@
+#include "layout/layout_grouping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "layout/layout_sort.h"
+
+namespace vellora {
+
+namespace {
+
+uint64_t add_saturating(uint64_t a, uint64_t b) {
+    return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max()
+                                                        : a + b;
+}
+
+// A visible child with what grouping needs to know about it, gathered in one
+// walk over the arena so that large folders are read only once.
+struct Child {
+    uint64_t size;
+    NodeIndex node;
+    bool dir;
+};
+
+template <typename F>
+void for_each_visible_child(const LayoutSource& src, uint64_t node, F&& visit) {
+    if (!src.tree.contains(node)) return;
+    for (const NodeIndex c : src.tree.get(node).children()) {
+        if (!src.tree.contains(c)) continue;
+        const NodeRef child = src.tree.get(c);
+        if (!child.has_name()) continue;
+        const bool dir = child.is_dir();
+        if (!dir && src.filter && !src.filter->passes(child)) continue;
+        visit(Child{size_in_mode(child, src.size_mode), c, dir});
+    }
+}
+
+// The visible children and the threshold below which their files merge. The
+// list lives in a buffer kept between calls: a folder of a million files
+// would otherwise cost a fresh 16 MB allocation, and its page faults, on
+// every relayout.
+const std::vector<Child>& children_and_threshold(const LayoutSource& src, uint64_t node, float area,
+                                                 uint64_t& threshold) {
+    thread_local std::vector<Child> children;
+    children.clear();
+    uint64_t total = 0;
+    for_each_visible_child(src, node, [&](const Child& c) {
+        children.push_back(c);
+        total = add_saturating(total, c.size);
+    });
+    threshold = group_threshold(total, area);
+    return children;
+}
+
+bool merged(const Child& c, uint64_t threshold) {
+    return !c.dir && c.size < threshold;
+}
+
+}  // namespace
+
+uint32_t area_bucket(float area) {
+    const float rounded = std::round(area / 500.0f);
+    uint32_t bucket = 0;
+    if (!(rounded > 0.0f)) {
+        bucket = 0;  // negative or NaN
+    } else if (rounded >= 4294967296.0f) {
+        bucket = std::numeric_limits<uint32_t>::max();
+    } else {
+        bucket = static_cast<uint32_t>(rounded);
+    }
+    return bucket == 0 ? 1 : bucket;
+}
+
+uint64_t group_threshold(uint64_t total, float area) {
+    uint64_t threshold = kMaxGroupThreshold;
+    if (area > 0.0f && total > 0) {
+        const float t = (100.0f / area) * static_cast<float>(total);
+        if (!(t > 0.0f)) {
+            threshold = 0;
+        } else if (t >= 18446744073709551616.0f) {
+            threshold = std::numeric_limits<uint64_t>::max();
+        } else {
+            threshold = static_cast<uint64_t>(t);
+        }
+    }
+    return std::min(threshold, kMaxGroupThreshold);
+}
+
+std::vector<SizedNode> visible_children(const LayoutSource& src, uint64_t node) {
+    std::vector<SizedNode> out;
+    for_each_visible_child(src, node, [&](const Child& c) { out.push_back({c.node, c.size}); });
+    return out;
+}
+
+GroupedChildren compute_grouped_children(const LayoutSource& src, uint64_t node, float area) {
+    uint64_t threshold = 0;
+    const std::vector<Child>& children = children_and_threshold(src, node, area, threshold);
+
+    GroupedChildren g;
+    const auto kept = std::count_if(children.begin(), children.end(),
+                                    [&](const Child& c) { return !merged(c, threshold); });
+    g.entries.reserve(static_cast<size_t>(kept) + 1);
+    for (const Child& c : children) {
+        if (merged(c, threshold)) {
+            g.group_size = add_saturating(g.group_size, c.size);
+            ++g.group_count;
+        } else {
+            g.entries.push_back({c.node, c.size});
+        }
+    }
+    if (g.group_count > 0) {
+        g.has_group = true;
+        g.entries.push_back({GROUP_NODE, g.group_size});
+    }
+    sort_largest_first(g.entries);
+    return g;
+}
+
+std::vector<SizedNode> compute_small_files(const LayoutSource& src, uint64_t node, float area) {
+    uint64_t threshold = 0;
+    const std::vector<Child>& children = children_and_threshold(src, node, area, threshold);
+    std::vector<SizedNode> files;
+    for (const Child& c : children) {
+        if (merged(c, threshold)) files.push_back({c.node, c.size});
+    }
+    sort_largest_first(files);
+    if (files.size() > kMaxSmallFiles) files.resize(kMaxSmallFiles);
+    return files;
+}
+
+}  // namespace vellora

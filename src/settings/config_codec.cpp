@@ -1,0 +1,239 @@
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "settings/config.h"
+#include "tree/utf8.h"
+
+namespace vellora {
+
+namespace {
+
+using nlohmann::json;
+
+// Beyond this decimal-point position a float is written with an exponent, as
+// plain digits would only add zeros ("1e20" rather than 21 characters).
+constexpr int kMaxPlainPointPosition = 13;
+constexpr int kMinPlainPointPosition = -5;
+
+std::optional<Theme> theme_from_name(std::string_view name) {
+    for (Theme theme : {Theme::Light, Theme::Dark, Theme::System}) {
+        if (theme_name(theme) == name) return theme;
+    }
+    return std::nullopt;
+}
+
+// A JSON number as a 32-bit float. Values that would round past the largest
+// float do not fit the field and make the file invalid.
+std::optional<float> to_float(const json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) return std::nullopt;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    // Half a unit in the last place above the largest float still rounds to it.
+    const double limit = kMax + std::ldexp(1.0, 103);
+    if (std::abs(number) >= limit) return std::nullopt;
+    if (std::abs(number) > kMax) return static_cast<float>(std::copysign(kMax, number));
+    return static_cast<float>(number);
+}
+
+std::optional<LegendSize> to_legend_size(const json& value) {
+    if (!value.is_object() || !value.contains("width") || !value.contains("height")) {
+        return std::nullopt;
+    }
+    const auto width = to_float(value["width"]);
+    const auto height = to_float(value["height"]);
+    if (!width || !height) return std::nullopt;
+    return LegendSize{*width, *height};
+}
+
+std::optional<WindowState> to_window_state(const json& value) {
+    if (!value.is_object()) return std::nullopt;
+    WindowState state;
+    for (auto [key, field] :
+         {std::pair{"x", &state.x}, std::pair{"y", &state.y}, std::pair{"width", &state.width},
+          std::pair{"height", &state.height}}) {
+        if (!value.contains(key)) return std::nullopt;
+        const auto number = to_float(value[key]);
+        if (!number) return std::nullopt;
+        *field = *number;
+    }
+    for (auto [key, field] :
+         {std::pair{"fullscreen", &state.fullscreen}, std::pair{"maximized", &state.maximized}}) {
+        if (!value.contains(key) || !value[key].is_boolean()) return std::nullopt;
+        *field = value[key].get<bool>();
+    }
+    return state;
+}
+
+// Parses JSON and reports whether any object repeats a key: the JSON library
+// would silently keep the last value, while the settings treat a repeat as a
+// damaged file.
+std::optional<json> parse_without_duplicate_keys(std::string_view text) {
+    std::vector<std::unordered_set<std::string>> open_objects;
+    bool duplicate = false;
+    auto track = [&](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+                open_objects.emplace_back();
+                break;
+            case json::parse_event_t::object_end:
+                if (!open_objects.empty()) open_objects.pop_back();
+                break;
+            case json::parse_event_t::key:
+                if (!open_objects.empty() &&
+                    !open_objects.back().insert(parsed.get<std::string>()).second) {
+                    duplicate = true;
+                }
+                break;
+            default:
+                break;
+        }
+        return true;
+    };
+    json root = json::parse(text.begin(), text.end(), track, /*allow_exceptions=*/false);
+    if (duplicate || root.is_discarded()) return std::nullopt;
+    return root;
+}
+
+void append_member(std::string& out, std::string_view indent, std::string_view key,
+                   std::string_view value, bool last) {
+    out.append(indent).append("\"").append(key).append("\": ").append(value);
+    out.append(last ? "\n" : ",\n");
+}
+
+}  // namespace
+
+std::string_view theme_name(Theme theme) {
+    switch (theme) {
+        case Theme::Light:
+            return "Light";
+        case Theme::Dark:
+            return "Dark";
+        case Theme::System:
+            break;
+    }
+    return "System";
+}
+
+std::string float_text(float value) {
+    if (!std::isfinite(value)) return "null";
+    // Shortest round-trip digits in scientific form, e.g. "-1.2345e+03".
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::scientific);
+    const std::string_view scientific(buffer.data(), result.ptr - buffer.data());
+    const size_t e = scientific.find('e');
+    std::string_view mantissa = scientific.substr(0, e);
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                    scientific.data() + scientific.size(), exponent);
+
+    std::string out;
+    if (mantissa.front() == '-') {
+        out += '-';
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (char c : mantissa) {
+        if (c != '.') digits += c;
+    }
+    const int count = static_cast<int>(digits.size());
+    const int point = exponent + 1;  // digits before the decimal point
+    if (point > 0 && point <= kMaxPlainPointPosition) {
+        if (count <= point) {
+            out += digits;
+            out.append(point - count, '0');
+            out += ".0";
+        } else {
+            out.append(digits, 0, point).append(".").append(digits, point);
+        }
+    } else if (point <= 0 && point > kMinPlainPointPosition) {
+        out.append("0.").append(-point, '0').append(digits);
+    } else {
+        out += digits[0];
+        if (count > 1) out.append(".").append(digits, 1);
+        out += 'e';
+        out += std::to_string(exponent);
+    }
+    return out;
+}
+
+std::optional<Config> parse_config(std::string_view text) {
+    // The JSON reader takes a NUL byte for the end of the input and would
+    // ignore whatever follows it; JSON text never contains one.
+    if (!is_valid_utf8(text) || text.find('\0') != std::string_view::npos) return std::nullopt;
+    const std::optional<json> root = parse_without_duplicate_keys(text);
+    if (!root || !root->is_object()) return std::nullopt;
+
+    Config config;
+    if (const auto it = root->find("theme"); it != root->end()) {
+        if (!it->is_string()) return std::nullopt;
+        const auto theme = theme_from_name(it->get_ref<const std::string&>());
+        if (!theme) return std::nullopt;
+        config.theme = *theme;
+    }
+    if (const auto it = root->find("language"); it != root->end() && !it->is_null()) {
+        if (!it->is_string()) return std::nullopt;
+        const auto language = language_from_name(it->get_ref<const std::string&>());
+        if (!language) return std::nullopt;
+        config.language = *language;
+    }
+    if (const auto it = root->find("legend_size"); it != root->end()) {
+        const auto legend = to_legend_size(*it);
+        if (!legend) return std::nullopt;
+        config.legend_size = *legend;
+    }
+    if (const auto it = root->find("window_state"); it != root->end()) {
+        const auto window = to_window_state(*it);
+        if (!window) return std::nullopt;
+        config.window_state = *window;
+    }
+    return config;
+}
+
+namespace {
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return out;
+}
+
+}  // namespace
+
+std::string encode_config(const Config& config) {
+    const std::string_view language = language_name(config.language);
+    const std::string language_text = language.empty() ? std::string("null") : quoted(language);
+    const LegendSize& legend = config.legend_size;
+    const WindowState& window = config.window_state;
+    auto boolean = [](bool value) { return value ? "true" : "false"; };
+
+    std::string out = "{\n";
+    append_member(out, "  ", "theme", quoted(theme_name(config.theme)), false);
+    append_member(out, "  ", "language", language_text, false);
+    out += "  \"legend_size\": {\n";
+    append_member(out, "    ", "width", float_text(legend.width), false);
+    append_member(out, "    ", "height", float_text(legend.height), true);
+    out += "  },\n";
+    out += "  \"window_state\": {\n";
+    append_member(out, "    ", "x", float_text(window.x), false);
+    append_member(out, "    ", "y", float_text(window.y), false);
+    append_member(out, "    ", "width", float_text(window.width), false);
+    append_member(out, "    ", "height", float_text(window.height), false);
+    append_member(out, "    ", "fullscreen", boolean(window.fullscreen), false);
+    append_member(out, "    ", "maximized", boolean(window.maximized), true);
+    out += "  }\n}";
+    return out;
+}
+
+}  // namespace vellora

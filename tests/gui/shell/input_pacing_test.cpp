@@ -1,0 +1,72 @@
+// Keyboard events are paced so that every key change is seen by some frame.
+#include <gtest/gtest.h>
+
+#include "gui/shell/input_pacing.h"
+
+namespace vellora {
+namespace {
+
+constexpr int kRelease = 0;
+constexpr int kPress = 1;
+constexpr int kRepeat = 2;
+
+PacedEvent key(int k, int action) {
+    return PacedEvent{PacedEvent::Key, k, 0, action, 0, 0};
+}
+PacedEvent chr(unsigned c) {
+    return PacedEvent{PacedEvent::Char, 0, 0, 0, 0, c};
+}
+
+// What each frame gets: the events that passed at once, then after every
+// frame the ones released for the next.
+std::vector<std::string> frames(InputPacer& pacer, const std::vector<PacedEvent>& burst) {
+    auto text = [](const PacedEvent& e) {
+        if (e.kind == PacedEvent::Char) return std::string(1, static_cast<char>(e.codepoint));
+        return std::string(e.action == kRelease ? "-"
+                           : e.action == kPress ? "+"
+                                                : "*") +
+               static_cast<char>(e.key);
+    };
+    std::vector<std::string> out(1);
+    for (const PacedEvent& e : burst) {
+        if (pacer.offer(e)) out.back() += text(e);
+    }
+    while (pacer.holding()) {
+        out.emplace_back();
+        for (const PacedEvent& e : pacer.frame_done()) out.back() += text(e);
+    }
+    return out;
+}
+
+TEST(InputPacer, EachKeyChangesOncePerFrameAndOrderIsKept) {
+    struct Case {
+        const char* what;
+        std::vector<PacedEvent> burst;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a tap between frames is seen down for one frame",
+         {key('E', kPress), key('E', kRelease)},
+         {"+E", "-E"}},
+        {"three taps are three presses, each seen down and up",
+         {key('B', kPress), key('B', kRelease), key('B', kPress), key('B', kRelease),
+          key('B', kPress), key('B', kRelease)},
+         {"+B", "-B", "+B", "-B", "+B", "-B"}},
+        {"a chord stays a chord",
+         {key('C', kPress), key('H', kPress), key('H', kRelease), key('C', kRelease)},
+         {"+C+H", "-H-C"}},
+        {"characters wait behind held keys",
+         {key('B', kPress), key('B', kRelease), chr('x'), key('B', kPress), chr('y')},
+         {"+B", "-Bx", "+By"}},
+        {"repeats and characters alone pass at once",
+         {key('A', kPress), key('A', kRepeat), chr('a'), chr('a')},
+         {"+A*Aaa"}},
+    };
+    for (const Case& c : cases) {
+        InputPacer pacer(kRepeat);
+        EXPECT_EQ(frames(pacer, c.burst), c.expected) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vellora
