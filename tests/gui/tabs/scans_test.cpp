@@ -61,7 +61,7 @@ TEST(Draining, AppliesAtMostTheLimitPerFrameAndIgnoresStaleMessages) {
     h.frame();
     EXPECT_TRUE(tab.scanning);
     EXPECT_EQ(tab.tree[0].file_count(), MAX_MESSAGES_PER_FRAME - 1);
-    EXPECT_TRUE(tab.layout_dirty);
+    EXPECT_FALSE(tab.view.layout.layout.empty()) << "the growing tree is laid out";
     h.frame();
     EXPECT_FALSE(tab.scanning);
     EXPECT_EQ(tab.tree[0].file_count(), files);
