@@ -2,19 +2,85 @@
 # Takes screenshots of the real program for a visual review, in the light and
 # the dark theme: the results view, the language menu, the context menu, the
 # rename dialog (checking that the rename reached the disk), the history
-# panel, the "Clear history?" dialog and the welcome screen with recent scans.
+# panel, the "Clear history?" dialog and the welcome screen with recent scans;
+# then the sunburst of a real folder (default /usr): at rest, hovered, inside a
+# folder with the way back, and with its legend moved and resized.
 # Needs xvfb-run, xdotool and ImageMagick; not part of the test suite.
 #
-# Usage: scripts/screenshots.sh [OUT_DIR] [BINARY]
+# Usage: scripts/screenshots.sh [OUT_DIR] [BINARY] [FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$here/build/screenshots}")
 bin=$(realpath "${2:-$here/build/vellora}")
+real_folder=${3:-/usr}
 mkdir -p "$out"
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1500x1000x24" "$0" "$out" "$bin"
+    exec xvfb-run -a -s "-screen 0 1500x1000x24" "$0" "$out" "$bin" "$real_folder"
 fi
+
+# The window is 1200 × 800 at (0, 0): the view selector's segments sit in the
+# path bar (y 66), "Treemap" at x 932, "Sunburst" at 1004, "Pyramid" at 1076.
+view_x() { case $1 in Treemap) echo 932 ;; Sunburst) echo 1004 ;; Pyramid) echo 1076 ;; esac; }
+
+# Starts the program on a folder with fresh settings and waits until the scan
+# was saved; sets $pid, $win and $work.
+start_on() {
+    local theme=$1 folder=$2
+    work=$(mktemp -d)
+    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+           XDG_CACHE_HOME=$work/cache GSETTINGS_BACKEND=memory
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME/vellora"
+    cat > "$XDG_CONFIG_HOME/vellora/config.json" <<EOF
+{ "theme": "$theme", "language": "English",
+  "window_state": { "x": 0, "y": 0, "width": 1200, "height": 800,
+                    "fullscreen": false, "maximized": false } }
+EOF
+    "$bin" "$folder" > "$work/out.log" 2>&1 &
+    pid=$!
+    local index=$XDG_DATA_HOME/vellora/history/index.json
+    for _ in $(seq 1200); do
+        grep -q '"root_path"' "$index" 2>/dev/null && break
+        sleep 0.1
+    done
+    win=$(xdotool search --sync --pid "$pid" | tail -1)
+    sleep 1
+}
+
+shoot_sunburst() {
+    local theme=$1
+    start_on "$theme" "$real_folder"
+    xdotool mousemove --window "$win" "$(view_x Sunburst)" 66 click 1
+    xdotool mousemove --window "$win" 20 790
+    sleep 1
+    import -window root "$out/$theme-sunburst.png"
+    # The rings are centred in the results area, around (600, 438); the first
+    # ring starts about 50 px from the centre.
+    xdotool mousemove --window "$win" 690 438
+    sleep 1
+    import -window root "$out/$theme-sunburst-hover.png"
+    xdotool click 1
+    xdotool mousemove --window "$win" 600 438
+    sleep 1
+    import -window root "$out/$theme-sunburst-inside.png"
+    # The legend: moved by its header, then made wider and taller by its
+    # bottom-left corner.
+    xdotool mousemove --window "$win" 1076 110 mousedown 1 mousemove --window "$win" 1000 160 \
+        mousemove --window "$win" 976 170 mouseup 1
+    sleep 0.5
+    xdotool mousemove --window "$win" 878 568 mousedown 1 mousemove --window "$win" 820 600 \
+        mousemove --window "$win" 778 618 mouseup 1
+    xdotool mousemove --window "$win" 20 790
+    sleep 1
+    import -window root "$out/$theme-sunburst-legend.png"
+    echo "$theme: $(grep -A3 legend_size "$XDG_CONFIG_HOME/vellora/config.json" | tr -d '\n ')"
+    xdotool mousemove --window "$win" "$(view_x Treemap)" 66 click 1
+    sleep 1
+    import -window root "$out/$theme-back-to-treemap.png"
+    kill -TERM "$pid"
+    wait "$pid" || true
+    rm -rf "$work"
+}
 
 shoot_theme() {
     local theme=$1 work
@@ -80,4 +146,5 @@ EOF
 }
 
 for theme in Light Dark; do shoot_theme "$theme"; done
+for theme in Light Dark; do shoot_sunburst "$theme"; done
 ls "$out"
