@@ -15,10 +15,6 @@ struct Entry {
     bool is_dir;
 };
 
-float arc_span(uint64_t size, uint64_t parent_size, float span) {
-    return static_cast<float>(size) / static_cast<float>(parent_size) * span;
-}
-
 uint8_t channel(float v) {
     return static_cast<uint8_t>(std::clamp(v * 255.0f, 0.0f, 255.0f));
 }
@@ -133,32 +129,6 @@ ArcRgb arc_colour(bool is_dir, uint64_t depth, float middle_angle) {
         r = c, b = x;
     }
     return ArcRgb{channel(r + m), channel(g + m), channel(b + m)};
-}
-
-std::vector<LegendRow> legend_rows(const ScanTree& tree, SizeMode mode, uint64_t folder) {
-    std::vector<LegendRow> rows;
-    if (!tree.contains(folder)) return rows;
-    const NodeRef f = tree[folder];
-    const uint64_t total = size_in_mode(f, mode);
-    if (total == 0) return rows;
-    for (const NodeIndex index : f.children()) {
-        if (!tree.contains(index)) continue;
-        const NodeRef n = tree[index];
-        if (!n.has_name()) continue;
-        const uint64_t size = size_in_mode(n, mode);
-        if (size == 0) continue;
-        rows.push_back(LegendRow{index, size, n.is_dir(), 0, 0});
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const LegendRow& a, const LegendRow& b) { return a.size > b.size; });
-    float a = 0;
-    for (LegendRow& row : rows) {
-        const float span = arc_span(row.size, total, kTwoPi);
-        row.middle_angle = a + span / 2;
-        row.share = static_cast<double>(row.size) / static_cast<double>(total);
-        a += span;
-    }
-    return rows;
 }
 
 }  // namespace vellora

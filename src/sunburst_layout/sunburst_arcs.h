@@ -51,6 +51,12 @@ struct SunburstGeometry {
 
 SunburstGeometry sunburst_geometry(const Rect& area, const SunburstParams& params);
 
+// The angle a child of `size` takes of a parent's `span` (single precision, as
+// every arc is measured).
+inline float arc_span(uint64_t size, uint64_t parent_size, float span) {
+    return static_cast<float>(size) / static_cast<float>(parent_size) * span;
+}
+
 // Appends the arcs of `nodes` (children of `parent`, whose size is
 // `parent_size`) and of everything below them, depth first: each arc is
 // followed by the arcs of its subtree. Children are taken largest first;
@@ -81,17 +87,5 @@ struct ArcRgb {
 // Files are greys that darken with depth; folders take their hue from where
 // they sit on the circle and grow paler and darker with depth.
 ArcRgb arc_colour(bool is_dir, uint64_t depth, float middle_angle);
-
-// One row of the legend: a child of the shown folder with its share.
-struct LegendRow {
-    uint64_t node = 0;
-    uint64_t size = 0;
-    bool is_dir = false;
-    float middle_angle = 0;  // where its first-ring arc sits on the full circle
-    double share = 0;        // of the folder's size, 0..1
-};
-
-// The named, non-empty children of `folder`, largest first (stable).
-std::vector<LegendRow> legend_rows(const ScanTree& tree, SizeMode mode, uint64_t folder);
 
 }  // namespace vellora

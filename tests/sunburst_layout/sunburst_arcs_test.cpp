@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/layout_test_tree.h"
+#include "sunburst_layout/legend_rows.h"
 #include "sunburst_layout/sunburst_arcs.h"
 
 namespace vellora {
@@ -193,25 +194,53 @@ TEST(SunburstArcs, Colours) {
     }
 }
 
-TEST(SunburstArcs, LegendRowsAreTheChildrenLargestFirstWithTheirShare) {
+TEST(SunburstLegendRows, AreTheChildrenLargestFirstWithTheirShare) {
     LayoutTree t;
     const uint64_t a = t.file(0, "a", 25);
     const uint64_t docs = t.dir(0, "docs");
     t.file(docs, "d", 50);
     const uint64_t b = t.file(0, "b", 25);
     t.file(0, "empty", 0);
-    const auto rows = legend_rows(t.tree, SizeMode::DiskSize, 0);
+    LegendRows rows(t.tree, SizeMode::DiskSize, 0);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].node, docs);
-    EXPECT_TRUE(rows[0].is_dir);
-    EXPECT_EQ(rows[1].node, a);
-    EXPECT_EQ(rows[2].node, b);
-    EXPECT_DOUBLE_EQ(rows[0].share, 0.5);
-    EXPECT_DOUBLE_EQ(rows[2].share, 0.25);
+    EXPECT_EQ(rows.at(0).node, docs);
+    EXPECT_TRUE(rows.at(0).is_dir);
+    EXPECT_EQ(rows.at(1).node, a);
+    EXPECT_EQ(rows.at(2).node, b);
+    EXPECT_DOUBLE_EQ(rows.share(rows.at(0)), 0.5);
+    EXPECT_DOUBLE_EQ(rows.share(rows.at(2)), 0.25);
     // Each row's dot has the colour of its first-ring arc.
     const auto arcs = arcs_of(t);
-    EXPECT_NEAR(rows[0].middle_angle, arcs[0].middle_angle(), 1e-5);
-    EXPECT_NEAR(rows[2].middle_angle, arcs.back().middle_angle(), 1e-5);
+    EXPECT_NEAR(rows.at(0).middle_angle, arcs[0].middle_angle(), 1e-5);
+    EXPECT_NEAR(rows.at(2).middle_angle, arcs.back().middle_angle(), 1e-5);
+    EXPECT_TRUE(LegendRows(t.tree, SizeMode::DiskSize, 99).empty());
+}
+
+TEST(SunburstLegendRows, OrderedPieceByPieceAsOneStableSort) {
+    // Many children, a few sizes: ties everywhere. Reading the rows from the
+    // middle first, then from the start, must give what one stable sort gives.
+    LayoutTree t;
+    struct Child {
+        uint64_t node, size;
+    };
+    std::vector<Child> children;
+    for (int i = 0; i < 500; ++i) {
+        const uint64_t size = 1 + (i * 7919) % 5;
+        children.push_back({t.file(0, "f" + std::to_string(i), size), size});
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Child& x, const Child& y) { return x.size > y.size; });
+    LegendRows rows(t.tree, SizeMode::DiskSize, 0);
+    ASSERT_EQ(rows.size(), 500u);
+    EXPECT_EQ(rows.at(100).node, children[100].node);
+    EXPECT_LT(rows.ordered(), 500u);  // only as far as read
+    float angle = 0;
+    for (size_t i = 0; i < 500; ++i) {
+        ASSERT_EQ(rows.at(i).node, children[i].node) << i;
+        EXPECT_GT(rows.at(i).middle_angle, angle);
+        angle = rows.at(i).middle_angle;
+    }
+    EXPECT_LT(angle, kTwoPi);
 }
 
 }  // namespace

@@ -84,19 +84,20 @@ void continue_drag(AppState& app, SunburstViewState& st, const Rect& area, ImVec
     ImGui::SetMouseCursor(d.edges == 0 ? ImGuiMouseCursor_ResizeAll : cursor_for(d.edges));
 }
 
-void row_tooltip(AppState& app, const Tab& tab, const LegendRow& row, const Rect& area) {
+void row_tooltip(AppState& app, const Tab& tab, const LegendRow& row, double share,
+                 const Rect& area) {
     if (!tab.tree.contains(row.node)) return;
     const Translations& t = tr();
     TooltipWriter w(app, begin_view_tooltip(area));
     w.line(tab.tree[row.node].name(), app.palette.text);
-    w.line(fmt::format("{} ({:.1f}%)", format_size(row.size), row.share * 100),
+    w.line(fmt::format("{} ({:.1f}%)", format_size(row.size), share * 100),
            app.palette.text_secondary);
     if (row.is_dir) w.line(t.double_click_to_navigate, kHint);
     ImGui::EndTooltip();
 }
 
 void draw_row(ImDrawList* draw, const AppState& app, const Tab& tab, const LegendRow& row,
-              const Rect& r, float y, bool hovered) {
+              double share_of_folder, const Rect& r, float y, bool hovered) {
     const ThemePalette& p = app.palette;
     if (hovered) {
         draw->AddRectFilled(ImVec2(r.min_x + 4, y + 1),
@@ -110,7 +111,7 @@ void draw_row(ImDrawList* draw, const AppState& app, const Tab& tab, const Legen
         draw_text(draw, 12, ImVec2(r.min_x + 28, std::round(mid - 7)), p.text,
                   truncate_end(tab.tree[row.node].name(), budget));
     }
-    const std::string share = fmt::format("{:.1f}%", row.share * 100);
+    const std::string share = fmt::format("{:.1f}%", share_of_folder * 100);
     draw_text(draw, 11,
               ImVec2(std::round(r.max_x - 10 - text_width(11, share)), std::round(mid - 6)),
               p.text_secondary, share);
@@ -160,17 +161,17 @@ LegendResult draw_legend(AppState& app, Tab& tab, const Rect& area, bool pointer
             ImGui::SetMouseCursor(cursor_for(edges));
         } else if (mouse.y < r.min_y + kLegendHeader) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-        } else if (hovered_row && st.legend[*hovered_row].is_dir) {
+        } else if (hovered_row && st.legend.at(*hovered_row).is_dir) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         }
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
             if (edges != 0 || mouse.y < r.min_y + kLegendHeader) {
                 st.legend_drag = LegendDrag{edges, mouse.x, mouse.y, r};
-            } else if (hovered_row && st.legend[*hovered_row].is_dir) {
-                out.open_folder = st.legend[*hovered_row].node;
+            } else if (hovered_row && st.legend.at(*hovered_row).is_dir) {
+                out.open_folder = st.legend.at(*hovered_row).node;
             }
         } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hovered_row) {
-            out.context = ContextTarget{st.legend[*hovered_row].node, mouse.x, mouse.y};
+            out.context = ContextTarget{st.legend.at(*hovered_row).node, mouse.x, mouse.y};
         }
     }
 
@@ -190,12 +191,15 @@ LegendResult draw_legend(AppState& app, Tab& tab, const Rect& area, bool pointer
     for (size_t i = first; i < st.legend.size(); ++i) {
         const float y = top + static_cast<float>(i) * kLegendRowPitch;
         if (y >= r.max_y) break;
-        draw_row(draw, app, tab, st.legend[i], r, y, hovered_row == i);
+        const LegendRow& row = st.legend.at(i);
+        draw_row(draw, app, tab, row, st.legend.share(row), r, y, hovered_row == i);
     }
     draw->PopClipRect();
     draw_grip(draw, p, r);
-    if (hovered_row && !tab.view.context_target)
-        row_tooltip(app, tab, st.legend[*hovered_row], area);
+    if (hovered_row && !tab.view.context_target) {
+        const LegendRow& row = st.legend.at(*hovered_row);
+        row_tooltip(app, tab, row, st.legend.share(row), area);
+    }
     return out;
 }
 

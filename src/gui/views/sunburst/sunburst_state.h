@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout/layout_types.h"
+#include "sunburst_layout/legend_rows.h"
 #include "sunburst_layout/sunburst_arcs.h"
 
 namespace vellora {
@@ -26,7 +27,7 @@ struct LegendDrag {
 struct SunburstViewState {
     SunburstParams params;
     std::vector<SunburstArc> arcs;
-    std::vector<LegendRow> legend;
+    LegendRows legend;
     std::optional<uint64_t> built_for;  // folder the arcs and rows belong to
     std::optional<uint64_t> hovered;    // node of the arc under the pointer
     float legend_offset_x = 0;

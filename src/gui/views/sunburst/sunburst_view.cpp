@@ -35,7 +35,7 @@ void update_sunburst(Tab& tab, const Rect& area, double now) {
     const SunburstGeometry g = sunburst_geometry(area, st.params);
     const SizeMode mode = tab.view.size_mode;
     st.arcs = sunburst_arcs(tab.tree, mode, st.params, tab.current, g);
-    st.legend = legend_rows(tab.tree, mode, tab.current);
+    st.legend = LegendRows(tab.tree, mode, tab.current);
     if (st.built_for != tab.current) st.legend_scroll = 0;
     st.built_for = tab.current;
     layout.last_layout_rect = area;

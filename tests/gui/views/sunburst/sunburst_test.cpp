@@ -201,12 +201,12 @@ TEST_F(SunburstTest, LegendRowsOpenFoldersAndScrollWithinTheirLength) {
     scanned(40);
     show(ViewMode::Sunburst);
     const Rect r = legend();
-    const auto& st = tab().view.sunburst;
+    auto& st = tab().view.sunburst;
     ASSERT_EQ(st.legend.size(), 43u);
-    EXPECT_EQ(st.legend[0].node, kAlpha);
+    EXPECT_EQ(st.legend.at(0).node, kAlpha);
     const ImVec2 row0(r.min_x + 40, r.min_y + kLegendHeader + kLegendRowPitch / 2);
     const ImVec2 row2(row0.x, row0.y + 2 * kLegendRowPitch);  // notes.txt, a file
-    ASSERT_EQ(st.legend[2].node, kNotes);
+    ASSERT_EQ(st.legend.at(2).node, kNotes);
     h.click(row2);
     EXPECT_EQ(tab().current, 0u);
 
