@@ -22,23 +22,33 @@
 namespace vellora {
 namespace {
 
-// 100 folders × 100 folders × 100 files with skewed sizes (e^(16u) bytes).
+// 10 × 10 × 10 folders of 1000 files each. File sizes are skewed (e^(16u)
+// bytes) and so are the folders (each scales its files by e^(4v)), so that
+// many folders of the third level are wide enough for an arc of their own.
 ScanTree million_files() {
     ScanTree tree;
     bench::Rng rng;
     uint64_t next = 1;
     tree.apply(ScanMessage::dir_started(1, 0, NO_PARENT, "root"));
-    for (int i = 0; i < 100; ++i) {
-        const uint64_t d = next++;
-        tree.apply(ScanMessage::dir_started(1, d, 0, "d" + std::to_string(d)));
-        for (int j = 0; j < 100; ++j) {
-            const uint64_t e = next++;
-            tree.apply(ScanMessage::dir_started(1, e, d, "e" + std::to_string(e)));
-            for (int k = 0; k < 100; ++k) {
-                const uint64_t id = next++;
-                const auto size = static_cast<uint64_t>(std::exp(rng.unit() * 16.0));
-                tree.apply(ScanMessage::file_scanned(1, id, e, size, (size + 4095) / 4096 * 4096,
-                                                     std::nullopt, "f" + std::to_string(id)));
+    auto dir = [&](uint64_t parent) {
+        const uint64_t id = next++;
+        tree.apply(ScanMessage::dir_started(1, id, parent, "d" + std::to_string(id)));
+        return id;
+    };
+    for (int i = 0; i < 10; ++i) {
+        const uint64_t a = dir(0);
+        for (int j = 0; j < 10; ++j) {
+            const uint64_t b = dir(a);
+            for (int k = 0; k < 10; ++k) {
+                const uint64_t c = dir(b);
+                const double weight = std::exp(rng.unit() * 4.0);
+                for (int f = 0; f < 1000; ++f) {
+                    const uint64_t id = next++;
+                    const auto size = static_cast<uint64_t>(std::exp(rng.unit() * 16.0) * weight);
+                    tree.apply(ScanMessage::file_scanned(1, id, c, size,
+                                                         (size + 4095) / 4096 * 4096, std::nullopt,
+                                                         "f" + std::to_string(id)));
+                }
             }
         }
     }

@@ -47,6 +47,16 @@ EOF
     sleep 1
 }
 
+# Presses at one point, moves in steps with the button held, releases at the
+# other; the pauses let the window see each step in its own frame.
+drag_to() {
+    xdotool mousemove --window "$win" "$1" "$2" && sleep 0.2
+    xdotool mousedown 1 && sleep 0.2
+    xdotool mousemove --window "$win" $((($1 + $3) / 2)) $((($2 + $4) / 2)) && sleep 0.2
+    xdotool mousemove --window "$win" "$3" "$4" && sleep 0.2
+    xdotool mouseup 1 && sleep 0.3
+}
+
 shoot_sunburst() {
     local theme=$1
     start_on "$theme" "$real_folder"
@@ -54,22 +64,20 @@ shoot_sunburst() {
     xdotool mousemove --window "$win" 20 790
     sleep 1
     import -window root "$out/$theme-sunburst.png"
-    # The rings are centred in the results area, around (600, 438); the first
-    # ring starts about 50 px from the centre.
-    xdotool mousemove --window "$win" 690 438
+    # The rings are centred in the results area (8, 92)-(1192, 764), at
+    # (600, 428); the first ring lies between about 48 and 102 px from it.
+    xdotool mousemove --window "$win" 690 428
     sleep 1
     import -window root "$out/$theme-sunburst-hover.png"
     xdotool click 1
-    xdotool mousemove --window "$win" 600 438
+    xdotool mousemove --window "$win" 600 428
     sleep 1
     import -window root "$out/$theme-sunburst-inside.png"
-    # The legend: moved by its header, then made wider and taller by its
-    # bottom-left corner.
-    xdotool mousemove --window "$win" 1076 110 mousedown 1 mousemove --window "$win" 1000 160 \
-        mousemove --window "$win" 976 170 mouseup 1
-    sleep 0.5
-    xdotool mousemove --window "$win" 878 568 mousedown 1 mousemove --window "$win" 820 600 \
-        mousemove --window "$win" 778 618 mouseup 1
+    # The legend (976, 108)-(1176, 508): moved by its header 100 px left and
+    # 60 px down, then made 100 px wider and 52 px taller by its bottom-left
+    # corner, now at (876, 568).
+    drag_to 1076 124 976 184
+    drag_to 878 566 778 618
     xdotool mousemove --window "$win" 20 790
     sleep 1
     import -window root "$out/$theme-sunburst-legend.png"
