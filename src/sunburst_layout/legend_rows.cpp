@@ -23,6 +23,7 @@ LegendRows::LegendRows(const ScanTree& tree, SizeMode mode, uint64_t folder) {
     const NodeRef f = tree[folder];
     total_ = size_in_mode(f, mode);
     if (total_ == 0) return;
+    rows_.reserve(f.children().size());
     for (const NodeIndex index : f.children()) {
         if (!tree.contains(index)) continue;
         const NodeRef n = tree[index];
