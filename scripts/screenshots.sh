@@ -60,7 +60,9 @@ drag_to() {
 shoot_sunburst() {
     local theme=$1
     start_on "$theme" "$real_folder"
-    xdotool mousemove --window "$win" "$(view_x Sunburst)" 66 click 1
+    # The pointer must rest on a control for a frame before the press counts.
+    xdotool mousemove --window "$win" "$(view_x Sunburst)" 66 && sleep 0.3
+    xdotool click 1 && sleep 0.3
     xdotool mousemove --window "$win" 20 790
     sleep 1
     import -window root "$out/$theme-sunburst.png"
@@ -82,7 +84,8 @@ shoot_sunburst() {
     sleep 1
     import -window root "$out/$theme-sunburst-legend.png"
     echo "$theme: $(grep -A3 legend_size "$XDG_CONFIG_HOME/vellora/config.json" | tr -d '\n ')"
-    xdotool mousemove --window "$win" "$(view_x Treemap)" 66 click 1
+    xdotool mousemove --window "$win" "$(view_x Treemap)" 66 && sleep 0.3
+    xdotool click 1
     sleep 1
     import -window root "$out/$theme-back-to-treemap.png"
     kill -TERM "$pid"
@@ -153,6 +156,8 @@ EOF
     rm -rf "$work"
 }
 
-for theme in Light Dark; do shoot_theme "$theme"; done
+if [ -z "${SUNBURST_ONLY:-}" ]; then
+    for theme in Light Dark; do shoot_theme "$theme"; done
+fi
 for theme in Light Dark; do shoot_sunburst "$theme"; done
 ls "$out"
