@@ -159,7 +159,7 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
             } else if constexpr (std::is_same_v<A, content_action::OpenFolderDialog>) {
                 open_folder_dialog(app);
             } else if constexpr (std::is_same_v<A, content_action::SetView>) {
-                tab.view.view_mode = a.view;
+                set_view_mode(tab, a.view, now);
             } else if constexpr (std::is_same_v<A, content_action::Rescan>) {
                 rescan_active(app, now);
             } else if constexpr (std::is_same_v<A, content_action::ToggleHistory>) {
