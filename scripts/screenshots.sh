@@ -2,19 +2,96 @@
 # Takes screenshots of the real program for a visual review, in the light and
 # the dark theme: the results view, the language menu, the context menu, the
 # rename dialog (checking that the rename reached the disk), the history
-# panel, the "Clear history?" dialog and the welcome screen with recent scans.
+# panel, the "Clear history?" dialog and the welcome screen with recent scans;
+# then the sunburst of a real folder (default /usr): at rest, hovered, inside a
+# folder with the way back, and with its legend moved and resized.
 # Needs xvfb-run, xdotool and ImageMagick; not part of the test suite.
 #
-# Usage: scripts/screenshots.sh [OUT_DIR] [BINARY]
+# Usage: scripts/screenshots.sh [OUT_DIR] [BINARY] [FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$here/build/screenshots}")
 bin=$(realpath "${2:-$here/build/vellora}")
+real_folder=${3:-/usr}
 mkdir -p "$out"
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1500x1000x24" "$0" "$out" "$bin"
+    exec xvfb-run -a -s "-screen 0 1500x1000x24" "$0" "$out" "$bin" "$real_folder"
 fi
+
+# The window is 1200 × 800 at (0, 0): the view selector's segments sit in the
+# path bar (y 66), "Treemap" at x 932, "Sunburst" at 1004, "Pyramid" at 1076.
+view_x() { case $1 in Treemap) echo 932 ;; Sunburst) echo 1004 ;; Pyramid) echo 1076 ;; esac; }
+
+# Starts the program on a folder with fresh settings and waits until the scan
+# was saved; sets $pid, $win and $work.
+start_on() {
+    local theme=$1 folder=$2
+    work=$(mktemp -d)
+    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+           XDG_CACHE_HOME=$work/cache GSETTINGS_BACKEND=memory
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME/vellora"
+    cat > "$XDG_CONFIG_HOME/vellora/config.json" <<EOF
+{ "theme": "$theme", "language": "English",
+  "window_state": { "x": 0, "y": 0, "width": 1200, "height": 800,
+                    "fullscreen": false, "maximized": false } }
+EOF
+    "$bin" "$folder" > "$work/out.log" 2>&1 &
+    pid=$!
+    local index=$XDG_DATA_HOME/vellora/history/index.json
+    for _ in $(seq 1200); do
+        grep -q '"root_path"' "$index" 2>/dev/null && break
+        sleep 0.1
+    done
+    win=$(xdotool search --sync --pid "$pid" | tail -1)
+    sleep 1
+}
+
+# Presses at one point, moves in steps with the button held, releases at the
+# other; the pauses let the window see each step in its own frame.
+drag_to() {
+    xdotool mousemove --window "$win" "$1" "$2" && sleep 0.2
+    xdotool mousedown 1 && sleep 0.2
+    xdotool mousemove --window "$win" $((($1 + $3) / 2)) $((($2 + $4) / 2)) && sleep 0.2
+    xdotool mousemove --window "$win" "$3" "$4" && sleep 0.2
+    xdotool mouseup 1 && sleep 0.3
+}
+
+shoot_sunburst() {
+    local theme=$1
+    start_on "$theme" "$real_folder"
+    # The pointer must rest on a control for a frame before the press counts.
+    xdotool mousemove --window "$win" "$(view_x Sunburst)" 66 && sleep 0.3
+    xdotool click 1 && sleep 0.3
+    xdotool mousemove --window "$win" 20 790
+    sleep 1
+    import -window root "$out/$theme-sunburst.png"
+    # The rings are centred in the results area (8, 92)-(1192, 764), at
+    # (600, 428); the first ring lies between about 48 and 102 px from it.
+    xdotool mousemove --window "$win" 690 428
+    sleep 1
+    import -window root "$out/$theme-sunburst-hover.png"
+    xdotool click 1
+    xdotool mousemove --window "$win" 600 428
+    sleep 1
+    import -window root "$out/$theme-sunburst-inside.png"
+    # The legend (976, 108)-(1176, 508): moved by its header 100 px left and
+    # 60 px down, then made 100 px wider and 52 px taller by its bottom-left
+    # corner, now at (876, 568).
+    drag_to 1076 124 976 184
+    drag_to 878 566 778 618
+    xdotool mousemove --window "$win" 20 790
+    sleep 1
+    import -window root "$out/$theme-sunburst-legend.png"
+    echo "$theme: $(grep -A3 legend_size "$XDG_CONFIG_HOME/vellora/config.json" | tr -d '\n ')"
+    xdotool mousemove --window "$win" "$(view_x Treemap)" 66 && sleep 0.3
+    xdotool click 1
+    sleep 1
+    import -window root "$out/$theme-back-to-treemap.png"
+    kill -TERM "$pid"
+    wait "$pid" || true
+    rm -rf "$work"
+}
 
 shoot_theme() {
     local theme=$1 work
@@ -79,5 +156,8 @@ EOF
     rm -rf "$work"
 }
 
-for theme in Light Dark; do shoot_theme "$theme"; done
+if [ -z "${SUNBURST_ONLY:-}" ]; then
+    for theme in Light Dark; do shoot_theme "$theme"; done
+fi
+for theme in Light Dark; do shoot_sunburst "$theme"; done
 ls "$out"

@@ -72,6 +72,9 @@ void capture_geometry(AppState& app, const WindowGeometry& window) {
     }
     state.fullscreen = window.fullscreen;
     state.maximized = window.maximized;
+    // What is written must open again: a window dragged almost off every
+    // screen comes back where it can be seen.
+    state = clamp_window_state(state, window.monitors);
 }
 
 bool pointer_pressed() {

@@ -41,6 +41,12 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.view.hovered.reset();
     tab.view.context_target.reset();
     tab.view.treemap = TreemapViewState{};
+    SunburstViewState& sunburst = tab.view.sunburst;
+    sunburst.arcs.clear();
+    sunburst.legend.clear();
+    sunburst.built_for.reset();
+    sunburst.hovered.reset();
+    sunburst.legend_scroll = 0;
     tab.view.lists_dirty = true;
     reset_layout(tab.view.layout, layout_seconds(now));
     mark_layout_dirty(tab);
@@ -118,6 +124,12 @@ DrainResult drain_scan_messages(Tab& tab, Instant now) {
 
 namespace {
 
+// The hover of `node` starts fading out (as the views' set_hover with false).
+void end_hover(TreemapViewState& st, uint64_t node, double now) {
+    const auto it = st.hover_fades.find(node);
+    if (it != st.hover_fades.end() && it->second.hovered) it->second = HoverFade{now, false};
+}
+
 void after_navigation(Tab& tab, Instant now) {
     tab.view.layout.current = tab.current;
     tab.view.lists_dirty = true;
@@ -128,6 +140,21 @@ void after_navigation(Tab& tab, Instant now) {
 }
 
 }  // namespace
+
+void set_view_mode(Tab& tab, ViewMode mode, Instant now) {
+    if (tab.view.view_mode == mode) return;
+    const double secs = layout_seconds(now);
+    TreemapViewState& treemap = tab.view.treemap;
+    if (treemap.hovered) end_hover(treemap, treemap.hovered->node, secs);
+    treemap.hovered.reset();
+    treemap.click = ClickRecord{};
+    treemap.zoom.started.reset();
+    if (tab.view.sunburst.hovered) end_hover(treemap, *tab.view.sunburst.hovered, secs);
+    tab.view.sunburst.hovered.reset();
+    tab.view.sunburst.legend_drag.reset();
+    tab.view.view_mode = mode;
+    force_relayout(tab.view.layout);
+}
 
 void go_back(Tab& tab, Instant now) {
     if (tab.back_stack.empty()) return;

@@ -9,6 +9,7 @@
 #include "gui/shell/clock.h"
 #include "layout/layout_state.h"
 #include "gui/tabs/scan_source.h"
+#include "gui/views/sunburst/sunburst_state.h"
 #include "gui/views/treemap/treemap_state.h"
 #include "gui/views/view_mode.h"
 #include "tree/fs_info.h"
@@ -35,6 +36,7 @@ struct TabView {
     std::optional<uint64_t> hovered;
     std::optional<ContextTarget> context_target;  // the context menu is open on it
     TreemapViewState treemap;
+    SunburstViewState sunburst;
     std::vector<std::string> include_patterns;
     std::vector<std::string> exclude_patterns;
     std::optional<std::string> filter_input;
@@ -102,6 +104,11 @@ struct DrainResult {
 
 // Applies up to MAX_MESSAGES_PER_FRAME messages of the tab's scan to its tree.
 DrainResult drain_scan_messages(Tab& tab, Instant now);
+
+// Shows another view. The treemap and the sunburst share the relayout
+// bookkeeping, so the view switched to is always rebuilt; what the pointer was
+// over in the view left behind stops being hovered.
+void set_view_mode(Tab& tab, ViewMode mode, Instant now);
 
 // Going back one level, and opening a folder (no-op unless it is a folder).
 void go_back(Tab& tab, Instant now);

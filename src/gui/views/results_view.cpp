@@ -1,14 +1,24 @@
 #include "gui/views/results_view.h"
 
+#include "gui/views/sunburst/sunburst_view.h"
 #include "gui/views/treemap/treemap_view.h"
 
 namespace vellora {
 
 std::optional<ContentAction> draw_results_body(AppState& app, Tab& tab, ImVec2 min, ImVec2 max,
                                                Instant now) {
-    // The sunburst and the lists draw into the same area once they exist;
-    // until then every view mode shows the treemap.
-    return draw_treemap(app, tab, Rect{min.x, min.y, max.x, max.y}, now);
+    const Rect area{min.x, min.y, max.x, max.y};
+    switch (tab.view.view_mode) {
+        case ViewMode::Treemap:
+            return draw_treemap(app, tab, area, now);
+        case ViewMode::Sunburst:
+            return draw_sunburst(app, tab, area, now);
+        case ViewMode::Pyramid:
+            // The folder and file lists draw here once they exist; until
+            // then this mode leaves the area empty.
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace vellora

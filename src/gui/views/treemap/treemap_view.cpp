@@ -1,14 +1,11 @@
 #include "gui/views/treemap/treemap_view.h"
 
-#include <cfloat>
-
 #include <fmt/format.h>
 
 #include "cli/format.h"
 #include "gui/file_actions/context_menu.h"
-#include "gui/platform/fonts.h"
 #include "layout/layout_animation.h"
-#include "gui/drawing/rich_text.h"
+#include "gui/views/node_tooltip.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
 #include "gui/shell/ui_language.h"
@@ -17,9 +14,6 @@ namespace vellora {
 namespace {
 
 constexpr Colour kHint = Colour::hex(0x64748b);
-constexpr Colour kAccent = Colour::hex(0x22d3ee);
-constexpr Colour kFailure = Colour::hex(0xf43f5e);
-constexpr float kTooltipSize = 13;
 
 void update_hover(Tab& tab, const std::optional<PlacedItem>& hit, double now) {
     TreemapViewState& st = tab.view.treemap;
@@ -44,65 +38,21 @@ std::optional<size_t> item_drawn_last(const Tab& tab, const Layout& layout) {
     return std::nullopt;
 }
 
-class TooltipWriter {
-  public:
-    TooltipWriter(AppState& app, float wrap) : app_(app), wrap_(wrap) {}
-    void line(std::string_view text, Colour colour, float size = kTooltipSize) {
-        if (app_.services.textures) {
-            rich_text_item(font_at(size), size, colour, text, wrap_, app_.icon_cache,
-                           *app_.services.textures);
-        } else {
-            ImGui::PushFont(font_at(size));
-            ImGui::PushStyleColor(ImGuiCol_Text, colour.vec4());
-            ImGui::TextUnformatted(text.data(), text.data() + text.size());
-            ImGui::PopStyleColor();
-            ImGui::PopFont();
-        }
-    }
-    void gap() { ImGui::Dummy(ImVec2(0, 4)); }
-
-  private:
-    AppState& app_;
-    float wrap_;
-};
-
 void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const Rect& area) {
-    const Translations& t = tr();
-    const float max_width = std::max(80.0f, area.width() - 40);
-    const Colour text = app.palette.text;
-    std::optional<GroupedChildren> group;
-    if (item.node == GROUP_NODE) {
-        const float a = rect_area(tab.view.treemap.hovered_container);
-        group = grouped_children(layout_source(tab), tab.view.layout, item.parent, a);
-        if (!group->has_group) return;
-    } else if (!tab.tree.contains(item.node)) {
+    if (item.node != GROUP_NODE) {
+        show_node_tooltip(app, tab, item.node, area);
         return;
     }
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(max_width, FLT_MAX));
-    ImGui::BeginTooltip();
-    TooltipWriter w(app, max_width - 16);
-    if (group) {
-        w.line(fmt::format("{} ({} {})", t.kind_folder, group->group_count, t.label_files), text);
-        w.line(fmt::format("{} {}", t.label_size, format_size(group->group_size)), text);
-        w.line(t.click_to_expand, kHint);
-    } else {
-        const NodeRef n = tab.tree[item.node];
-        w.line(n.is_dir() ? t.kind_folder : t.kind_file, kHint, 14);
-        w.line(n.name(), text);
-        w.gap();
-        w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size())), kAccent);
-        w.line(fmt::format("{} {}", t.label_size, format_size(n.size())), text);
-        if (n.is_dir()) {
-            w.gap();
-            w.line(fmt::format("{} {}", t.label_files, n.file_count()), text);
-            w.line(fmt::format("{} {}", t.label_folders, n.dir_count()), text);
-        }
-        if (n.status_kind() == StatusKind::Pending) {
-            w.line(t.status_scanning, kAccent);
-        } else if (n.status_kind() == StatusKind::Failed) {
-            w.line(fill(t.error_text, n.failure_message()), kFailure);
-        }
-    }
+    const Translations& t = tr();
+    const float a = rect_area(tab.view.treemap.hovered_container);
+    const GroupedChildren group =
+        grouped_children(layout_source(tab), tab.view.layout, item.parent, a);
+    if (!group.has_group) return;
+    const Colour text = app.palette.text;
+    TooltipWriter w(app, begin_view_tooltip(area));
+    w.line(fmt::format("{} ({} {})", t.kind_folder, group.group_count, t.label_files), text);
+    w.line(fmt::format("{} {}", t.label_size, format_size(group.group_size)), text);
+    w.line(t.click_to_expand, kHint);
     ImGui::EndTooltip();
 }
 

@@ -1,0 +1,70 @@
+#include "gui/views/node_tooltip.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include <fmt/format.h>
+
+#include "cli/format.h"
+#include "gui/drawing/rich_text.h"
+#include "gui/platform/fonts.h"
+#include "gui/shell/ui_language.h"
+
+namespace vellora {
+namespace {
+
+constexpr Colour kHint = Colour::hex(0x64748b);
+constexpr Colour kAccent = Colour::hex(0x22d3ee);
+constexpr Colour kFailure = Colour::hex(0xf43f5e);
+
+}  // namespace
+
+void TooltipWriter::line(std::string_view text, Colour colour, float size) {
+    if (app_.services.textures) {
+        rich_text_item(font_at(size), size, colour, text, wrap_, app_.icon_cache,
+                       *app_.services.textures);
+    } else {
+        ImGui::PushFont(font_at(size));
+        ImGui::PushStyleColor(ImGuiCol_Text, colour.vec4());
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        ImGui::PopStyleColor();
+        ImGui::PopFont();
+    }
+}
+
+void TooltipWriter::gap() {
+    ImGui::Dummy(ImVec2(0, 4));
+}
+
+float begin_view_tooltip(const Rect& area) {
+    const float max_width = std::max(80.0f, area.width() - 40);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(max_width, FLT_MAX));
+    ImGui::BeginTooltip();
+    return max_width - 16;
+}
+
+void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect& area) {
+    if (!tab.tree.contains(node)) return;
+    const Translations& t = tr();
+    const Colour text = app.palette.text;
+    const NodeRef n = tab.tree[node];
+    TooltipWriter w(app, begin_view_tooltip(area));
+    w.line(n.is_dir() ? t.kind_folder : t.kind_file, kHint, 14);
+    w.line(n.name(), text);
+    w.gap();
+    w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size())), kAccent);
+    w.line(fmt::format("{} {}", t.label_size, format_size(n.size())), text);
+    if (n.is_dir()) {
+        w.gap();
+        w.line(fmt::format("{} {}", t.label_files, n.file_count()), text);
+        w.line(fmt::format("{} {}", t.label_folders, n.dir_count()), text);
+    }
+    if (n.status_kind() == StatusKind::Pending) {
+        w.line(t.status_scanning, kAccent);
+    } else if (n.status_kind() == StatusKind::Failed) {
+        w.line(fill(t.error_text, n.failure_message()), kFailure);
+    }
+    ImGui::EndTooltip();
+}
+
+}  // namespace vellora

@@ -1,0 +1,168 @@
+#include "gui/views/sunburst/sunburst_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cli/format.h"
+#include "gui/drawing/text_fit.h"
+#include "gui/drawing/widgets.h"
+#include "gui/shell/ui_language.h"
+
+namespace vellora {
+namespace {
+
+constexpr Colour kLabel = Colour::hex(0xf8fafc);
+constexpr Colour kDisc = Colour::hex(0x32323c);
+constexpr Colour kDiscHovered = Colour::hex(0x464650);
+constexpr Colour kDiscOutline = Colour::hex(0x50505a);
+constexpr Colour kArrow = Colour::hex(0x9696a0);
+constexpr Colour kArrowHovered = Colour::hex(0xc8c8d2);
+constexpr Colour kCentreName = Colour::hex(0x94a3b8);
+constexpr Colour kCentreSize = Colour::hex(0x64748b);
+constexpr float kPushOut = 8;
+constexpr float kLabelMinSpan = 0.15f;
+constexpr float kLabelMinRing = 20;
+
+uint8_t lift(uint8_t c, float f) {
+    return static_cast<uint8_t>(std::clamp(c + f * (255.0f - c), 0.0f, 255.0f));
+}
+
+Colour scaled(Colour c, float f) {
+    auto ch = [f](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * f, 0.0f, 255.0f)); };
+    return Colour{ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
+// An annular sector as one triangle strip, then its outline: outer arc, inner
+// arc and the two radial edges.
+void draw_sector(ImDrawList* draw, ImVec2 c, float inner, float outer, float start, float span,
+                 Colour fill) {
+    const int n = std::clamp(static_cast<int>(std::ceil(outer * span / 4)), 8, 128);
+    ImVec2 in[129];
+    ImVec2 out[129];
+    for (int i = 0; i <= n; ++i) {
+        const float a = start + span * static_cast<float>(i) / static_cast<float>(n);
+        const float ca = std::cos(a);
+        const float sa = std::sin(a);
+        in[i] = ImVec2(c.x + ca * inner, c.y + sa * inner);
+        out[i] = ImVec2(c.x + ca * outer, c.y + sa * outer);
+    }
+    const ImU32 col = fill.im();
+    const ImVec2 uv = draw->_Data->TexUvWhitePixel;
+    draw->PrimReserve(n * 6, (n + 1) * 2);
+    const auto base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
+    for (int i = 0; i <= n; ++i) {
+        draw->PrimWriteVtx(out[i], uv, col);
+        draw->PrimWriteVtx(in[i], uv, col);
+    }
+    for (int i = 0; i < n; ++i) {
+        const auto o0 = static_cast<ImDrawIdx>(base + 2 * i);
+        draw->PrimWriteIdx(o0);
+        draw->PrimWriteIdx(static_cast<ImDrawIdx>(o0 + 1));
+        draw->PrimWriteIdx(static_cast<ImDrawIdx>(o0 + 2));
+        draw->PrimWriteIdx(static_cast<ImDrawIdx>(o0 + 1));
+        draw->PrimWriteIdx(static_cast<ImDrawIdx>(o0 + 3));
+        draw->PrimWriteIdx(static_cast<ImDrawIdx>(o0 + 2));
+    }
+    // The outline as one closed path: along the outer circle, back along the
+    // inner one.
+    for (int i = 0; i <= n; ++i) draw->PathLineTo(out[i]);
+    for (int i = n; i >= 0; --i) draw->PathLineTo(in[i]);
+    draw->PathStroke(scaled(fill, 0.7f).im(), ImDrawFlags_Closed, 1.0f);
+}
+
+void draw_label(ImDrawList* draw, const Tab& tab, const SunburstArc& arc, ImVec2 c, float push) {
+    const float ring = arc.outer_radius - arc.inner_radius;
+    if (arc.span() <= kLabelMinSpan || ring <= kLabelMinRing || !tab.tree.contains(arc.node)) {
+        return;
+    }
+    const size_t budget = std::max<size_t>(4, static_cast<size_t>(std::floor(ring / 7)));
+    const std::string name = truncate_end(tab.tree[arc.node].name(), budget);
+    if (name.empty()) return;
+    const float m = arc.middle_angle();
+    const float r = push + (arc.inner_radius + arc.outer_radius) / 2;
+    const float size = 10;
+    const ImVec2 at(c.x + std::cos(m) * r, c.y + std::sin(m) * r);
+    draw_text(draw, size,
+              ImVec2(std::round(at.x - text_width(size, name) / 2), std::round(at.y - size / 2)),
+              kLabel, name);
+}
+
+// Text centred on a point, both ways.
+void text_at(ImDrawList* draw, float size, float x, float y, Colour colour, std::string_view text) {
+    draw_text(draw, size,
+              ImVec2(std::round(x - text_width(size, text) / 2), std::round(y - size / 2)), colour,
+              text);
+}
+
+}  // namespace
+
+Colour to_colour(ArcRgb rgb) {
+    return Colour{rgb.r, rgb.g, rgb.b, 255};
+}
+
+std::pair<size_t, size_t> highlighted_range(const std::vector<SunburstArc>& arcs,
+                                            std::optional<uint64_t> hovered) {
+    if (!hovered) return {0, 0};
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        if (arcs[i].node != *hovered) continue;
+        size_t end = i + 1;
+        while (end < arcs.size() && arcs[end].depth > arcs[i].depth) ++end;
+        return {i, end};
+    }
+    return {0, 0};
+}
+
+void draw_rings(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, float glow) {
+    const std::vector<SunburstArc>& arcs = tab.view.sunburst.arcs;
+    const auto [first, last] = highlighted_range(arcs, tab.view.sunburst.hovered);
+    const ImVec2 c(g.cx, g.cy);
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        if (i >= first && i < last) continue;
+        const SunburstArc& a = arcs[i];
+        draw_sector(draw, c, a.inner_radius, a.outer_radius, a.start_angle, a.span(),
+                    to_colour(arc_colour(a.is_dir, a.depth, a.middle_angle())));
+    }
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        if (i < first || i >= last) draw_label(draw, tab, arcs[i], c, 0);
+    }
+    const float push = kPushOut * glow;
+    for (size_t i = first; i < last; ++i) {
+        const SunburstArc& a = arcs[i];
+        const Colour base = to_colour(arc_colour(a.is_dir, a.depth, a.middle_angle()));
+        const float f = (i == first ? 0.25f : 0.1f) * glow;
+        const Colour fill{lift(base.r, f), lift(base.g, f), lift(base.b, f), 255};
+        draw_sector(draw, c, a.inner_radius + push, a.outer_radius + push, a.start_angle, a.span(),
+                    fill);
+    }
+    for (size_t i = first; i < last; ++i) draw_label(draw, tab, arcs[i], c, push);
+}
+
+void draw_centre(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, bool hovered) {
+    const float r0 = g.centre_radius;
+    const bool can_go_back = !tab.back_stack.empty();
+    const ImVec2 c(g.cx, g.cy);
+    const int segments = std::clamp(static_cast<int>(r0 / 2), 24, 96);
+    draw->AddCircleFilled(c, r0, (hovered && can_go_back ? kDiscHovered : kDisc).im(), segments);
+    draw->AddCircle(c, r0, kDiscOutline.im(), segments, 1.0f);
+    if (can_go_back) {
+        draw->AddTriangleFilled(
+            ImVec2(c.x + 0.12f * r0, c.y), ImVec2(c.x - 0.12f * r0, c.y - 0.2f * r0),
+            ImVec2(c.x - 0.12f * r0, c.y + 0.2f * r0), (hovered ? kArrowHovered : kArrow).im());
+    }
+    if (!tab.tree.contains(tab.current)) return;
+    const NodeRef folder = tab.tree[tab.current];
+    if (r0 > 30) {
+        const std::string name =
+            truncate_end(folder.name(), static_cast<size_t>(std::floor(r0 / 5)));
+        text_at(draw, 11, c.x, can_go_back ? c.y + 10 : c.y, kCentreName, name);
+    }
+    if (r0 > 50) {
+        text_at(draw, 10, c.x, can_go_back ? c.y + 24 : c.y + 14, kCentreSize,
+                format_size(size_in_mode(folder, tab.view.size_mode)));
+    }
+    if (can_go_back && r0 > 60) {
+        text_at(draw, 9, c.x, c.y + 40, kCentreSize, tr().sunburst_click_to_go_back);
+    }
+}
+
+}  // namespace vellora

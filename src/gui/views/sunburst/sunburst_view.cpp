@@ -1,0 +1,116 @@
+#include "gui/views/sunburst/sunburst_view.h"
+
+#include <cmath>
+
+#include "gui/file_actions/context_menu.h"
+#include "gui/views/node_tooltip.h"
+#include "gui/views/sunburst/sunburst_draw.h"
+#include "gui/views/sunburst/sunburst_legend.h"
+#include "gui/views/treemap/treemap_input.h"
+
+namespace vellora {
+namespace {
+
+constexpr float kMinSide = 50;
+
+void update_hover(Tab& tab, std::optional<uint64_t> node, double now) {
+    SunburstViewState& st = tab.view.sunburst;
+    TreemapViewState& fades = tab.view.treemap;
+    if (st.hovered && st.hovered != node) set_hover(fades, *st.hovered, false, now);
+    if (node) set_hover(fades, *node, true, now);
+    st.hovered = node;
+}
+
+bool is_folder(const Tab& tab, uint64_t node) {
+    return tab.tree.contains(node) && tab.tree[node].is_dir();
+}
+
+}  // namespace
+
+void update_sunburst(Tab& tab, const Rect& area, double now) {
+    LayoutState& layout = tab.view.layout;
+    if (!needs_relayout(layout, area, now)) return;
+    SunburstViewState& st = tab.view.sunburst;
+    layout.clear_caches();
+    const SunburstGeometry g = sunburst_geometry(area, st.params);
+    const SizeMode mode = tab.view.size_mode;
+    st.arcs = sunburst_arcs(tab.tree, mode, st.params, tab.current, g);
+    st.legend = LegendRows(tab.tree, mode, tab.current);
+    if (st.built_for != tab.current) st.legend_scroll = 0;
+    st.built_for = tab.current;
+    layout.last_layout_rect = area;
+    layout.last_layout_at = now;
+    layout.layout_dirty = false;
+}
+
+std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& area, Instant now) {
+    if (area.width() < kMinSide || area.height() < kMinSide) return std::nullopt;
+    if (tab.tree.empty() || !tab.tree.contains(tab.current)) return std::nullopt;
+    SunburstViewState& st = tab.view.sunburst;
+    const double secs = layout_seconds(now);
+    update_sunburst(tab, area, secs);
+    const SunburstGeometry g = sunburst_geometry(area, st.params);
+
+    // What the pointer is over. While the context menu is open the view does
+    // not react to it.
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool menu_open = tab.view.context_target.has_value();
+    const bool over_view = ImGui::IsWindowHovered() && rect_contains(area, mouse.x, mouse.y);
+    const bool pointer_in = !menu_open && over_view;
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(ImVec2(area.min_x, area.min_y), ImVec2(area.max_x, area.max_y), true);
+    // The legend lies above the rings, so it takes the pointer first; it is
+    // drawn after them below.
+    const float dx = mouse.x - g.cx;
+    const float dy = mouse.y - g.cy;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    ImDrawListSplitter layers;
+    layers.Split(draw, 2);
+    layers.SetCurrentChannel(draw, 1);
+    const LegendResult legend = draw_legend(app, tab, area, pointer_in);
+    layers.SetCurrentChannel(draw, 0);
+
+    const bool rings_get_pointer = pointer_in && !legend.pointer_over;
+    const bool centre_hovered = rings_get_pointer && d < g.centre_radius;
+    std::optional<size_t> hit;
+    if (rings_get_pointer && !centre_hovered) hit = arc_at(st.arcs, dx, dy);
+    if (!menu_open) update_hover(tab, hit ? std::optional(st.arcs[*hit].node) : std::nullopt, secs);
+    if (prune_hover_fades(tab.view.treemap, secs) && !tab.scanning) app.frame_requested = true;
+    if (centre_hovered || (hit && st.arcs[*hit].is_dir))
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+
+    const float glow =
+        st.hovered ? hover_progress(tab.view.treemap, *st.hovered, true, secs).glow : 0.0f;
+    draw_rings(draw, tab, g, glow);
+    draw_centre(draw, tab, g, centre_hovered);
+    layers.Merge(draw);
+    draw->PopClipRect();
+
+    // A secondary click on an arc or a legend row opens the menu there.
+    const bool menu_shown = show_context_menu(app);
+    if (over_view && !tab.view.context_target) {
+        if (legend.context) {
+            tab.view.context_target = legend.context;
+        } else if (rings_get_pointer && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hit &&
+                   tab.tree.contains(st.arcs[*hit].node)) {
+            tab.view.context_target = ContextTarget{st.arcs[*hit].node, mouse.x, mouse.y};
+        }
+    }
+    if (menu_shown) return std::nullopt;
+
+    std::optional<ContentAction> action;
+    if (legend.open_folder && is_folder(tab, *legend.open_folder)) {
+        action = content_action::Navigate{*legend.open_folder};
+    } else if (rings_get_pointer && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        if (centre_hovered) {
+            if (!tab.back_stack.empty()) action = content_action::GoBack{};
+        } else if (hit && is_folder(tab, st.arcs[*hit].node)) {
+            action = content_action::Navigate{st.arcs[*hit].node};
+        }
+    }
+    if (st.hovered && !tab.view.context_target) show_node_tooltip(app, tab, *st.hovered, area);
+    return action;
+}
+
+}  // namespace vellora
