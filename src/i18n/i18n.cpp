@@ -149,6 +149,8 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"toast_manual_hdd", &Translations::toast_manual_hdd},
     {"history_entry_fallback", &Translations::history_entry_fallback},
     {"sunburst_click_to_go_back", &Translations::sunburst_click_to_go_back},
+    // Scan duration in the status bar.
+    {"duration_seconds", &Translations::duration_seconds},
 }};
 
 // Every text field must be listed above: a field added to the record without

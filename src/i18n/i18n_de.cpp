@@ -141,6 +141,8 @@ constinit const Translations kGerman = {
     .toast_manual_hdd = "HDD-Modus wird verwendet (manuell gewählt)",
     .history_entry_fallback = "Eintrag",
     .sunburst_click_to_go_back = "← Klicken zum Zurückgehen",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} Sek.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -138,6 +138,8 @@ constinit const Translations kEnglish = {
     .toast_manual_hdd = "Using HDD mode (selected manually)",
     .history_entry_fallback = "entry",
     .sunburst_click_to_go_back = "← Click to go back",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} sec.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

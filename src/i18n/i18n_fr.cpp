@@ -142,6 +142,8 @@ constinit const Translations kFrench = {
     .toast_manual_hdd = "Mode HDD utilisé (choisi manuellement)",
     .history_entry_fallback = "entrée",
     .sunburst_click_to_go_back = "← Cliquer pour revenir",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} s",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -141,6 +141,8 @@ constinit const Translations kItalian = {
     .toast_manual_hdd = "Modalità HDD in uso (selezionata manualmente)",
     .history_entry_fallback = "voce",
     .sunburst_click_to_go_back = "← Clicca per tornare indietro",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} sec.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -140,6 +140,8 @@ constinit const Translations kDutch = {
     .toast_manual_hdd = "HDD-modus in gebruik (handmatig gekozen)",
     .history_entry_fallback = "item",
     .sunburst_click_to_go_back = "← Klik om terug te gaan",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} sec.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -140,6 +140,8 @@ constinit const Translations kPortuguese = {
     .toast_manual_hdd = "Usando o modo HDD (selecionado manualmente)",
     .history_entry_fallback = "entrada",
     .sunburst_click_to_go_back = "← Clique para voltar",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} seg.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -139,6 +139,8 @@ constinit const Translations kRussian = {
     .toast_manual_hdd = "Используется HDD режим (выбран вручную)",
     .history_entry_fallback = "запись",
     .sunburst_click_to_go_back = "← Клик для возврата",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} сек.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

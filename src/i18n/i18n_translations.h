@@ -138,12 +138,15 @@ struct Translations {
     const char* history_entry_fallback;     // "entry"
     const char* sunburst_click_to_go_back;  // "← Click to go back"
 
+    // Scan duration in the status bar.
+    const char* duration_seconds;  // "{} sec."
+
     PluralFunction plural_files;
     PluralFunction plural_folders;
     PluralFunction plural_days;
 };
 
-inline constexpr size_t kTranslationTextCount = 116;
+inline constexpr size_t kTranslationTextCount = 117;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).
