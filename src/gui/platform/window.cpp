@@ -80,13 +80,19 @@ struct WindowCallbacks {
     static void deliver(GLFWwindow* w, const PacedEvent& e) {
         if (e.kind == PacedEvent::Char) {
             ImGui_ImplGlfw_CharCallback(w, e.codepoint);
+        } else if (e.kind == PacedEvent::MouseButton) {
+            // The buttons reach the toolkit in begin_frame, not through its
+            // backend, which would read the live state and merge clicks.
+            owner(w)->buttons_.apply(e, GLFW_RELEASE);
         } else {
             ImGui_ImplGlfw_KeyCallback(w, e.key, e.scancode, e.action, e.mods);
         }
     }
     static void mouse_button(GLFWwindow* w, int button, int action, int mods) {
-        ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
-        owner(w)->had_input_ = true;
+        Window* self = owner(w);
+        self->had_input_ = true;
+        PacedEvent event{PacedEvent::MouseButton, button, 0, action, mods, 0};
+        if (self->pacer_.offer(event)) deliver(w, event);
     }
     static void scroll(GLFWwindow* w, double x, double y) {
         ImGui_ImplGlfw_ScrollCallback(w, x, y);
@@ -207,6 +213,8 @@ void Window::wait(const RepaintRequest& request) {
 FrameInput Window::begin_frame(bool look_for_drags) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    for (int i = 0; i < PacedButtons::kCount; ++i) io.MouseDown[i] = buttons_.down[i];
     ImGui::NewFrame();
     FrameInput input = std::move(pending_);
     pending_ = FrameInput{};
@@ -234,8 +242,8 @@ FrameInput Window::begin_frame(bool look_for_drags) {
 
 void Window::end_frame() {
     ImGui::Render();
-    // Key events held back for this frame reach the toolkit for the next one,
-    // which follows at once.
+    // Key and button events held back for this frame reach the toolkit for
+    // the next one, which follows at once.
     const std::vector<PacedEvent> released = pacer_.frame_done();
     for (const PacedEvent& e : released) WindowCallbacks::deliver(window_, e);
     if (!released.empty() || pacer_.holding()) had_input_ = true;

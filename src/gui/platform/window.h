@@ -45,6 +45,7 @@ class Window {
     bool had_input_ = false;
     // Lets each key change state at most once per frame.
     InputPacer pacer_{2};  // GLFW_REPEAT
+    PacedButtons buttons_;  // mouse buttons as the paced events left them
 };
 
 }  // namespace vellora

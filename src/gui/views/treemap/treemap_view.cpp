@@ -17,8 +17,6 @@ namespace vellora {
 namespace {
 
 constexpr Colour kHint = Colour::hex(0x64748b);
-constexpr Colour kAccent = Colour::hex(0x22d3ee);
-constexpr Colour kFailure = Colour::hex(0xf43f5e);
 constexpr float kTooltipSize = 13;
 
 void update_hover(Tab& tab, std::optional<TreemapItem> now_hovered, double now) {
@@ -66,6 +64,10 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
     const Translations& t = tr();
     const float max_width = std::max(80.0f, area.width() - 40);
     const Colour text = app.palette.text;
+    // The bright cyan and red of the dark theme; on the light theme's pale
+    // tooltip the palette holds darker ones that stay readable.
+    const Colour accent = app.palette.accent_bright;
+    const Colour failure = app.palette.danger;
     std::optional<GroupedChildren> group;
     if (item.node == GROUP_NODE) {
         const float a = group_area(tab, item.parent, rect_area(area));
@@ -78,7 +80,9 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
     ImGui::BeginTooltip();
     TooltipWriter w(app, max_width - 16);
     if (group) {
-        w.line(fmt::format("{} ({} {})", t.kind_folder, group->group_count, t.label_files), text);
+        const uint64_t files = group->group_count;
+        w.line(fmt::format("{} ({} {})", t.kind_folder, group_thousands(files), t.plural_files(files)),
+               text);
         w.line(fmt::format("{} {}", t.label_size, format_size(group->group_size)), text);
         w.line(t.click_to_expand, kHint);
     } else {
@@ -86,17 +90,17 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
         w.line(n.is_dir() ? t.kind_folder : t.kind_file, kHint, 14);
         w.line(n.name(), text);
         w.gap();
-        w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size())), kAccent);
+        w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size())), accent);
         w.line(fmt::format("{} {}", t.label_size, format_size(n.size())), text);
         if (n.is_dir()) {
             w.gap();
-            w.line(fmt::format("{} {}", t.label_files, n.file_count()), text);
-            w.line(fmt::format("{} {}", t.label_folders, n.dir_count()), text);
+            w.line(fmt::format("{} {}", t.label_files, group_thousands(n.file_count())), text);
+            w.line(fmt::format("{} {}", t.label_folders, group_thousands(n.dir_count())), text);
         }
         if (n.status_kind() == StatusKind::Pending) {
-            w.line(t.status_scanning, kAccent);
+            w.line(t.status_scanning, accent);
         } else if (n.status_kind() == StatusKind::Failed) {
-            w.line(fill(t.error_text, n.failure_message()), kFailure);
+            w.line(fill(t.error_text, n.failure_message()), failure);
         }
     }
     ImGui::EndTooltip();
@@ -156,10 +160,11 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     // Layout, and what the pointer is over.
     const LayoutSource src = layout_source(tab);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    // While the context menu is open the map does not react to the pointer:
-    // no hover, no click, no tooltip.
+    // While the context menu or a modal dialog is open the map does not react
+    // to the pointer: no hover, no click, no tooltip.
     const bool menu_open = tab.view.context_target.has_value();
-    const bool over_map = ImGui::IsWindowHovered() && rect_contains(area, mouse.x, mouse.y);
+    const bool over_map = ImGui::IsWindowHovered() && rect_contains(area, mouse.x, mouse.y) &&
+                          !modal_dialog_open(app);
     const bool pointer_in = !menu_open && over_map;
     const bool zooming = st.zoom.started.has_value();
     if (zooming) {
@@ -208,6 +213,9 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
             tab.view.context_target = ContextTarget{hit->node, mouse.x, mouse.y};
         }
     }
+    // A pending single click needs frames until it fires, and the frame after
+    // it fires shows what it changed.
+    if (st.click.pending) app.frame_requested = true;
     if (menu_shown) return std::nullopt;
     if (st.zoom.started) {
         if (elapsed(*st.zoom.started, secs) >= kZoomDuration) {
@@ -216,8 +224,10 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
             app.frame_requested = true;
         }
     }
-    if (const auto due = take_due_click(st, secs)) perform_single_click(tab, *due);
-    if (st.click.pending) app.frame_requested = true;
+    if (const auto due = take_due_click(st, secs)) {
+        perform_single_click(tab, *due);
+        app.frame_requested = true;
+    }
     if (!st.zoom.started && pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         const auto hit = hit_test_click(tab, tab.view.layout.layout, tab.current, mouse.x, mouse.y);
         if (hit && register_click(st, hit->item.node, hit->item.parent, secs)) {
