@@ -1,5 +1,7 @@
 #include "gui/platform/window.h"
 
+#include <utility>
+
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -8,6 +10,7 @@
 #include "gui/platform/drag_probe.h"
 #include "gui/drawing/icons.h"
 #include "gui/shell/input_pacing.h"
+#include "gui/shell/press_time.h"
 #include "gui/drawing/svg_raster.h"
 
 namespace vellora {
@@ -83,7 +86,9 @@ struct WindowCallbacks {
         } else if (e.kind == PacedEvent::MouseButton) {
             // The buttons reach the toolkit in begin_frame, not through its
             // backend, which would read the live state and merge clicks.
-            owner(w)->buttons_.apply(e, GLFW_RELEASE);
+            Window* self = owner(w);
+            self->buttons_.apply(e, GLFW_RELEASE);
+            if (e.key == GLFW_MOUSE_BUTTON_LEFT && e.action == GLFW_PRESS) self->press_at_ = e.at;
         } else {
             ImGui_ImplGlfw_KeyCallback(w, e.key, e.scancode, e.action, e.mods);
         }
@@ -91,7 +96,7 @@ struct WindowCallbacks {
     static void mouse_button(GLFWwindow* w, int button, int action, int mods) {
         Window* self = owner(w);
         self->had_input_ = true;
-        PacedEvent event{PacedEvent::MouseButton, button, 0, action, mods, 0};
+        PacedEvent event{PacedEvent::MouseButton, button, 0, action, mods, 0, Clock::now()};
         if (self->pacer_.offer(event)) deliver(w, event);
     }
     static void scroll(GLFWwindow* w, double x, double y) {
@@ -216,6 +221,19 @@ FrameInput Window::begin_frame(bool look_for_drags) {
     ImGuiIO& io = ImGui::GetIO();
     for (int i = 0; i < PacedButtons::kCount; ++i) io.MouseDown[i] = buttons_.down[i];
     ImGui::NewFrame();
+    // A press held back by the pacing is shown late; double clicks are timed
+    // by when it happened, and a click waiting to tell single from double
+    // knows that another press is on its way.
+    PrimaryPresses presses;
+    presses.shown = std::exchange(press_at_, std::nullopt);
+    for (const PacedEvent& e : pacer_.held()) {
+        if (e.kind == PacedEvent::MouseButton && e.key == GLFW_MOUSE_BUTTON_LEFT &&
+            e.action == GLFW_PRESS) {
+            presses.waiting = e.at;
+            break;
+        }
+    }
+    set_primary_presses(presses);
     FrameInput input = std::move(pending_);
     pending_ = FrameInput{};
     input.now = Clock::now();

@@ -46,6 +46,7 @@ class Window {
     // Lets each key change state at most once per frame.
     InputPacer pacer_{2};  // GLFW_REPEAT
     PacedButtons buttons_;  // mouse buttons as the paced events left them
+    std::optional<Instant> press_at_;  // the primary press the next frame shows
 };
 
 }  // namespace vellora

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "gui/shell/clock.h"
+
 namespace vellora {
 
 // One input event of the window layer: a key changing state (or repeating),
@@ -16,6 +18,7 @@ struct PacedEvent {
     int action = 0;  // the window layer's press / release / repeat value
     int mods = 0;
     unsigned codepoint = 0;
+    Instant at{};  // when it happened, for presses that are timed
 };
 
 // The toolkit reads key and mouse button state only when a frame begins, so
@@ -38,6 +41,8 @@ class InputPacer {
     // toolkit before the next frame, in order.
     std::vector<PacedEvent> frame_done();
     bool holding() const { return !held_.empty(); }
+    // The events waiting for a later frame, in order.
+    const std::vector<PacedEvent>& held() const { return held_; }
 
   private:
     // Whether the event may pass in the current frame round, noting the key

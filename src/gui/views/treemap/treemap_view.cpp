@@ -11,6 +11,7 @@
 #include "gui/drawing/rich_text.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
+#include "gui/shell/press_time.h"
 #include "gui/shell/ui_language.h"
 
 namespace vellora {
@@ -224,13 +225,22 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
             app.frame_requested = true;
         }
     }
-    if (const auto due = take_due_click(st, secs)) {
+    // Presses are timed by when they happened: on slow frames the second
+    // press of a double click is shown a frame or two later. The pending
+    // click fires only if it was due before the next press.
+    const bool pressing =
+        !st.zoom.started && pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    const PrimaryPresses presses = primary_presses();
+    const double pressed = layout_seconds(presses.shown.value_or(now));
+    double due_by = pressing ? std::min(secs, pressed) : secs;
+    if (presses.waiting) due_by = std::min(due_by, layout_seconds(*presses.waiting));
+    if (const auto due = take_due_click(st, due_by)) {
         perform_single_click(tab, *due);
         app.frame_requested = true;
     }
-    if (!st.zoom.started && pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    if (pressing) {
         const auto hit = hit_test_click(tab, tab.view.layout.layout, tab.current, mouse.x, mouse.y);
-        if (hit && register_click(st, hit->item.node, hit->item.parent, secs)) {
+        if (hit && register_click(st, hit->item.node, hit->item.parent, pressed)) {
             perform_double_click(tab, *hit, area, now);
         }
         if (st.click.pending) app.frame_requested = true;

@@ -3,12 +3,14 @@
 // back, the secondary click, and a map that ignores the pointer while zooming
 // or scanning.
 #include <cmath>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "gui/shell/app_actions.h"
 #include "gui/harness.h"
 #include "gui/shell/input_pacing.h"
+#include "gui/shell/press_time.h"
 #include "gui/shell/ui_language.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
@@ -303,26 +305,44 @@ TEST(TreemapClicks, ADelayedSingleClickAsksForTheFrameThatShowsIt) {
         << "the frame that expanded the folder was drawn before it; the next one shows it";
 }
 
-TEST(TreemapClicks, ADoubleClickWhosePressesShareOneFrameStillEntersTheFolder) {
+TEST(TreemapClicks, ADoubleClickWhosePressesShareOneSlowFrameStillEntersTheFolder) {
     Harness h(fake_scans());
     Tab& tab = scanned_tab(h);
     h.move_to(centre_of(tab, kAlpha));
-    // Press, release, press, release, all while one frame is being drawn: the
-    // window paces them as it does with keys.
+    // Press, release, press, release 30 ms apart, all while one frame is
+    // drawn, on a machine whose frames take 150 ms: the window paces them as
+    // it does with keys, and the second press, shown 300 ms after the first,
+    // is timed by when it happened.
     constexpr int kRelease = 0;
     InputPacer pacer(2);
     PacedButtons buttons;
+    std::optional<Instant> press_at;
+    auto deliver = [&](const PacedEvent& e) {
+        buttons.apply(e, kRelease);
+        if (e.action != kRelease) press_at = e.at;
+    };
+    const Instant start = h.now() + 5ms;
+    int n = 0;
     for (const int action : {1, kRelease, 1, kRelease}) {
-        const PacedEvent e{PacedEvent::MouseButton, 0, 0, action, 0, 0};
-        if (pacer.offer(e)) buttons.apply(e, kRelease);
+        const PacedEvent e{PacedEvent::MouseButton, 0, 0, action, 0, 0, start + 30ms * n++};
+        if (pacer.offer(e)) deliver(e);
     }
     int frames = 0;
     do {
         ImGui::GetIO().MouseDown[0] = buttons.down[0];
-        h.frame();
+        PrimaryPresses presses{std::exchange(press_at, std::nullopt), std::nullopt};
+        for (const PacedEvent& e : pacer.held()) {
+            if (e.action != kRelease) {
+                presses.waiting = e.at;
+                break;
+            }
+        }
+        set_primary_presses(presses);
+        h.frame({}, 150ms);
         ++frames;
-        for (const PacedEvent& e : pacer.frame_done()) buttons.apply(e, kRelease);
+        for (const PacedEvent& e : pacer.frame_done()) deliver(e);
     } while (pacer.holding() || ImGui::GetIO().MouseDown[0]);
+    set_primary_presses({});
     EXPECT_EQ(frames, 4);
     EXPECT_EQ(tab.current, kAlpha) << "two presses within the double-click window";
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty()) << "no single click on the way";
