@@ -96,7 +96,9 @@ struct WindowCallbacks {
     static void mouse_button(GLFWwindow* w, int button, int action, int mods) {
         Window* self = owner(w);
         self->had_input_ = true;
-        PacedEvent event{PacedEvent::MouseButton, button, 0, action, mods, 0, Clock::now()};
+        const Instant at =
+            self->button_times_.take(button, action == GLFW_PRESS).value_or(Clock::now());
+        PacedEvent event{PacedEvent::MouseButton, button, 0, action, mods, 0, at};
         if (self->pacer_.offer(event)) deliver(w, event);
     }
     static void scroll(GLFWwindow* w, double x, double y) {
@@ -203,8 +205,18 @@ Window::~Window() {
 void Window::wait(const RepaintRequest& request) {
     // After input the toolkit needs one more frame to settle (hover states,
     // popups opened by a click), so that frame follows at once.
+    // Button events are timed by the server before they are read: those that
+    // came in during a slow frame are read together, long after they happened.
     if (had_input_ || request.kind == RepaintRequest::Now) {
         had_input_ = false;
+        button_times_.peek();
+        glfwPollEvents();
+        return;
+    }
+    std::optional<Clock::duration> timeout;
+    if (request.kind == RepaintRequest::After) timeout = request.delay;
+    if (button_times_.wait_for_x(timeout)) {
+        button_times_.peek();
         glfwPollEvents();
         return;
     }
