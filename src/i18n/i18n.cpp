@@ -151,6 +151,8 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"sunburst_click_to_go_back", &Translations::sunburst_click_to_go_back},
     // File actions on names whose raw bytes are unknown.
     {"file_action_raw_unknown", &Translations::file_action_raw_unknown},
+    // Scan duration in the status bar.
+    {"duration_seconds", &Translations::duration_seconds},
 }};
 
 // Every text field must be listed above: a field added to the record without

@@ -143,6 +143,8 @@ constinit const Translations kGerman = {
     .sunburst_click_to_go_back = "← Klicken zum Zurückgehen",
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "Aktion mit «{}» nicht möglich: Die genauen Bytes des Namens sind unbekannt. Scannen Sie den Ordner erneut.",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} Sek.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

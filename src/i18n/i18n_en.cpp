@@ -140,6 +140,8 @@ constinit const Translations kEnglish = {
     .sunburst_click_to_go_back = "← Click to go back",
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "Cannot act on «{}»: the exact bytes of its name are not known. Scan the folder again.",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} sec.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -142,6 +142,8 @@ constinit const Translations kSpanish = {
     .sunburst_click_to_go_back = "← Haz clic para volver",
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "No se puede actuar sobre «{}»: se desconocen los bytes exactos de su nombre. Vuelva a escanear la carpeta.",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} seg.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -144,6 +144,8 @@ constinit const Translations kFrench = {
     .sunburst_click_to_go_back = "← Cliquer pour revenir",
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "Action impossible sur «{}» : les octets exacts de son nom sont inconnus. Analysez à nouveau le dossier.",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} s",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -142,6 +142,8 @@ constinit const Translations kDutch = {
     .sunburst_click_to_go_back = "← Klik om terug te gaan",
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "Kan niets doen met «{}»: de exacte bytes van de naam zijn onbekend. Scan de map opnieuw.",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} sec.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -142,6 +142,8 @@ constinit const Translations kPolish = {
     .sunburst_click_to_go_back = "← Kliknij, aby wrócić",
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "Nie można wykonać działania na «{}»: dokładne bajty nazwy są nieznane. Przeskanuj folder ponownie.",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} sek.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

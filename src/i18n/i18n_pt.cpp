@@ -142,6 +142,8 @@ constinit const Translations kPortuguese = {
     .sunburst_click_to_go_back = "← Clique para voltar",
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "Não é possível agir sobre «{}»: os bytes exatos do nome são desconhecidos. Analise a pasta novamente.",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} seg.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -141,6 +141,8 @@ constinit const Translations kRussian = {
     .sunburst_click_to_go_back = "← Клик для возврата",
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "Действие с «{}» невозможно: точные байты его имени неизвестны. Просканируйте папку заново.",
+    // Scan duration in the status bar.
+    .duration_seconds = "{} сек.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -140,6 +140,8 @@ struct Translations {
 
     // File actions on names whose raw bytes are unknown.
     const char* file_action_raw_unknown;  // "Cannot act on «{}»: the exact bytes of its name …"
+    // Scan duration in the status bar.
+    const char* duration_seconds;  // "{} sec."
 
     PluralFunction plural_files;
     PluralFunction plural_folders;

@@ -140,7 +140,7 @@ bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text
 // Item 7: the number of skipped folders, opening their list.
 void skipped_item(const ThemePalette& p, const Tab& tab) {
     const Translations& t = tr();
-    const std::string text = fmt::format("{} {}", t.label_excluded, tab.skipped.size());
+    const std::string text = fmt::format("{} {}", t.label_excluded, group_thousands(tab.skipped.size()));
     ImGui::PushStyleColor(ImGuiCol_Text, p.warning.vec4());
     if (ImGui::Selectable(text.c_str(), false, ImGuiSelectableFlags_None,
                           ImGui::CalcTextSize(text.c_str()))) {
@@ -175,7 +175,7 @@ void skipped_item(const ThemePalette& p, const Tab& tab) {
 }  // namespace
 
 std::string format_duration(double seconds) {
-    return fmt::format("{:.2f} sec.", seconds);
+    return fill(tr().duration_seconds, fmt::format("{:.2f}", seconds));
 }
 
 std::string format_scan_date(const Timestamp& t) {

@@ -16,7 +16,8 @@ inline constexpr float kStatusBarHeight = 32;
 // switch the tab's size mode.
 std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant now);
 
-// Seconds with two decimals: "3.27 sec.".
+// Seconds with two decimals and the unit of the current language:
+// "3.27 sec.", "3.27 Sek.".
 std::string format_duration(double seconds);
 
 // The local date and time as "13.12.26   14:05".

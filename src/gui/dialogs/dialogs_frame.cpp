@@ -42,8 +42,9 @@ ButtonLook look_of(ConfirmStyle style) {
     return {kDialogText, kDialogFill, true};
 }
 
-// The full-screen dimming. It only paints: it takes no room and no pointer
-// input, so whatever lies under it still reacts to the pointer.
+// The full-screen dimming. It takes no room, but it takes the pointer: what
+// lies under a dialog shows no hover, no tooltip and takes no click while the
+// dialog is open. Focusing it never lifts it above the dialog.
 void draw_backdrop(const char* id) {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -53,7 +54,7 @@ void draw_backdrop(const char* id) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     const std::string name = std::string(kModalMarker) + "backdrop:" + id;
     ImGui::Begin(name.c_str(), nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                      ImGuiWindowFlags_NoMove);

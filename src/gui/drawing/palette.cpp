@@ -2,9 +2,26 @@
 
 #include <imgui.h>
 
+#include "gui/drawing/contrast.h"
 #include "gui/shell/context_store.h"
 
 namespace vellora {
+
+namespace {
+
+// On light backgrounds several of the named colours are too pale to read as
+// text ("Ready" in cyan, "Excluded:" in amber). Each colour that carries text
+// is darkened, keeping its hue, just enough to reach the reading contrast on
+// the darkest background text sits on (the header and the status bar).
+void make_light_text_readable(ThemePalette& p) {
+    for (Colour* c : {&p.text, &p.text_secondary, &p.text_muted, &p.text_faint, &p.accent,
+                      &p.accent_strong, &p.accent_bright, &p.success, &p.warning, &p.danger,
+                      &p.danger_strong}) {
+        *c = darken_to_contrast(*c, p.bg_sunken, kTextContrast);
+    }
+}
+
+}  // namespace
 
 ThemePalette make_palette(bool dark) {
     auto h = Colour::hex;
@@ -57,6 +74,7 @@ ThemePalette make_palette(bool dark) {
     p.yellow = h(0xfacc15);
     p.is_light = !dark;
     p.is_dark = dark;
+    if (!dark) make_light_text_readable(p);
     return p;
 }
 

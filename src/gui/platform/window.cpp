@@ -1,5 +1,7 @@
 #include "gui/platform/window.h"
 
+#include <utility>
+
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -8,6 +10,7 @@
 #include "gui/platform/drag_probe.h"
 #include "gui/drawing/icons.h"
 #include "gui/shell/input_pacing.h"
+#include "gui/shell/press_time.h"
 #include "gui/drawing/svg_raster.h"
 
 namespace vellora {
@@ -97,13 +100,23 @@ struct WindowCallbacks {
     static void deliver(GLFWwindow* w, const PacedEvent& e) {
         if (e.kind == PacedEvent::Char) {
             ImGui_ImplGlfw_CharCallback(w, e.codepoint);
+        } else if (e.kind == PacedEvent::MouseButton) {
+            // The buttons reach the toolkit in begin_frame, not through its
+            // backend, which would read the live state and merge clicks.
+            Window* self = owner(w);
+            self->buttons_.apply(e, GLFW_RELEASE);
+            if (e.key == GLFW_MOUSE_BUTTON_LEFT && e.action == GLFW_PRESS) self->press_at_ = e.at;
         } else {
             ImGui_ImplGlfw_KeyCallback(w, e.key, e.scancode, e.action, e.mods);
         }
     }
     static void mouse_button(GLFWwindow* w, int button, int action, int mods) {
-        ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
-        owner(w)->had_input_ = true;
+        Window* self = owner(w);
+        self->had_input_ = true;
+        const Instant at =
+            self->button_times_.take(button, action == GLFW_PRESS).value_or(Clock::now());
+        PacedEvent event{PacedEvent::MouseButton, button, 0, action, mods, 0, at};
+        if (self->pacer_.offer(event)) deliver(w, event);
     }
     static void scroll(GLFWwindow* w, double x, double y) {
         ImGui_ImplGlfw_ScrollCallback(w, x, y);
@@ -215,8 +228,18 @@ Window::~Window() {
 void Window::wait(const RepaintRequest& request) {
     // After input the toolkit needs one more frame to settle (hover states,
     // popups opened by a click), so that frame follows at once.
+    // Button events are timed by the server before they are read: those that
+    // came in during a slow frame are read together, long after they happened.
     if (had_input_ || request.kind == RepaintRequest::Now) {
         had_input_ = false;
+        button_times_.peek();
+        glfwPollEvents();
+        return;
+    }
+    std::optional<Clock::duration> timeout;
+    if (request.kind == RepaintRequest::After) timeout = request.delay;
+    if (button_times_.wait_for_x(timeout)) {
+        button_times_.peek();
         glfwPollEvents();
         return;
     }
@@ -230,7 +253,22 @@ void Window::wait(const RepaintRequest& request) {
 FrameInput Window::begin_frame(bool look_for_drags) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    for (int i = 0; i < PacedButtons::kCount; ++i) io.MouseDown[i] = buttons_.down[i];
     ImGui::NewFrame();
+    // A press held back by the pacing is shown late; double clicks are timed
+    // by when it happened, and a click waiting to tell single from double
+    // knows that another press is on its way.
+    PrimaryPresses presses;
+    presses.shown = std::exchange(press_at_, std::nullopt);
+    for (const PacedEvent& e : pacer_.held()) {
+        if (e.kind == PacedEvent::MouseButton && e.key == GLFW_MOUSE_BUTTON_LEFT &&
+            e.action == GLFW_PRESS) {
+            presses.waiting = e.at;
+            break;
+        }
+    }
+    set_primary_presses(presses);
     FrameInput input = std::move(pending_);
     pending_ = FrameInput{};
     input.now = Clock::now();
@@ -258,8 +296,8 @@ FrameInput Window::begin_frame(bool look_for_drags) {
 
 void Window::end_frame() {
     ImGui::Render();
-    // Key events held back for this frame reach the toolkit for the next one,
-    // which follows at once.
+    // Key and button events held back for this frame reach the toolkit for
+    // the next one, which follows at once.
     const std::vector<PacedEvent> released = pacer_.frame_done();
     for (const PacedEvent& e : released) WindowCallbacks::deliver(window_, e);
     if (!released.empty() || pacer_.holding()) had_input_ = true;

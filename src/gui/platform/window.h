@@ -6,6 +6,7 @@
 #include "settings/config.h"
 #include "gui/shell/input.h"
 #include "gui/shell/input_pacing.h"
+#include "gui/platform/x_event_times.h"
 
 struct GLFWwindow;
 
@@ -48,6 +49,9 @@ class Window {
     bool had_input_ = false;
     // Lets each key change state at most once per frame.
     InputPacer pacer_{2};  // GLFW_REPEAT
+    PacedButtons buttons_;  // mouse buttons as the paced events left them
+    std::optional<Instant> press_at_;  // the primary press the next frame shows
+    ButtonEventTimes button_times_;
 };
 
 }  // namespace vellora

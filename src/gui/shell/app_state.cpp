@@ -65,4 +65,10 @@ void on_exit(AppState& app) {
     if (app.services.save_config) app.services.save_config(app.config);
 }
 
+bool modal_dialog_open(const AppState& app) {
+    const Tab& tab = app.active();
+    return app.pending_history_delete || app.clear_history_requested ||
+           tab.pending_rename.has_value() || (app.pending_drive_type && !shows_results(tab));
+}
+
 }  // namespace vellora

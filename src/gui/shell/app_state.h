@@ -54,6 +54,9 @@ struct AppState {
     // Set during a frame by whatever needs the next frame at once (a fade
     // running, a focus request still to land); cleared when a frame begins.
     bool frame_requested = false;
+    // Set during a frame by what changes by itself later (a caret that
+    // blinks): the next frame is wanted after this delay at the latest.
+    std::optional<Clock::duration> frame_after;
     std::vector<Tab> tabs;
     size_t active_tab = 0;
     ToastList toasts;
@@ -90,6 +93,10 @@ std::optional<ImTextureID> icon_image(AppState& app, Icon id, int size, Colour c
 
 // Draws an icon into the square at `min` with side `size`.
 void draw_icon(AppState& app, ImDrawList* draw, Icon id, ImVec2 min, float size, Colour colour);
+
+// Whether a modal dialog is shown: a history confirmation, the rename dialog
+// of the active tab, or the drive-type question of the welcome screen.
+bool modal_dialog_open(const AppState& app);
 
 // Writes the settings (on exit); failures are ignored.
 void on_exit(AppState& app);

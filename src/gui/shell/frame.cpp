@@ -1,5 +1,10 @@
 #include "gui/shell/frame.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <imgui_internal.h>
+
 #include "gui/shell/app_actions.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/chrome/header.h"
@@ -77,29 +82,87 @@ void capture_geometry(AppState& app, const WindowGeometry& window) {
     state = clamp_window_state(state, window.monitors);
 }
 
-bool pointer_pressed() {
-    const ImGuiIO& io = ImGui::GetIO();
-    for (const bool clicked : io.MouseClicked) {
-        if (clicked) return true;
+// The frame loop sleeps until input comes, so a text field with the keyboard
+// focus asks for the frame in which its caret next appears or disappears.
+void keep_caret_blinking(AppState& app) {
+    if (!ImGui::GetIO().ConfigInputTextCursorBlink) return;
+    const ImGuiID active = ImGui::GetActiveID();
+    const ImGuiInputTextState* field = active != 0 ? ImGui::GetInputTextState(active) : nullptr;
+    if (field == nullptr) return;
+    // The toolkit's rhythm: shown for 0.8 s of every 1.2 s, and shown for a
+    // while after each keystroke (while the timer is negative).
+    constexpr float kPeriod = 1.2f;
+    constexpr float kShown = 0.8f;
+    const float t = field->CursorAnim;
+    float wait = kShown - t;
+    if (t > 0) {
+        const float phase = std::fmod(t, kPeriod);
+        wait = phase <= kShown ? kShown - phase : kPeriod - phase;
     }
-    return false;
+    const auto delay = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<float>(std::max(wait, 0.0f) + 0.01f));
+    if (!app.frame_after || delay < *app.frame_after) app.frame_after = delay;
+}
+
+// The button pressed in this frame, if any.
+std::optional<int> pressed_button() {
+    const ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < IM_ARRAYSIZE(io.MouseClicked); ++b) {
+        if (io.MouseClicked[b]) return b;
+    }
+    return std::nullopt;
+}
+
+// Spends this frame's press: no widget drawn after this sees it, and, as it
+// never started on one of them, its release clicks nothing either.
+void consume_pointer_press() {
+    ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < IM_ARRAYSIZE(io.MouseClicked); ++b) {
+        if (!io.MouseClicked[b]) continue;
+        io.MouseClicked[b] = false;
+        io.MouseDoubleClicked[b] = false;
+        io.MouseClickedCount[b] = 0;
+        // The toolkit also tells a new press by a zero time held down.
+        io.MouseDownDuration[b] = std::max(io.MouseDownDuration[b], 1e-4f);
+    }
+}
+
+// A press outside the open history panel closes it and is spent there: it
+// must not also act on what lies under it (a folder, a recent scan, a tab).
+// Presses while a dialog is open belong to the dialog.
+void dismiss_history_panel(AppState& app, bool modal_open) {
+    if (!app.history.history_open || modal_open) return;
+    const auto button = pressed_button();
+    if (!button) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    const float left = io.DisplaySize.x - app.history.history_width;
+    if (io.MouseClickedPos[*button].x >= left) return;
+    app.history.history_open = false;
+    consume_pointer_press();
 }
 
 }  // namespace
 
 RepaintRequest repaint_policy(const AppState& app) {
-    if (app.active().scanning) {
+    // Every scan, shown or not, needs frames to drain its messages, finish,
+    // be announced and saved.
+    const bool any_scanning =
+        std::any_of(app.tabs.begin(), app.tabs.end(), [](const Tab& t) { return t.scanning; });
+    if (any_scanning) {
         return RepaintRequest{RepaintRequest::After, std::chrono::milliseconds(100)};
     }
-    if (!app.toasts.items.empty() || app.history.history_open || app.frame_requested) {
+    if (!app.toasts.items.empty() || app.frame_requested) {
         return RepaintRequest{RepaintRequest::Now, {}};
     }
+    if (app.frame_after) return RepaintRequest{RepaintRequest::After, *app.frame_after};
     return RepaintRequest{};
 }
 
 FrameOutput update_frame(AppState& app, const FrameInput& input) {
     const Instant now = input.now;
     app.frame_requested = false;
+    app.frame_after.reset();
+    const bool modal_at_start = modal_dialog_open(app);
 
     // 1–2. Colours: the first frame installs them; a window that regains focus
     // looks at the desktop's light or dark preference again.
@@ -121,8 +184,10 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
         if (*choice) scan_chosen_folder(app, **choice, now);
     }
 
-    // 6–7. Dropped folders and shortcuts.
+    // 6–7. Dropped folders and shortcuts; a press that dismisses the history
+    // panel goes no further.
     handle_dropped(app, input, now);
+    dismiss_history_panel(app, modal_at_start);
     std::optional<TabAction> tab_request = handle_shortcuts(app, input, now);
 
     // 8. Header bar.
@@ -133,7 +198,6 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     if (tab_request) apply_tab_action(app, *tab_request, now);
 
     // 9. Central area.
-    const bool history_was_open = app.history.history_open;
     const CentralRequests central = draw_central(app, input);
     if (central.welcome) apply_welcome_action(app, *central.welcome, now);
     if (central.content) apply_content_action(app, *central.content, now);
@@ -141,13 +205,9 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     // 10. Rename dialog.
     draw_rename_dialog(app, now);
 
-    // 11. History panel; a press outside it closes it.
+    // 11. History panel (a press outside it closed it before the header).
     if (app.history.history_open) {
         if (auto history = draw_history_panel(app)) apply_history_action(app, *history, now);
-        const float left = screen.x - app.history.history_width;
-        if (history_was_open && pointer_pressed() && ImGui::GetIO().MousePos.x < left) {
-            app.history.history_open = false;
-        }
     }
 
     // 12. History confirmations.
@@ -160,6 +220,7 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     raise_modal_windows();
 
     // 14–15.
+    keep_caret_blinking(app);
     FrameOutput out;
     out.repaint = repaint_policy(app);
     capture_geometry(app, input.window);

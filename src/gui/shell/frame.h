@@ -16,8 +16,9 @@ struct FrameOutput {
 // AppState changes. Runs between the toolkit's NewFrame and Render.
 FrameOutput update_frame(AppState& app, const FrameInput& input);
 
-// The repaint rule: every 100 ms while the active tab scans, at once while a
-// notification or the history panel is shown, else only on input.
+// The repaint rule: every 100 ms while any tab scans, at once while a
+// notification is shown or a widget asked for the next frame, after a delay
+// when a widget asked for one (a blinking caret), else only on input.
 RepaintRequest repaint_policy(const AppState& app);
 
 }  // namespace vellora

@@ -5,10 +5,17 @@
 namespace vellora {
 
 bool InputPacer::admit(const PacedEvent& event) {
-    if (event.kind == PacedEvent::Char || event.action == repeat_action_) return true;
-    if (std::find(changed_.begin(), changed_.end(), event.key) != changed_.end()) return false;
-    changed_.push_back(event.key);
+    if (event.kind == PacedEvent::Char) return true;
+    if (event.kind == PacedEvent::Key && event.action == repeat_action_) return true;
+    const std::pair<PacedEvent::Kind, int> what{event.kind, event.key};
+    if (std::find(changed_.begin(), changed_.end(), what) != changed_.end()) return false;
+    changed_.push_back(what);
     return true;
+}
+
+void PacedButtons::apply(const PacedEvent& event, int release_action) {
+    if (event.kind != PacedEvent::MouseButton || event.key < 0 || event.key >= kCount) return;
+    down[static_cast<size_t>(event.key)] = event.action != release_action;
 }
 
 bool InputPacer::offer(const PacedEvent& event) {

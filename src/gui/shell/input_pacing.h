@@ -1,27 +1,34 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "gui/shell/clock.h"
 
 namespace vellora {
 
-// One keyboard event of the window layer: a key changing state (or
-// repeating), or a typed character.
+// One input event of the window layer: a key changing state (or repeating),
+// a typed character, or a mouse button going down or up.
 struct PacedEvent {
-    enum Kind : uint8_t { Key, Char } kind = Key;
-    int key = 0;
+    enum Kind : uint8_t { Key, Char, MouseButton } kind = Key;
+    int key = 0;  // the key, or the mouse button
     int scancode = 0;
     int action = 0;  // the window layer's press / release / repeat value
     int mods = 0;
     unsigned codepoint = 0;
+    Instant at{};  // when it happened, for presses that are timed
 };
 
-// The toolkit reads key state only when a frame begins, so a key pressed and
-// released between two frames (fast typing, synthetic input) would never be
-// seen down, and a key pressed three times would count once. The pacer lets
-// each key change state at most once per frame: an event that would be a
-// second change of the same key waits, and so does everything after it, so
-// keys and characters keep their order.
+// The toolkit reads key and mouse button state only when a frame begins, so
+// a key pressed and released between two frames (fast typing, synthetic
+// input) would never be seen down, a key pressed three times would count
+// once, and the two clicks of a quick double click would merge into one
+// press. The pacer lets each key and each mouse button change state at most
+// once per frame: an event that would be a second change of the same key or
+// button waits, and so does everything after it, so keys, characters and
+// clicks keep their order.
 class InputPacer {
   public:
     // `repeat_action`: the window layer's value of a key repeating while held,
@@ -34,6 +41,8 @@ class InputPacer {
     // toolkit before the next frame, in order.
     std::vector<PacedEvent> frame_done();
     bool holding() const { return !held_.empty(); }
+    // The events waiting for a later frame, in order.
+    const std::vector<PacedEvent>& held() const { return held_; }
 
   private:
     // Whether the event may pass in the current frame round, noting the key
@@ -41,8 +50,18 @@ class InputPacer {
     bool admit(const PacedEvent& event);
 
     int repeat_action_;
-    std::vector<int> changed_;  // keys that changed state since the last frame
+    // Keys and buttons that changed state since the last frame.
+    std::vector<std::pair<PacedEvent::Kind, int>> changed_;
     std::vector<PacedEvent> held_;
+};
+
+// The mouse buttons as the paced events leave them: what the toolkit is told
+// is down when the next frame begins.
+struct PacedButtons {
+    static constexpr int kCount = 5;
+    std::array<bool, kCount> down{};
+    // `release_action`: the window layer's value of a button going up.
+    void apply(const PacedEvent& event, int release_action);
 };
 
 }  // namespace vellora

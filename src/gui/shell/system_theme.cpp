@@ -1,7 +1,5 @@
 #include "gui/shell/system_theme.h"
 
-#include <cstring>
-
 #include <gio/gio.h>
 
 namespace vellora {
@@ -19,10 +17,17 @@ std::optional<bool> desktop_prefers_dark() {
 
     GSettings* settings = g_settings_new(kSchema);
     gchar* value = g_settings_get_string(settings, kKey);
-    const bool dark = value != nullptr && std::strcmp(value, "prefer-dark") == 0;
+    const std::optional<bool> dark =
+        value != nullptr ? dark_from_color_scheme(value) : std::nullopt;
     g_free(value);
     g_object_unref(settings);
     return dark;
+}
+
+std::optional<bool> dark_from_color_scheme(std::string_view value) {
+    if (value == "prefer-dark") return true;
+    if (value == "prefer-light") return false;
+    return std::nullopt;
 }
 
 }  // namespace vellora

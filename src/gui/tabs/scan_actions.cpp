@@ -74,7 +74,8 @@ void complete_scan(AppState& app, Tab& tab, Instant now) {
     const NodeRef root = tab.tree[tab.tree.root];
     if (root.name().empty()) return;
     add_toast(app.toasts,
-              fill(tr().toast_scan_complete, root.file_count(), root.dir_count(),
+              fill(tr().toast_scan_complete, group_thousands(root.file_count()),
+                   group_thousands(root.dir_count()),
                    format_size(root.size())),
               ToastKind::Success, now);
     if (!tab.root_path || !app.history_store) return;

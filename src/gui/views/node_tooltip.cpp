@@ -14,8 +14,6 @@ namespace vellora {
 namespace {
 
 constexpr Colour kHint = Colour::hex(0x64748b);
-constexpr Colour kAccent = Colour::hex(0x22d3ee);
-constexpr Colour kFailure = Colour::hex(0xf43f5e);
 
 }  // namespace
 
@@ -47,22 +45,26 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     if (!tab.tree.contains(node)) return;
     const Translations& t = tr();
     const Colour text = app.palette.text;
+    // The bright cyan and red of the dark theme; on the light theme's pale
+    // tooltip the palette holds darker ones that stay readable.
+    const Colour accent = app.palette.accent_bright;
+    const Colour failure = app.palette.danger;
     const NodeRef n = tab.tree[node];
     TooltipWriter w(app, begin_view_tooltip(area));
     w.line(n.is_dir() ? t.kind_folder : t.kind_file, kHint, 14);
     w.line(n.name(), text);
     w.gap();
-    w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size())), kAccent);
+    w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size())), accent);
     w.line(fmt::format("{} {}", t.label_size, format_size(n.size())), text);
     if (n.is_dir()) {
         w.gap();
-        w.line(fmt::format("{} {}", t.label_files, n.file_count()), text);
-        w.line(fmt::format("{} {}", t.label_folders, n.dir_count()), text);
+        w.line(fmt::format("{} {}", t.label_files, group_thousands(n.file_count())), text);
+        w.line(fmt::format("{} {}", t.label_folders, group_thousands(n.dir_count())), text);
     }
     if (n.status_kind() == StatusKind::Pending) {
-        w.line(t.status_scanning, kAccent);
+        w.line(t.status_scanning, accent);
     } else if (n.status_kind() == StatusKind::Failed) {
-        w.line(fill(t.error_text, n.failure_message()), kFailure);
+        w.line(fill(t.error_text, n.failure_message()), failure);
     }
     ImGui::EndTooltip();
 }

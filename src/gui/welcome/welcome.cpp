@@ -4,6 +4,7 @@
 
 #include <imgui_internal.h>
 
+#include "gui/drawing/contrast.h"
 #include "gui/platform/fonts.h"
 #include "gui/drawing/widgets.h"
 #include "gui/drawing/icons.h"
@@ -114,7 +115,10 @@ DropOutline drop_outline(const ThemePalette& p, bool files_hovered, bool pointer
         return DropOutline{p.accent_bright, 2, 8, 6, static_cast<float>(phase)};
     }
     if (pointer_inside) return DropOutline{p.accent_bright, 2, 8, 6, 0};
-    return DropOutline{p.border, 1, 6, 4, 0};
+    // At rest the outline is all that shows where to drop: on light
+    // backgrounds the border colour is too pale for that.
+    const Colour rest = p.is_light ? darken_to_contrast(p.border, p.bg, kOutlineContrast) : p.border;
+    return DropOutline{rest, 1, 6, 4, 0};
 }
 
 std::vector<std::pair<float, float>> dash_pieces(float length, float dash, float gap, float phase) {

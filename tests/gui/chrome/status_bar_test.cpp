@@ -8,6 +8,7 @@
 #include "cli/format.h"
 #include "gui/harness.h"
 #include "gui/chrome/status_bar.h"
+#include "gui/shell/ui_language.h"
 
 namespace vellora {
 namespace {
@@ -29,10 +30,20 @@ TEST(StatusBarText, GroupsThousandsWithSpaces) {
     for (const auto& [n, text] : cases) EXPECT_EQ(group_thousands(n), text) << n;
 }
 
-TEST(StatusBarText, DurationHasTwoDecimals) {
+TEST(StatusBarText, DurationHasTwoDecimalsAndTheUnitOfTheLanguage) {
+    Harness h;
     const std::pair<double, const char*> cases[] = {
         {3.27, "3.27 sec."}, {0.0, "0.00 sec."}, {0.005, "0.01 sec."}, {125.5, "125.50 sec."}};
     for (const auto& [s, text] : cases) EXPECT_EQ(format_duration(s), text) << s;
+    const std::pair<Language, const char*> units[] = {
+        {Language::German, "3.27 Sek."},
+        {Language::Russian, "3.27 \xD1\x81\xD0\xB5\xD0\xBA."},  // "сек."
+        {Language::French, "3.27 s"},
+        {Language::Polish, "3.27 sek."}};
+    for (const auto& [language, text] : units) {
+        set_language(language_holder(), language);
+        EXPECT_EQ(format_duration(3.27), text);
+    }
 }
 
 TEST(StatusBarText, DateIsLocalDayMonthYearAndTime) {

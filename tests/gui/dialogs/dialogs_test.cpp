@@ -114,7 +114,7 @@ TEST(ModalFrame, DrawsADarkCentredWindowOverADimmedScreenInBothThemes) {
     }
 }
 
-TEST(ModalFrame, TheBackdropLeavesThePointerToTheWindowsUnderIt) {
+TEST(ModalFrame, TheBackdropTakesThePointerFromTheWindowsUnderIt) {
     Harness h;
     h.app().clear_history_requested = true;
     settle(h);
@@ -122,7 +122,17 @@ TEST(ModalFrame, TheBackdropLeavesThePointerToTheWindowsUnderIt) {
     h.frame();
     ImGuiWindow* hovered = GImGui->HoveredWindow;
     ASSERT_NE(hovered, nullptr);
-    EXPECT_EQ(std::strstr(hovered->Name, "modal:"), nullptr) << hovered->Name;
+    EXPECT_NE(std::strstr(hovered->Name, "modal:backdrop"), nullptr) << hovered->Name;
+    // A click on it answers nothing and leaves the dialog above everything.
+    h.click(ImVec2(20, 400));
+    settle(h);
+    EXPECT_TRUE(h.app().clear_history_requested);
+    ImGuiWindow* top = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (w->Active) top = w;
+    }
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top, dialog_window(tr().history_clear_title)) << top->Name;
 }
 
 TEST(ModalFrame, StaysAboveNotificationsAndTheHistoryPanel) {

@@ -198,7 +198,10 @@ TEST(RenameDialog, FramesComeUntilTheFieldHasTheFocus) {
     EXPECT_EQ(repaint_policy(f.h.app()).kind, RepaintRequest::Now);
     f.h.frame();
     f.h.frame();
-    EXPECT_EQ(repaint_policy(f.h.app()).kind, RepaintRequest::OnInput);
+    // Then only the caret's blinking asks for frames, a few times a second.
+    const RepaintRequest r = repaint_policy(f.h.app());
+    EXPECT_EQ(r.kind, RepaintRequest::After);
+    EXPECT_GE(r.delay, std::chrono::milliseconds(390));
     f.type("-x");
     EXPECT_EQ(f.tab().pending_rename->name, "file0.txt-x");
 }

@@ -8,6 +8,7 @@
 
 #include "gui/shell/app_actions.h"
 #include "gui/harness.h"
+#include "gui/shell/system_theme.h"
 #include "gui/shell/ui_language.h"
 
 namespace vellora {
@@ -59,6 +60,18 @@ TEST(Theme, SystemFollowsTheDesktopAndFallsBackToDark) {
         EXPECT_EQ(h.app().palette.theme, Theme::System);
         EXPECT_EQ(h.app().palette.bg, make_palette(c.expect_dark).bg);
     }
+}
+
+TEST(Theme, OnlyAStatedDesktopPreferenceChoosesTheColours) {
+    const struct {
+        const char* value;
+        std::optional<bool> dark;
+    } cases[] = {{"prefer-dark", true},
+                 {"prefer-light", false},
+                 {"default", std::nullopt},
+                 {"", std::nullopt},
+                 {"something-new", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(dark_from_color_scheme(c.value), c.dark) << c.value;
 }
 
 TEST(Theme, ALightOrDarkThemeIgnoresTheDesktop) {
@@ -127,12 +140,9 @@ TEST(Language, ChangingItSwitchesTextsSavesAndAnnouncesIt) {
     EXPECT_EQ(h.app().toasts.items.back().message, "Taal: Nederlands");
 }
 
-TEST(Repaint, FollowsScansNotificationsAndTheHistoryPanel) {
+TEST(Repaint, FollowsScansAndNotifications) {
     Harness h;
     EXPECT_EQ(h.frame().repaint, RepaintRequest{});  // idle: only on input
-    h.app().history.history_open = true;
-    EXPECT_EQ(h.frame().repaint.kind, RepaintRequest::Now);
-    h.app().history.history_open = false;
     add_toast(h.app().toasts, "hello", ToastKind::Info, h.now());
     EXPECT_EQ(h.frame().repaint.kind, RepaintRequest::Now);
     h.frame({}, std::chrono::seconds(6));  // the notification expired

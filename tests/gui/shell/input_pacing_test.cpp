@@ -1,4 +1,8 @@
-// Keyboard events are paced so that every key change is seen by some frame.
+// Keyboard and mouse button events are paced so that every change is seen by
+// some frame.
+#include <array>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "gui/shell/input_pacing.h"
@@ -16,12 +20,18 @@ PacedEvent key(int k, int action) {
 PacedEvent chr(unsigned c) {
     return PacedEvent{PacedEvent::Char, 0, 0, 0, 0, c};
 }
+PacedEvent button(int b, int action) {
+    return PacedEvent{PacedEvent::MouseButton, b, 0, action, 0, 0};
+}
 
 // What each frame gets: the events that passed at once, then after every
 // frame the ones released for the next.
 std::vector<std::string> frames(InputPacer& pacer, const std::vector<PacedEvent>& burst) {
     auto text = [](const PacedEvent& e) {
         if (e.kind == PacedEvent::Char) return std::string(1, static_cast<char>(e.codepoint));
+        if (e.kind == PacedEvent::MouseButton) {
+            return std::string(e.action == kRelease ? "-m" : "+m") + std::to_string(e.key);
+        }
         return std::string(e.action == kRelease ? "-"
                            : e.action == kPress ? "+"
                                                 : "*") +
@@ -61,11 +71,34 @@ TEST(InputPacer, EachKeyChangesOncePerFrameAndOrderIsKept) {
         {"repeats and characters alone pass at once",
          {key('A', kPress), key('A', kRepeat), chr('a'), chr('a')},
          {"+A*Aaa"}},
+        {"a double click inside one frame is two presses in three frames",
+         {button(0, kPress), button(0, kRelease), button(0, kPress), button(0, kRelease)},
+         {"+m0", "-m0", "+m0", "-m0"}},
+        {"buttons are not keys: button 0 does not hold back key 0",
+         {button(0, kPress), key(0, kPress), button(1, kPress)},
+         {std::string("+m0+\0+m1", 8)}},
+        {"a key typed after a quick click waits for the click",
+         {button(0, kPress), button(0, kRelease), key('E', kPress)},
+         {"+m0", "-m0+E"}},
     };
     for (const Case& c : cases) {
         InputPacer pacer(kRepeat);
         EXPECT_EQ(frames(pacer, c.burst), c.expected) << c.what;
     }
+}
+
+TEST(PacedButtons, FollowTheDeliveredPressesAndReleases) {
+    PacedButtons buttons;
+    buttons.apply(button(0, kPress), kRelease);
+    buttons.apply(button(1, kPress), kRelease);
+    EXPECT_TRUE(buttons.down[0]);
+    EXPECT_TRUE(buttons.down[1]);
+    buttons.apply(button(0, kRelease), kRelease);
+    EXPECT_FALSE(buttons.down[0]);
+    buttons.apply(button(7, kPress), kRelease);  // a button the toolkit does not know
+    buttons.apply(key(0, kRelease), kRelease);    // keys leave the buttons alone
+    EXPECT_EQ(buttons.down, (std::array<bool, PacedButtons::kCount>{false, true, false, false,
+                                                                      false}));
 }
 
 }  // namespace

@@ -67,8 +67,10 @@ Colour mix(Colour a, Colour b, float p) {
     return Colour{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), 255};
 }
 
+// Each level of nesting darkens by a tenth, but never below half of the
+// colour: deep items stay tinted and their labels readable.
 double depth_factor(int depth) {
-    return std::max(0.0, 1.0 - 0.1 * depth);
+    return std::max(0.5, 1.0 - 0.1 * depth);
 }
 
 bool is_hovered(const Tab& tab, uint64_t node, uint64_t parent) {
@@ -306,7 +308,8 @@ void draw_group(const TreemapPainter& p, const PlacedItem& item) {
     const Border border = depth_border(item.depth);
     const Translations& t = tr();
     if (shows_open(src, tab.view.layout, item)) {
-        draw_open_frame(p, d, colour, border, fill(t.other_files, g.group_count), g.group_size,
+        draw_open_frame(p, d, colour, border, fill(t.other_files, group_thousands(g.group_count)),
+                        g.group_size,
                         hovered);
         draw_contents(p, item);
         return;
@@ -322,7 +325,7 @@ void draw_group(const TreemapPainter& p, const PlacedItem& item) {
     if (w > 50 && h > 20) {
         const float top = cy - (11 + 2 + 10 + 2 + sf) / 2;
         draw_text_centred(p.draw, 11, cx, top, lc.text, t.other);
-        draw_text_centred(p.draw, 10, cx, top + 13, lc.secondary, fill(t.n_files, g.group_count));
+        draw_text_centred(p.draw, 10, cx, top + 13, lc.secondary, fill(t.n_files, group_thousands(g.group_count)));
         draw_text_centred(p.draw, sf, cx, top + 25, lc.secondary, size);
     } else if (w > 20 && h > 15) {
         draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, size);
@@ -380,9 +383,7 @@ void draw_scanning_overlay(const TreemapPainter& p, const Rect& area, Instant no
     draw_text_centred(draw, 18, cx, y + 22, white.with_alpha(217), std::string(ms / 400 % 4, '.'));
     if (!tab.tree.empty() && tab.tree.contains(tab.tree.root)) {
         const NodeRef root = tab.tree[tab.tree.root];
-        const std::string counts = fmt::format(
-            "{} {}  {} {}", group_thousands(root.file_count()), overlay_word(t.label_files),
-            group_thousands(root.dir_count()), overlay_word(t.label_folders));
+        const std::string counts = scanning_counts(t, root.file_count(), root.dir_count());
         draw_text_centred(draw, 16, cx, y + 50, white.with_alpha(204), counts);
     }
     draw_text_centred(draw, 12, cx, y + 75, white.with_alpha(153),
@@ -392,37 +393,9 @@ void draw_scanning_overlay(const TreemapPainter& p, const Rect& area, Instant no
                       fmt::format("{}:{:02}", whole / 60, whole % 60));
 }
 
-std::string overlay_word(std::string_view label) {
-    while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.remove_suffix(1);
-    std::string out;
-    for (size_t i = 0; i < label.size(); ++i) {
-        const auto c = static_cast<unsigned char>(label[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c + 32);
-        } else if ((c == 0xd0 || c == 0xc3) && i + 1 < label.size()) {
-            // Two-byte capitals of Latin-1 (À–Þ) and Cyrillic (Ѐ–Я).
-            const auto n = static_cast<unsigned char>(label[++i]);
-            if (c == 0xc3 && n >= 0x80 && n <= 0x9e && n != 0x97) {
-                out += static_cast<char>(c);
-                out += static_cast<char>(n + 0x20);
-            } else if (c == 0xd0 && n >= 0x90 && n <= 0x9f) {
-                out += static_cast<char>(0xd0);
-                out += static_cast<char>(n + 0x20);
-            } else if (c == 0xd0 && n >= 0xa0 && n <= 0xaf) {
-                out += static_cast<char>(0xd1);
-                out += static_cast<char>(n - 0x20);
-            } else if (c == 0xd0 && n >= 0x80 && n <= 0x8f) {
-                out += static_cast<char>(0xd1);
-                out += static_cast<char>(n + 0x10);
-            } else {
-                out += static_cast<char>(c);
-                out += static_cast<char>(n);
-            }
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+std::string scanning_counts(const Translations& t, uint64_t files, uint64_t folders) {
+    return fmt::format("{} {}  {} {}", group_thousands(files), t.plural_files(files),
+                       group_thousands(folders), t.plural_folders(folders));
 }
 
 std::string shorten_path(std::string_view path) {

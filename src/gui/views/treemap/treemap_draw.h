@@ -12,6 +12,7 @@
 
 #include "gui/drawing/colour.h"
 #include "gui/tabs/tab.h"
+#include "i18n/i18n.h"
 #include "layout/layout_nesting.h"
 
 namespace vellora {
@@ -51,8 +52,9 @@ bool holds_hovered(const Tab& tab, uint64_t item, uint64_t parent);
 void draw_scanning_map(const TreemapPainter& p);
 void draw_scanning_overlay(const TreemapPainter& p, const Rect& area, Instant now);
 
-// Lower-cased label without its trailing colon ("Files:" → "files").
-std::string overlay_word(std::string_view label);
+// The counts of the scanning overlay, each with the word the language uses
+// after it: "772 178 files  5 310 folders", "772 178 Dateien  5 310 Ordner".
+std::string scanning_counts(const Translations& t, uint64_t files, uint64_t folders);
 // A long path as its first 20 characters, "..." and its last 37 bytes.
 std::string shorten_path(std::string_view path);
 

@@ -8,6 +8,7 @@
 #include "gui/views/node_tooltip.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
+#include "gui/shell/press_time.h"
 #include "gui/shell/ui_language.h"
 
 namespace vellora {
@@ -50,7 +51,9 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
     if (!group.has_group) return;
     const Colour text = app.palette.text;
     TooltipWriter w(app, begin_view_tooltip(area));
-    w.line(fmt::format("{} ({} {})", t.kind_folder, group.group_count, t.label_files), text);
+    const uint64_t files = group.group_count;
+    w.line(fmt::format("{} ({} {})", t.kind_folder, group_thousands(files), t.plural_files(files)),
+           text);
     w.line(fmt::format("{} {}", t.label_size, format_size(group.group_size)), text);
     w.line(t.click_to_expand, kHint);
     ImGui::EndTooltip();
@@ -118,10 +121,11 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     // Layout, and what the pointer is over.
     const LayoutSource src = layout_source(tab);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    // While the context menu is open the map does not react to the pointer:
-    // no hover, no click, no tooltip.
+    // While the context menu or a modal dialog is open the map does not react
+    // to the pointer: no hover, no click, no tooltip.
     const bool menu_open = tab.view.context_target.has_value();
-    const bool over_map = ImGui::IsWindowHovered() && rect_contains(area, mouse.x, mouse.y);
+    const bool over_map = ImGui::IsWindowHovered() && rect_contains(area, mouse.x, mouse.y) &&
+                          !modal_dialog_open(app);
     const bool pointer_in = !menu_open && over_map;
     const bool zooming = st.zoom.started.has_value();
     if (zooming) {
@@ -163,6 +167,9 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
             tab.view.context_target = ContextTarget{hit->node, mouse.x, mouse.y};
         }
     }
+    // A pending single click needs frames until it fires, and the frame after
+    // it fires shows what it changed.
+    if (st.click.pending) app.frame_requested = true;
     if (menu_shown) return std::nullopt;
     if (st.zoom.started) {
         if (elapsed(*st.zoom.started, secs) >= kZoomDuration) {
@@ -171,11 +178,22 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
             app.frame_requested = true;
         }
     }
-    if (const auto due = take_due_click(st, secs)) perform_single_click(tab, *due);
-    if (st.click.pending) app.frame_requested = true;
-    if (!st.zoom.started && pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    // Presses are timed by when they happened: on slow frames the second
+    // press of a double click is shown a frame or two later. The pending
+    // click fires only if it was due before the next press.
+    const bool pressing =
+        !st.zoom.started && pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    const PrimaryPresses presses = primary_presses();
+    const double pressed = layout_seconds(presses.shown.value_or(now));
+    double due_by = pressing ? std::min(secs, pressed) : secs;
+    if (presses.waiting) due_by = std::min(due_by, layout_seconds(*presses.waiting));
+    if (const auto due = take_due_click(st, due_by)) {
+        perform_single_click(tab, *due);
+        app.frame_requested = true;
+    }
+    if (pressing) {
         const auto hit = hit_test(tab, shown, tab.current, area, mouse.x, mouse.y);
-        if (hit && register_click(st, hit->node, hit->parent, secs)) {
+        if (hit && register_click(st, hit->node, hit->parent, pressed)) {
             perform_double_click(tab, *hit, area, now);
         }
         if (st.click.pending) app.frame_requested = true;

@@ -3,11 +3,16 @@
 // back, the secondary click, and a map that ignores the pointer while zooming
 // or scanning.
 #include <cmath>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "gui/shell/app_actions.h"
 #include "gui/harness.h"
+#include "gui/shell/input_pacing.h"
+#include "gui/shell/press_time.h"
+#include "gui/shell/ui_language.h"
+#include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
 
 namespace vellora {
@@ -280,6 +285,111 @@ TEST(TreemapGroup, ADoubleClickOnANestedFoldersGroupEntersItWithTheGroupOpen) {
     EXPECT_EQ(tab.current, 1u);
     EXPECT_TRUE(tab.view.layout.expanded_groups.contains(1));
     EXPECT_FALSE(tab.view.treemap.zoom.started);
+}
+
+TEST(TreemapClicks, ADelayedSingleClickAsksForTheFrameThatShowsIt) {
+    Harness h(fake_scans());
+    Tab& tab = scanned_tab(h);
+    const ImVec2 alpha = centre_of(tab, kAlpha);
+    h.move_to(alpha);
+    wait(h, 600ms);  // the hover fade is over: nothing else asks for frames
+    ASSERT_EQ(repaint_policy(h.app()).kind, RepaintRequest::OnInput);
+
+    h.click(alpha);
+    FrameOutput out;
+    for (int i = 0; i < 40 && tab.view.layout.expanded_folders.empty(); ++i) {
+        out = h.frame();
+        if (tab.view.layout.expanded_folders.empty()) {
+            ASSERT_EQ(out.repaint.kind, RepaintRequest::Now) << "the click is still pending";
+        }
+    }
+    ASSERT_TRUE(tab.view.layout.expanded_folders.contains(kAlpha));
+    EXPECT_EQ(out.repaint.kind, RepaintRequest::Now)
+        << "the frame that expanded the folder was drawn before it; the next one shows it";
+}
+
+TEST(TreemapClicks, ADoubleClickWhosePressesShareOneSlowFrameStillEntersTheFolder) {
+    Harness h(fake_scans());
+    Tab& tab = scanned_tab(h);
+    h.move_to(centre_of(tab, kAlpha));
+    // Press, release, press, release 30 ms apart, all while one frame is
+    // drawn, on a machine whose frames take 150 ms: the window paces them as
+    // it does with keys, and the second press, shown 300 ms after the first,
+    // is timed by when it happened.
+    constexpr int kRelease = 0;
+    InputPacer pacer(2);
+    PacedButtons buttons;
+    std::optional<Instant> press_at;
+    auto deliver = [&](const PacedEvent& e) {
+        buttons.apply(e, kRelease);
+        if (e.action != kRelease) press_at = e.at;
+    };
+    const Instant start = h.now() + 5ms;
+    int n = 0;
+    for (const int action : {1, kRelease, 1, kRelease}) {
+        const PacedEvent e{PacedEvent::MouseButton, 0, 0, action, 0, 0, start + 30ms * n++};
+        if (pacer.offer(e)) deliver(e);
+    }
+    int frames = 0;
+    do {
+        ImGui::GetIO().MouseDown[0] = buttons.down[0];
+        PrimaryPresses presses{std::exchange(press_at, std::nullopt), std::nullopt};
+        for (const PacedEvent& e : pacer.held()) {
+            if (e.action != kRelease) {
+                presses.waiting = e.at;
+                break;
+            }
+        }
+        set_primary_presses(presses);
+        h.frame({}, 150ms);
+        ++frames;
+        for (const PacedEvent& e : pacer.frame_done()) deliver(e);
+    } while (pacer.holding() || ImGui::GetIO().MouseDown[0]);
+    set_primary_presses({});
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(tab.current, kAlpha) << "two presses within the double-click window";
+    EXPECT_TRUE(tab.view.layout.expanded_folders.empty()) << "no single click on the way";
+}
+
+TEST(TreemapColours, DeepItemsKeepAtLeastHalfOfTheirColour) {
+    Harness h(fake_scans());
+    Tab& tab = scanned_tab(h);
+    h.move_to(ImVec2(2, 2));  // nothing hovered, nothing dimmed
+    const double now = layout_seconds(h.now());
+    const Colour base = item_colour(tab, kNotes, 0, now);
+    auto expect_scaled = [](Colour c, Colour from, double f, int depth) {
+        EXPECT_NEAR(c.r, from.r * f, 1) << "depth " << depth;
+        EXPECT_NEAR(c.g, from.g * f, 1) << "depth " << depth;
+        EXPECT_NEAR(c.b, from.b * f, 1) << "depth " << depth;
+    };
+    expect_scaled(item_colour(tab, kNotes, 3, now), base, 0.7, 3);
+    for (const int depth : {5, 8, 10, 14, 40}) {
+        expect_scaled(item_colour(tab, kNotes, depth, now), base, 0.5, depth);
+    }
+    const Colour group = group_colour(tab, 0, 12, now);  // base (67, 20, 7)
+    EXPECT_NEAR(group.r, 33.5, 1);
+    EXPECT_NEAR(group.g, 10, 1);
+}
+
+TEST(TreemapTexts, ScanningCountsUseEachLanguagesOwnWords) {
+    Harness h;
+    const struct {
+        Language language;
+        uint64_t files;
+        uint64_t folders;
+        const char* text;
+    } cases[] = {
+        {Language::English, 772178, 1, "772 178 files  1 folder"},
+        {Language::German, 772178, 5310, "772 178 Dateien  5 310 Ordner"},
+        {Language::French, 1, 0, "1 fichier  0 dossier"},
+        // "3 файла  12 папок"
+        {Language::Russian, 3, 12,
+         "3 \xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB\xD0\xB0  12 "
+         "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBE\xD0\xBA"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scanning_counts(translations_for(c.language), c.files, c.folders), c.text);
+    }
 }
 
 TEST(TreemapWhileScanning, ThePointerNeverChangesAnything) {
