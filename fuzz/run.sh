@@ -7,7 +7,7 @@
 #
 # Everything goes to fuzz/build: objects, programs, corpus/<name>/ (grows
 # between runs) and artifacts/ (inputs that crashed, hung or ran out of
-# memory; each one belongs in a regression test).
+# memory; each one belongs in fuzz/regressions/<name>/, which the tests read).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,6 +68,8 @@ for src in $targets; do
     # a no-op run for the others.
     VELLORA_FUZZ_SEEDS=$corpus "$build/$name" -runs=0 >/dev/null 2>&1 || true
     [ -n "$(ls -A "$corpus")" ] || printf '{}' >"$corpus/empty.json"
+    # Inputs that once crashed a target stay in its corpus (and in the tests).
+    [ -d "$here/regressions/$name" ] && cp "$here/regressions/$name"/* "$corpus"/
     echo "fuzzing $name for $secs s"
     "$build/$name" "$corpus" -max_total_time="$secs" -timeout=10 -rss_limit_mb=1024 \
         -malloc_limit_mb=256 -print_final_stats=1 \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite three
-# times: a normal build (with the windowed smoke test under Xvfb), a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the scanner tests under
-# ThreadSanitizer. Each build has its own folder.
+# times: a normal build (with the windowed smoke tests under Xvfb), a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer (one windowed test included,
+# for LeakSanitizer), and the scanner tests under ThreadSanitizer. Each build
+# has its own folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
@@ -23,7 +24,10 @@ echo "== Build and test (RelWithDebInfo) =="
 echo "== Build and test with AddressSanitizer + UndefinedBehaviorSanitizer =="
 "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELLORA_SANITIZE=address,undefined -DVELLORA_BUILD_BENCH=OFF
+# Of the tests under a virtual X server only those labelled lsan run here: the
+# real window's start and exit under LeakSanitizer.
 (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" ctest -j"$jobs" --output-on-failure -LE smoke)
+(cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" ctest --output-on-failure -L lsan)
 
 echo "== Scanner tests with ThreadSanitizer =="
 cmake -S "$here" -B "$here/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -7,11 +7,11 @@
 
 namespace {
 
-std::optional<std::string> start_gui(const std::optional<std::string>& start_folder) {
+std::optional<std::string> start_gui(const vellora::GuiStartRequest& request) {
 #ifdef VELLORA_HAVE_GUI
-    return vellora::start(start_folder);
+    return vellora::start(request.start_folder, request.import_file);
 #else
-    (void)start_folder;
+    (void)request;
     return std::string("the graphical mode is not part of this build yet");
 #endif
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +15,10 @@
 
 namespace vellora {
 
-int open_regular_file(const std::string& path, int& error) {
+int open_regular_file(const std::string& path, int& error, Links links) {
     // O_NONBLOCK keeps the open itself from waiting for the writer of a FIFO.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int nofollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | nofollow);
     if (fd < 0) {
         error = errno;
         return -1;
@@ -37,15 +39,45 @@ int open_regular_file(const std::string& path, int& error) {
     return fd;
 }
 
+int final_link_target(const std::string& path, std::string& out) {
+    // The limit the kernel itself puts on links followed in one lookup.
+    constexpr int kMaxLinks = 40;
+    std::string current = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) return errno;
+            out = current;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            out = current;
+            return 0;
+        }
+        std::string target(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096, '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) >= target.size()) return ENAMETOOLONG;  // changed meanwhile
+        target.resize(static_cast<size_t>(n));
+        if (target.empty()) return ENOENT;
+        if (target.front() != '/') {
+            const size_t slash = current.rfind('/');
+            if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+        }
+        current = std::move(target);
+    }
+    return ELOOP;
+}
+
 // ---- reader ------------------------------------------------------------------
 
 FileReader::~FileReader() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-int FileReader::open(const std::string& path) {
+int FileReader::open(const std::string& path, Links links) {
     int error = 0;
-    fd_ = open_regular_file(path, error);
+    fd_ = open_regular_file(path, error, links);
     if (fd_ < 0) return error;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return errno;
@@ -119,12 +151,17 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 int AtomicFileWriter::open(const std::string& target) {
-    target_ = target;
+    // Renaming over a link would put a plain file in its place; the new
+    // version replaces the file the link leads to instead.
+    if (const int error = final_link_target(target, target_)) {
+        error_ = error;
+        return error_;
+    }
     std::random_device random;
     for (int attempt = 0; attempt < 32; ++attempt) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-        temp_ = target + suffix;
+        temp_ = target_ + suffix;
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) return 0;
         if (errno != EEXIST) break;
@@ -206,6 +243,32 @@ void AtomicFileWriter::discard() {
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();
+    }
+}
+
+// ---- lock ----------------------------------------------------------------------
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+int FileLock::lock(const std::string& path, std::chrono::milliseconds patience) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd_ < 0) return errno;
+    // Another process holds the lock only while it merges and writes a small
+    // file; a bounded wait keeps a stuck one from freezing this one.
+    constexpr auto kStep = std::chrono::milliseconds(10);
+    for (auto waited = std::chrono::milliseconds(0);; waited += kStep) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return 0;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK || waited >= patience) {
+            ::close(fd_);
+            fd_ = -1;
+            return error;
+        }
+        const timespec pause{0, std::chrono::duration_cast<std::chrono::nanoseconds>(kStep).count()};
+        ::nanosleep(&pause, nullptr);
     }
 }
 

@@ -16,10 +16,23 @@ inline constexpr size_t kFileBufferSize = 8192;
 // reading one could block forever or never end.
 inline constexpr int kNotRegularFile = -1;
 
+// Whether opening a path may follow a symbolic link in its last component.
+// Settings and the history index may be links into a dotfiles folder; files the
+// program names itself (saved scans, its lock file) never are, and a link in
+// their place is refused (ELOOP) rather than followed wherever it points.
+enum class Links { Follow, Refuse };
+
 // Opens an existing file for reading without blocking, whatever it is. Returns
 // the descriptor, or -1 with `error` set to the errno value (EISDIR for a
-// folder) or to kNotRegularFile.
-int open_regular_file(const std::string& path, int& error);
+// folder, ELOOP for a refused link) or to kNotRegularFile.
+int open_regular_file(const std::string& path, int& error, Links links = Links::Follow);
+
+// The file a path finally names once every symbolic link in its last
+// component is followed: `path` itself when it is no link, else the target of
+// the chain, made absolute against each link's own folder. A dangling link
+// gives the missing target (so that writing creates it there). 0 on success,
+// else the errno value (ELOOP after 40 links).
+int final_link_target(const std::string& path, std::string& out);
 
 // Reads a regular file through an 8 KiB buffer and knows how many bytes the
 // file still holds, so that decoders can refuse a length that cannot fit
@@ -32,11 +45,13 @@ class FileReader {
     ~FileReader();
 
     // 0 on success, else an errno value or kNotRegularFile.
-    int open(const std::string& path);
+    int open(const std::string& path, Links links = Links::Follow);
 
     // Copies exactly `n` bytes. False at the end of the file or on a read error;
     // error() then tells which (0 is the end of the file).
     bool read(void* out, size_t n) {
+        // An empty text may come with a null pointer, which memcpy must not see.
+        if (n == 0) return true;
         if (len_ - pos_ >= n) {
             std::memcpy(out, buf_.data() + pos_, n);
             pos_ += n;
@@ -66,6 +81,8 @@ class FileReader {
 // Writes a file so that the previous version stays whole until the new one is
 // complete: the bytes go through an 8 KiB buffer into a temporary file beside
 // the target, which commit() flushes to the disk and renames over the target.
+// A target that is a symbolic link stays one: the temporary file goes beside
+// the link's final target and replaces that file.
 // Destroying the writer without a successful commit removes the temporary file.
 class AtomicFileWriter {
   public:
@@ -74,8 +91,8 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     ~AtomicFileWriter();
 
-    // Creates the temporary file (permission bits 0666 before the umask).
-    // 0 on success, else the errno value.
+    // Creates the temporary file (permission bits 0666 before the umask)
+    // beside the final target of `target`. 0 on success, else the errno value.
     int open(const std::string& target);
 
     // Buffers the bytes; a block larger than the buffer goes straight to the
@@ -83,6 +100,8 @@ class AtomicFileWriter {
     // the errno value of that failure.
     bool write(const void* data, size_t n) {
         if (error_ != 0) return false;
+        // An empty name comes as a null pointer, which memcpy must not see.
+        if (n == 0) return true;
         if (n <= buf_.size() - used_) {
             std::memcpy(buf_.data() + used_, data, n);
             used_ += n;
@@ -113,6 +132,26 @@ class AtomicFileWriter {
     std::string temp_;
     size_t used_ = 0;
     std::array<char, kFileBufferSize> buf_;
+};
+
+// An exclusive advisory lock (flock) on a lock file, held from lock() until the
+// object goes away. Processes that share a folder take it around each
+// read-merge-write of a shared file, so that none of them drops what another
+// has just written.
+class FileLock {
+  public:
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    // Creates `path` if needed (never through a symbolic link) and waits up to
+    // `patience` for the lock. 0 once held, else the errno value (EWOULDBLOCK
+    // when another process kept it the whole time).
+    int lock(const std::string& path, std::chrono::milliseconds patience);
+
+  private:
+    int fd_ = -1;
 };
 
 // Removes what writers interrupted by a crash left in `folder`: files named

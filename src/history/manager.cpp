@@ -1,11 +1,15 @@
 #include "history/manager.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <uuid/uuid.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
+#include <unordered_set>
 
 #include "history/file_io.h"
 #include "history/index_json.h"
@@ -27,6 +31,53 @@ int remove_bin(const HistoryStore& store, const std::string& id) {
     if (::lstat(path.c_str(), &st) != 0) return 0;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return errno;
     return 0;
+}
+
+// Another process holds the index lock only while it merges and writes the
+// index; waiting longer than this means it is stuck.
+constexpr std::chrono::milliseconds kLockPatience{3000};
+
+// A saved scan younger than this may belong to a save in another process that
+// has not written its index entry yet.
+constexpr std::chrono::hours kUnlistedScanAge{1};
+
+std::vector<std::string> ids_of(const std::vector<HistoryEntry>& entries) {
+    std::vector<std::string> ids;
+    ids.reserve(entries.size());
+    for (const HistoryEntry& e : entries) ids.push_back(e.id);
+    return ids;
+}
+
+bool contains(const std::unordered_set<std::string_view>& set, std::string_view id) {
+    return set.find(id) != set.end();
+}
+
+bool saved_before(const Timestamp& a, const Timestamp& b) {
+    return a.secs != b.secs ? a.secs < b.secs : a.nanos < b.nanos;
+}
+
+// Removes "<id>.bin" files that no entry lists, last changed at least `min_age`
+// ago. Only plain files named like saved scans are touched; errors are ignored.
+void remove_unlisted_scans(const std::string& folder, const std::vector<HistoryEntry>& entries,
+                           std::chrono::seconds min_age) {
+    std::unordered_set<std::string_view> listed;
+    for (const HistoryEntry& e : entries) listed.insert(e.id);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int dfd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    constexpr std::string_view kExtension = ".bin";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.ends_with(kExtension)) continue;
+        const std::string_view id = name.substr(0, name.size() - kExtension.size());
+        if (!is_entry_id(id) || contains(listed, id)) continue;
+        struct stat st {};
+        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || now - st.st_mtime < min_age.count()) continue;
+        ::unlinkat(dfd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 Timestamp now_timestamp(std::chrono::system_clock::time_point t) {
@@ -98,15 +149,60 @@ Result<HistoryStore, HistoryError> open_history() {
     remove_stale_temp_files(store.history_dir, std::chrono::hours(1));
 
     struct stat st {};
-    if (::stat(store.index_path.c_str(), &st) != 0) return store;
+    if (::stat(store.index_path.c_str(), &st) != 0) {
+        // Without an index nothing is listed; an index that exists but cannot
+        // be examined may list everything, so nothing is removed then.
+        if (errno == ENOENT) remove_unlisted_scans(store.history_dir, {}, kUnlistedScanAge);
+        return store;
+    }
     auto index = read_index(store.index_path);
     if (!index) return index.error();
     store.entries = std::move(index.value().entries);
+    store.synced_ids = ids_of(store.entries);
+    remove_unlisted_scans(store.history_dir, store.entries, kUnlistedScanAge);
     return store;
 }
 
-std::optional<HistoryError> save_index(const HistoryStore& store) {
-    return write_index(store.index_path, store.entries);
+std::vector<HistoryEntry> merge_entries(const std::vector<HistoryEntry>& mine,
+                                        const std::vector<HistoryEntry>& on_disk,
+                                        const std::vector<std::string>& synced) {
+    const std::unordered_set<std::string_view> base(synced.begin(), synced.end());
+    std::unordered_set<std::string_view> disk_ids;
+    for (const HistoryEntry& e : on_disk) disk_ids.insert(e.id);
+    std::unordered_set<std::string_view> mine_ids;
+    for (const HistoryEntry& e : mine) mine_ids.insert(e.id);
+
+    std::vector<HistoryEntry> merged;
+    merged.reserve(mine.size() + on_disk.size());
+    for (const HistoryEntry& e : mine) {
+        // Known to both sides, or added here since the last sync.
+        if (contains(disk_ids, e.id) || !contains(base, e.id)) merged.push_back(e);
+    }
+    for (const HistoryEntry& e : on_disk) {
+        if (contains(mine_ids, e.id) || contains(base, e.id)) continue;  // kept, or removed here
+        auto at = merged.begin();
+        while (at != merged.end() && !saved_before(at->scan_time, e.scan_time)) ++at;
+        merged.insert(at, e);
+    }
+    return merged;
+}
+
+std::optional<HistoryError> save_index(HistoryStore& store) {
+    FileLock lock;
+    if (const int err = lock.lock(store.history_dir + "/index.lock", kLockPatience))
+        return HistoryError::io(io_error_text(err));
+    struct stat st {};
+    if (::stat(store.index_path.c_str(), &st) == 0) {
+        auto disk = read_index(store.index_path);
+        if (!disk) return disk.error();
+        store.entries = merge_entries(store.entries, disk.value().entries, store.synced_ids);
+        store.synced_ids = ids_of(disk.value().entries);
+    }
+    // A missing index tells nothing about other processes: this one's own
+    // entries are written as they are.
+    auto err = write_index(store.index_path, store.entries);
+    if (!err) store.synced_ids = ids_of(store.entries);
+    return err;
 }
 
 std::optional<HistoryError> add_scan(HistoryStore& store, const FinishedScan& scan) {
@@ -134,7 +230,9 @@ Result<SavedScan, HistoryError> load_history_entry(const HistoryStore& store,
     bool listed = false;
     for (const HistoryEntry& e : store.entries) listed = listed || e.id == id;
     if (!listed || !is_entry_id(id)) return HistoryError::entry_not_found(id);
-    auto scan = read_saved_scan(bin_path(store, id));
+    // The program writes every saved scan itself; a link in place of one could
+    // lead anywhere and is not followed.
+    auto scan = read_saved_scan(bin_path(store, id), Links::Refuse);
     if (scan) return std::move(scan.value());
     const SavedScanError& err = scan.error();
     if (err.kind == SavedScanError::Kind::Io && err.opening) return HistoryError::io(err.detail);

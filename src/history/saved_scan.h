@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "history/file_io.h"
 #include "history/result.h"
 #include "tree/fs_info.h"
 #include "tree/scan_tree.h"
@@ -79,8 +80,10 @@ std::optional<SavedScanError> write_saved_scan(const std::string& path, const Fi
 
 // Reads a saved scan. Damaged files give an error, never a crash; a file whose
 // node links point outside the node sequence, or would make the tree loop, is
-// not a valid scan file.
-Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path);
+// not a valid scan file. With Links::Refuse a symbolic link in place of the
+// file is not followed and fails to open.
+Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path,
+                                                  Links links = Links::Follow);
 
 // Totals of a tree as the file and the history index record them: those of
 // the root node, or 0 when the tree has none.

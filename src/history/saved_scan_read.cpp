@@ -249,9 +249,9 @@ void read_body(Decoder& d, SavedScan& scan) {
 
 }  // namespace
 
-Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path) {
+Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path, Links links) {
     FileReader in;
-    if (const int err = in.open(path)) {
+    if (const int err = in.open(path, links)) {
         if (err == kNotRegularFile) return SavedScanError::not_scan_file();
         return SavedScanError::io(io_error_text(err), true);
     }

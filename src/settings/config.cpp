@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "history/file_io.h"
@@ -37,28 +40,92 @@ std::optional<ConfigError> make_dirs(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> read_small_file(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> text;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxConfigFileSize) {
-        std::string buffer(static_cast<size_t>(kMaxConfigFileSize) + 1, '\0');
-        size_t filled = 0;
-        while (filled < buffer.size()) {
-            const ssize_t n = read(fd, buffer.data() + filled, buffer.size() - filled);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            filled += static_cast<size_t>(n);
+// What is found at the settings path.
+struct StoredFile {
+    enum Kind { Missing, Text, TooLarge, NotRegular, Unreadable } kind = Missing;
+    std::string text;  // Text: the whole file; TooLarge: its first bytes
+    int error = 0;     // Unreadable: the errno value
+};
+
+// Reads the file the way the history reads its own: the open never waits (a
+// FIFO in its place has no writer), and only a regular file is read.
+StoredFile read_stored_file(const std::string& path) {
+    StoredFile out;
+    int error = 0;
+    const int fd = open_regular_file(path, error);
+    if (fd < 0) {
+        if (error == ENOENT) return out;
+        out.kind = error == kNotRegularFile || error == EISDIR ? StoredFile::NotRegular
+                                                               : StoredFile::Unreadable;
+        out.error = error;
+        return out;
+    }
+    std::string buffer(static_cast<size_t>(kMaxConfigFileSize) + 1, '\0');
+    size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t n = read(fd, buffer.data() + filled, buffer.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out.kind = StoredFile::Unreadable;
+            out.error = errno;
+            close(fd);
+            return out;
         }
-        // A file that grew past the limit while being read is refused too.
-        if (filled <= static_cast<size_t>(kMaxConfigFileSize)) {
-            buffer.resize(filled);
-            text = std::move(buffer);
-        }
+        if (n == 0) break;
+        filled += static_cast<size_t>(n);
     }
     close(fd);
-    return text;
+    buffer.resize(filled);
+    // A file that grew past the limit while being read is refused too.
+    out.kind = filled <= static_cast<size_t>(kMaxConfigFileSize) ? StoredFile::Text
+                                                                 : StoredFile::TooLarge;
+    out.text = std::move(buffer);
+    return out;
+}
+
+// Copies the whole file at `from` to `to`, replacing `to` only once the copy
+// is complete. 0 or the errno value.
+int copy_file(const std::string& from, const std::string& to) {
+    FileReader in;
+    if (const int error = in.open(from)) return error == kNotRegularFile ? EINVAL : error;
+    AtomicFileWriter out;
+    if (const int error = out.open(to)) return error;
+    std::array<char, kFileBufferSize> chunk;
+    for (uint64_t left = in.remaining(); left > 0;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, chunk.size()));
+        if (!in.read(chunk.data(), n)) return in.error() != 0 ? in.error() : EIO;
+        if (!out.write(chunk.data(), n)) return out.error();
+        left -= n;
+    }
+    return out.commit();
+}
+
+// Before settings are written over a file that does not hold valid settings
+// (a typo by hand, a value out of range), that file is kept beside it: the
+// user's own edits are never replaced by defaults without a copy.
+std::optional<ConfigError> keep_invalid_file(const std::string& path) {
+    const StoredFile stored = read_stored_file(path);
+    switch (stored.kind) {
+        case StoredFile::Missing:
+        case StoredFile::NotRegular:  // a FIFO or the like holds nothing to keep
+            return std::nullopt;
+        case StoredFile::Unreadable:  // cannot be checked, so not written over
+            return ConfigError{errno_text(stored.error)};
+        case StoredFile::Text:
+            if (parse_config(stored.text)) return std::nullopt;
+            break;
+        case StoredFile::TooLarge:
+            break;
+    }
+    const std::string kept = path + ".invalid";
+    if (const int error = copy_file(path, kept)) return ConfigError{errno_text(error)};
+    static bool told = false;
+    if (!told) {
+        told = true;
+        std::fprintf(stderr, "The settings file %s was not valid; it was kept as %s\n",
+                     path.c_str(), kept.c_str());
+    }
+    return std::nullopt;
 }
 
 // Writes `text` through the shared atomic writer: readers see either the old
@@ -96,16 +163,22 @@ std::optional<std::string> config_file_path() {
 Config load_config() {
     const std::optional<std::string> path = config_file_path();
     if (!path) return Config{};
-    const std::optional<std::string> text = read_small_file(*path);
-    if (!text) return Config{};
-    return parse_config(*text).value_or(Config{});
+    const StoredFile stored = read_stored_file(*path);
+    if (stored.kind != StoredFile::Text) return Config{};
+    Config config = parse_config(stored.text).value_or(Config{});
+    config.window_state = clamp_window_state(config.window_state);
+    return config;
 }
 
 std::optional<ConfigError> save_config(const Config& config) {
     const std::optional<std::string> folder = config_folder();
     if (!folder) return std::nullopt;
     if (auto error = make_dirs(*folder)) return error;
-    return replace_file(*folder + "/config.json", encode_config(config));
+    const std::string path = *folder + "/config.json";
+    if (auto error = keep_invalid_file(path)) return error;
+    Config bounded = config;
+    bounded.window_state = clamp_window_state(config.window_state);
+    return replace_file(path, encode_config(bounded));
 }
 
 }  // namespace vellora

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,23 @@ struct WindowState {
 
     bool operator==(const WindowState&) const = default;
 };
+
+// The rectangle of one monitor in the desktop's coordinates.
+struct MonitorArea {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+};
+
+// A window geometry the window system can open and the user can see. Fields
+// that are not finite take their defaults; the size is kept between the
+// window's minimum (400 × 300) and what any window system accepts, and the
+// position within the same bounds. With monitors known, the size is also
+// kept within the largest monitor, and a window that would not show at least
+// a grabbable part on some monitor is moved onto the nearest one. The
+// fullscreen and maximized flags are kept.
+WindowState clamp_window_state(WindowState state, std::span<const MonitorArea> monitors = {});
 
 // What the graphical mode remembers between runs.
 struct Config {
@@ -69,21 +87,29 @@ std::optional<Config> parse_config(std::string_view text);
 std::string float_text(float value);
 
 // The settings file text: two-space indentation, keys in field order, floats
-// in their shortest form that reads back to the same float ("1200.0"),
-// non-finite floats as null, no line break at the end.
+// in their shortest form that reads back to the same float ("1200.0"), no
+// line break at the end. A float that is not finite would make the file
+// unreadable; that field's default is written instead.
 std::string encode_config(const Config& config);
 
 // ".../vellora/config.json" under the configuration folder; absent when there
 // is no configuration folder.
 std::optional<std::string> config_file_path();
 
-// The stored settings, or the defaults on any problem at all.
+// The stored settings, or the defaults on any problem at all. The file is
+// opened without blocking and read only when it is a regular file, so a FIFO
+// or device in its place cannot stall the start. The window geometry comes
+// back within the bounds of clamp_window_state (without monitors).
 Config load_config();
 
 // Writes the settings file. The new text goes to a temporary file beside it
 // that replaces the old one only once it is complete, so a failed write (a
-// full disk, a crash) leaves the previous file as it was. Without a
-// configuration folder it does nothing and succeeds.
+// full disk, a crash) leaves the previous file as it was; a file reached
+// through a symbolic link is replaced where the link leads, and the link
+// stays. A file that is there but not valid settings is first kept as
+// "config.json.invalid" beside it (replacing an older copy), which is said
+// once on standard error; a file that cannot be read is not written over.
+// Without a configuration folder it does nothing and succeeds.
 std::optional<ConfigError> save_config(const Config& config);
 
 }  // namespace vellora

@@ -217,19 +217,25 @@ std::string encode_config(const Config& config) {
     const LegendSize& legend = config.legend_size;
     const WindowState& window = config.window_state;
     auto boolean = [](bool value) { return value ? "true" : "false"; };
+    // "null" would make the whole file invalid when read back.
+    auto number = [](float value, float fallback) {
+        return float_text(std::isfinite(value) ? value : fallback);
+    };
+    const LegendSize default_legend;
+    const WindowState default_window;
 
     std::string out = "{\n";
     append_member(out, "  ", "theme", quoted(theme_name(config.theme)), false);
     append_member(out, "  ", "language", language_text, false);
     out += "  \"legend_size\": {\n";
-    append_member(out, "    ", "width", float_text(legend.width), false);
-    append_member(out, "    ", "height", float_text(legend.height), true);
+    append_member(out, "    ", "width", number(legend.width, default_legend.width), false);
+    append_member(out, "    ", "height", number(legend.height, default_legend.height), true);
     out += "  },\n";
     out += "  \"window_state\": {\n";
-    append_member(out, "    ", "x", float_text(window.x), false);
-    append_member(out, "    ", "y", float_text(window.y), false);
-    append_member(out, "    ", "width", float_text(window.width), false);
-    append_member(out, "    ", "height", float_text(window.height), false);
+    append_member(out, "    ", "x", number(window.x, default_window.x), false);
+    append_member(out, "    ", "y", number(window.y, default_window.y), false);
+    append_member(out, "    ", "width", number(window.width, default_window.width), false);
+    append_member(out, "    ", "height", number(window.height, default_window.height), false);
     append_member(out, "    ", "fullscreen", boolean(window.fullscreen), false);
     append_member(out, "    ", "maximized", boolean(window.maximized), true);
     out += "  }\n}";

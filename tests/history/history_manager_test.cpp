@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -111,7 +114,7 @@ TEST_F(HistoryTest, OpeningRemovesOnlyStaleLeftoversOfInterruptedSaves) {
         {"index.json.12345678.tmp", false, false},  // a save may still be at work
         {"notes.tmp", true, false},                 // not a writer's name
         {"index.json.1234567g.tmp", true, false},
-        {"0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f40.bin", true, false},
+        {"0f8e4a52-7c1d-4b6e-9a3f-2d5c8b1e7f40.bin", false, false},
     };
     for (const File& f : files) {
         const std::string path = history_dir + "/" + f.name;
@@ -260,7 +263,7 @@ TEST_F(HistoryTest, ClearRemovesFilesAndEmptiesTheIndexEvenWhenRemovalFails) {
     EXPECT_TRUE(store.entries.empty());
     EXPECT_EQ(test::read_file(index_path), "{\n  \"entries\": []\n}");
     EXPECT_EQ(test::folder_names(history_dir),
-              (std::vector<std::string>{stubborn + ".bin", "index.json"}));
+              (std::vector<std::string>{stubborn + ".bin", "index.json", "index.lock"}));
 }
 
 // Ids from a tampered index never become paths: loading fails as not found,
@@ -330,7 +333,7 @@ TEST_F(HistoryTest, IndexWriteFailureKeepsTheEntryInMemory) {
     ASSERT_EQ(store.entries.size(), 1u);
     EXPECT_TRUE(fs::exists(bin(store.entries[0].id)));
     EXPECT_EQ(test::folder_names(history_dir),
-              (std::vector<std::string>{store.entries[0].id + ".bin", "index.json"}));
+              (std::vector<std::string>{store.entries[0].id + ".bin", "index.json", "index.lock"}));
 }
 
 TEST_F(HistoryTest, FailedIndexWriteLeavesTheOldIndexWhole) {
@@ -350,7 +353,151 @@ TEST_F(HistoryTest, FailedIndexWriteLeavesTheOldIndexWhole) {
     }
     EXPECT_EQ(test::read_file(index_path), old_index);
     EXPECT_EQ(test::folder_names(history_dir),
-              (std::vector<std::string>{store.entries[0].id + ".bin", "index.json"}));
+              (std::vector<std::string>{store.entries[0].id + ".bin", "index.json", "index.lock"}));
+}
+
+// Two windows share one history: each write first merges what the other wrote
+// since, so neither drops the other's scans, and a removal on one side is not
+// undone by the other.
+TEST_F(HistoryTest, TwoInstancesMergeTheirIndexWrites) {
+    HistoryStore a = open();
+    HistoryStore b = open();
+    ASSERT_FALSE(add(a, "/data/from-a"));
+    ASSERT_FALSE(add(b, "/data/from-b"));
+    auto listed = [&] {
+        auto index = read_index(index_path);
+        EXPECT_TRUE(index) << index.error().text();
+        std::vector<std::string> roots;
+        if (index)
+            for (const HistoryEntry& e : index.value().entries) roots.push_back(e.root_path);
+        return roots;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"/data/from-b", "/data/from-a"}));
+    ASSERT_EQ(b.entries.size(), 2u);
+
+    ASSERT_FALSE(add(a, "/data/again-a"));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"/data/again-a", "/data/from-b", "/data/from-a"}));
+
+    // b deletes a's first scan; a's next write must not bring it back.
+    const std::string gone = a.entries.back().id;
+    ASSERT_EQ(a.entries.back().root_path, "/data/from-a");
+    ASSERT_FALSE(delete_entry(b, gone));
+    ASSERT_FALSE(add(a, "/data/last-a"));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"/data/last-a", "/data/again-a", "/data/from-b"}));
+    for (const HistoryEntry& e : a.entries) EXPECT_NE(e.id, gone);
+    for (const HistoryEntry& e : a.entries) EXPECT_TRUE(fs::exists(bin(e.id))) << e.root_path;
+}
+
+// The same with real processes writing at the same moment: the lock keeps
+// every read-merge-write whole.
+TEST_F(HistoryTest, ConcurrentProcessesKeepEveryEntry) {
+    open();
+    constexpr int kProcesses = 3;
+    constexpr int kScansEach = 8;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto store = open_history();
+            if (!store) ::_exit(2);
+            for (int i = 0; i < kScansEach; ++i) {
+                const std::string root = "/p" + std::to_string(p) + "/" + std::to_string(i);
+                if (add_scan(store.value(), FinishedScan{root, tree, skipped, fs_info,
+                                                         DriveType::SSD, {}, {}}))
+                    ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const HistoryStore after = open();
+    EXPECT_EQ(after.entries.size(), size_t{kProcesses * kScansEach});
+    for (const HistoryEntry& e : after.entries) EXPECT_TRUE(fs::exists(bin(e.id))) << e.root_path;
+}
+
+TEST(HistoryMerge, EntriesFromDiskGoInTimeOrder) {
+    auto entry = [](const char* id, int64_t secs) {
+        HistoryEntry e;
+        e.id = id;
+        e.scan_time = Timestamp{secs, 0};
+        return e;
+    };
+    const std::vector<HistoryEntry> mine = {entry("m3", 30), entry("m1", 10)};
+    const std::vector<HistoryEntry> disk = {entry("d4", 40), entry("d2", 20), entry("m1", 10),
+                                            entry("d0", 0)};
+    const std::vector<std::string> synced = {"m1", "d0"};
+    std::vector<std::string> ids;
+    for (const HistoryEntry& e : merge_entries(mine, disk, synced)) ids.push_back(e.id);
+    // d0 was known and is gone here, so it was deleted here; m3 is new here.
+    EXPECT_EQ(ids, (std::vector<std::string>{"d4", "m3", "d2", "m1"}));
+}
+
+// Saved scans that no entry lists are removed when the history opens, once
+// they are old enough that no save can still be writing its index entry.
+TEST_F(HistoryTest, OpeningRemovesOldUnlistedScans) {
+    HistoryStore store = open();
+    ASSERT_FALSE(add(store));
+    const std::string listed = store.entries[0].id;
+    const auto two_hours_ago = fs::file_time_type::clock::now() - 2h;
+    fs::last_write_time(bin(listed), two_hours_ago);
+    const std::string old_orphan = new_entry_id();
+    const std::string young_orphan = new_entry_id();
+    const std::string linked_orphan = new_entry_id();
+    test::write_file(bin(old_orphan), "x");
+    fs::last_write_time(bin(old_orphan), two_hours_ago);
+    test::write_file(bin(young_orphan), "x");
+    test::write_file(history_dir + "/notes.bin", "x");
+    fs::last_write_time(history_dir + "/notes.bin", two_hours_ago);
+    test::write_file(home.path() + "/target", "kept");
+    fs::create_symlink(home.path() + "/target", bin(linked_orphan));
+
+    open();
+    EXPECT_TRUE(fs::exists(bin(listed)));
+    EXPECT_FALSE(fs::exists(bin(old_orphan)));
+    EXPECT_TRUE(fs::exists(bin(young_orphan)));
+    EXPECT_TRUE(fs::exists(history_dir + "/notes.bin"));
+    EXPECT_TRUE(fs::is_symlink(bin(linked_orphan)));
+    EXPECT_EQ(test::read_file(home.path() + "/target"), "kept");
+}
+
+// An index that is a link into another folder stays a link after every write,
+// and the file it leads to holds the new index.
+TEST_F(HistoryTest, LinkedIndexStaysALink) {
+    open();
+    const std::string real = home.path() + "/dotfiles/index.json";
+    fs::create_directories(home.path() + "/dotfiles");
+    ASSERT_FALSE(write_index(real, {}));
+    fs::create_symlink("../../../dotfiles/index.json", index_path);
+    HistoryStore store = open();
+    ASSERT_FALSE(add(store));
+    ASSERT_FALSE(add(store));
+    EXPECT_TRUE(fs::is_symlink(index_path));
+    auto index = read_index(real);
+    ASSERT_TRUE(index) << index.error().text();
+    EXPECT_EQ(index.value().entries.size(), 2u);
+    EXPECT_EQ(test::folder_names(home.path() + "/dotfiles"), std::vector<std::string>{"index.json"});
+}
+
+// A saved scan is always a file the program wrote itself; a link in its place
+// is refused instead of being followed wherever it leads.
+TEST_F(HistoryTest, LinkInPlaceOfASavedScanIsNotFollowed) {
+    HistoryStore store = open();
+    ASSERT_FALSE(add(store));
+    const std::string id = store.entries[0].id;
+    const std::string elsewhere = home.path() + "/elsewhere.bin";
+    fs::rename(bin(id), elsewhere);
+    fs::create_symlink(elsewhere, bin(id));
+    auto r = load_history_entry(store, id);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(), "IO error: Too many levels of symbolic links (os error 40)");
+    // Read directly, where following is asked for, the same file loads.
+    EXPECT_TRUE(read_saved_scan(bin(id), Links::Follow));
 }
 
 TEST(HistoryErrorText, EveryVariant) {

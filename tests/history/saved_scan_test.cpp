@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "history/history_test_support.h"
@@ -73,6 +74,48 @@ TEST_F(SavedScanTest, RoundTripKeepsEveryField) {
     ASSERT_EQ(s.tree.size(), tree.size());
     EXPECT_EQ(s.tree.root, tree.root);
     for (uint64_t i = 0; i < tree.size(); ++i) EXPECT_EQ(s.tree.node_data(i), tree.node_data(i));
+}
+
+// Nodes without a name (placeholders for ids that never arrived, entries that
+// could not be examined) have no text bytes at all; writing them must not hand
+// a null pointer to the copy, which the sanitizer build aborts on.
+TEST_F(SavedScanTest, TreeHoldingAPlaceholderRoundTrips) {
+    ScanTree tree;
+    tree.apply(ScanMessage::dir_started(1, 0, NO_PARENT, "top"));
+    tree.apply(ScanMessage::file_scanned(1, 2, 0, 7, 512, std::nullopt, "late"));
+    ASSERT_EQ(tree.size(), 3u);
+    ASSERT_TRUE(tree[1].name().empty());
+    const std::string path = dir.path() + "/placeholder.bin";
+    ASSERT_FALSE(save(tree, path));
+    auto r = read_saved_scan(path);
+    ASSERT_TRUE(r) << r.error().text();
+    ASSERT_EQ(r.value().tree.size(), tree.size());
+    for (uint64_t i = 0; i < tree.size(); ++i)
+        EXPECT_EQ(r.value().tree.node_data(i), tree.node_data(i)) << "node " << i;
+}
+
+// Inputs the saved-scan fuzzer once crashed on: each reads (or is refused)
+// and, when it reads, writes back to a file that reads the same.
+TEST_F(SavedScanTest, FuzzerRegressionInputs) {
+    const std::string folder = std::string(VELLORA_SOURCE_DIR) + "/fuzz/regressions/saved_scan_fuzz";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++seen;
+        auto first = read_saved_scan(entry.path().string());
+        if (!first) continue;
+        const SavedScan& s = first.value();
+        const FinishedScan again{s.root_path, s.tree, s.skipped, s.fs_info,
+                                 s.drive_type.value_or(DriveType::SSD), {}, {}};
+        const std::string path = dir.path() + "/again.bin";
+        ASSERT_FALSE(write_saved_scan(path, again));
+        auto second = read_saved_scan(path);
+        ASSERT_TRUE(second) << second.error().text();
+        ASSERT_EQ(second.value().tree.size(), s.tree.size());
+        for (uint64_t i = 0; i < s.tree.size(); ++i)
+            EXPECT_EQ(second.value().tree.node_data(i), s.tree.node_data(i));
+    }
+    EXPECT_GT(seen, 0) << "no regression inputs in " << folder;
 }
 
 TEST_F(SavedScanTest, ExtraBytesAfterTheBodyAreIgnored) {

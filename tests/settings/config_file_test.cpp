@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +43,12 @@ std::vector<std::string> names_in(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
+    return names;
+}
+
+std::vector<std::string> names_in_sorted(const std::string& folder) {
+    std::vector<std::string> names = names_in(folder);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -162,6 +171,105 @@ TEST_F(ConfigFile, FolderThatCannotBeCreatedIsAnError) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text().rfind("IO error: ", 0), 0u) << error->text();
     EXPECT_EQ(read_file(config_root), "a file, not a folder");
+}
+
+// The first write over a file that is not valid settings keeps that file as
+// config.json.invalid, replacing an older copy, and says so on standard error
+// once per run.
+TEST_F(ConfigFile, InvalidFileIsKeptBeforeItIsWrittenOver) {
+    const std::string kept = file + ".invalid";
+    const std::string texts[] = {
+        R"({"theme": "Dark", "language": "german"})",
+        "{\"theme\": \"Dark\xff\"}",
+        R"({"theme": "Dark", "pad": ")" + std::string(70000, 'x') + "\"}",
+    };
+    testing::internal::CaptureStderr();
+    for (const std::string& text : texts) {
+        write_file(file, text);
+        EXPECT_EQ(load_config(), Config{});
+        ASSERT_FALSE(save_config(sample()));
+        EXPECT_EQ(read_file(kept), text);
+        EXPECT_EQ(read_file(file), encode_config(sample()));
+        // Once the file is valid again, later writes leave the copy alone.
+        ASSERT_FALSE(save_config(Config{}));
+        EXPECT_EQ(read_file(kept), text);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line =
+        "The settings file " + file + " was not valid; it was kept as " + kept + "\n";
+    EXPECT_EQ(err, line);
+    EXPECT_EQ(names_in_sorted(folder), (std::vector<std::string>{"config.json", "config.json.invalid"}));
+}
+
+// A valid file, a missing one and something that holds no settings (a FIFO)
+// leave no copy.
+TEST_F(ConfigFile, NothingIsKeptWhenNothingIsLost) {
+    write_file(file, R"({"theme": "Dark"})");
+    ASSERT_FALSE(save_config(sample()));
+    fs::remove(file);
+    ASSERT_FALSE(save_config(sample()));
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    ASSERT_FALSE(save_config(sample()));
+    EXPECT_EQ(read_file(file), encode_config(sample()));
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"config.json"});
+}
+
+// People keep config.json in a dotfiles folder and link it in: it stays a
+// link, and the file it leads to holds the new settings.
+TEST_F(ConfigFile, LinkedFileStaysALink) {
+    const std::string dotfiles = temp.path() + "/dotfiles";
+    write_file(dotfiles + "/vellora.json", R"({"theme": "Dark"})");
+    fs::create_directories(folder);
+    // A relative link to a relative link: each is followed from its own folder.
+    fs::create_symlink("../../dotfiles/link.json", file);
+    fs::create_symlink("vellora.json", dotfiles + "/link.json");
+    Config dark;
+    dark.theme = Theme::Dark;
+    EXPECT_EQ(load_config(), dark);
+
+    ASSERT_FALSE(save_config(sample()));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_symlink(dotfiles + "/link.json"));
+    EXPECT_EQ(read_file(dotfiles + "/vellora.json"), encode_config(sample()));
+    EXPECT_EQ(names_in_sorted(dotfiles), (std::vector<std::string>{"link.json", "vellora.json"}));
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"config.json"});
+    EXPECT_EQ(load_config(), sample());
+
+    // A link whose target is gone: the target is created, the link kept.
+    fs::remove(dotfiles + "/vellora.json");
+    ASSERT_FALSE(save_config(sample()));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(read_file(dotfiles + "/vellora.json"), encode_config(sample()));
+
+    // A loop of links is an error, and nothing is written.
+    fs::remove(dotfiles + "/vellora.json");
+    fs::create_symlink("link.json", dotfiles + "/vellora.json");
+    EXPECT_TRUE(save_config(sample()));
+}
+
+// A FIFO in place of the settings file has no writer: opening it to read would
+// wait forever and the window would never open.
+TEST_F(ConfigFile, FifoInPlaceOfTheFileDoesNotHang) {
+    fs::create_directories(folder);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    auto loaded = std::async(std::launch::async, [] { return load_config(); });
+    const bool done = loaded.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!done) {
+        // Free the stuck reader so that the test can end.
+        const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    ASSERT_TRUE(done) << "reading a FIFO as the settings file hangs";
+    EXPECT_EQ(loaded.get(), Config{});
+}
+
+// A stored geometry no window system can open comes back within bounds.
+TEST_F(ConfigFile, HugeGeometryIsClampedWhenRead) {
+    write_file(file, R"({"window_state": {"x": -1e9, "y": 1e9, "width": 32767,)"
+                     R"( "height": 1e38, "fullscreen": false, "maximized": true}})");
+    const WindowState state = load_config().window_state;
+    EXPECT_EQ(state, (WindowState{-16384, 16384, 16384, 16384, false, true}));
 }
 
 TEST_F(ConfigFile, StandardFolders) {

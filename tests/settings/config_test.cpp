@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "settings/config.h"
 
@@ -108,13 +109,69 @@ TEST(ConfigCodec, FloatTextReadsBackToTheSameFloat) {
     }
 }
 
-TEST(ConfigCodec, NonFiniteValuesAreWrittenAsNull) {
+// The reader refuses null, so a value that is not finite is written as that
+// field's default: the file stays readable and keeps the other settings.
+TEST(ConfigCodec, NonFiniteValuesAreWrittenAsTheirDefaults) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     Config config;
-    config.legend_size.width = std::numeric_limits<float>::infinity();
+    config.theme = Theme::Dark;
+    config.legend_size = {kInf, 250.0f};
+    config.window_state = {kNan, -kInf, kNan, 640.0f, false, true};
     const std::string text = encode_config(config);
-    EXPECT_NE(text.find("\"width\": null,"), std::string::npos) << text;
-    // Null is no float: the file written this way reads back as the defaults.
-    EXPECT_EQ(parse_config(text), std::nullopt);
+    // The automatic language is the only null.
+    EXPECT_EQ(text.find("null"), text.rfind("null")) << text;
+    const std::optional<Config> back = parse_config(text);
+    ASSERT_TRUE(back) << text;
+    Config expected = config;
+    expected.legend_size.width = 200.0f;
+    expected.window_state.x = 100.0f;
+    expected.window_state.y = 100.0f;
+    expected.window_state.width = 1200.0f;
+    EXPECT_EQ(*back, expected);
+}
+
+TEST(WindowGeometry, ClampedWithoutMonitors) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        WindowState in;
+        WindowState out;
+    };
+    const Case cases[] = {
+        {"ordinary", {-20, 35, 1000, 700, false, false}, {-20, 35, 1000, 700, false, false}},
+        {"too large for any window system",
+         {0, 0, 32767, 1e30f, false, true},
+         {0, 0, 16384, 16384, false, true}},
+        {"far away", {-1e9f, 1e9f, 800, 600, true, false}, {-16384, 16384, 800, 600, true, false}},
+        {"below the minimum", {5, 5, 10, -3, false, false}, {5, 5, 400, 300, false, false}},
+        {"not finite", {kNan, kNan, kNan, kNan, false, false}, WindowState{}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clamp_window_state(c.in), c.out) << c.what;
+}
+
+TEST(WindowGeometry, ClampedToTheMonitors) {
+    // A 1920x1080 monitor with a 2560x1440 one to its right.
+    const std::vector<MonitorArea> monitors = {{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
+    struct Case {
+        const char* what;
+        WindowState in;
+        WindowState out;
+    };
+    const Case cases[] = {
+        {"inside the first", {100, 100, 1200, 800}, {100, 100, 1200, 800}},
+        {"across both", {1500, 200, 1200, 800}, {1500, 200, 1200, 800}},
+        {"partly off the left edge", {-1000, 50, 1200, 800}, {-1000, 50, 1200, 800}},
+        {"larger than the largest", {0, 0, 32767, 32767}, {0, 0, 2560, 1440}},
+        {"far right", {1e9f, 100, 1200, 800}, {4480 - 1200, 100, 1200, 800}},
+        {"far up and left", {-1e9f, -1e9f, 800, 600}, {0, 0, 800, 600}},
+        {"a corner on the second", {1910, 1075, 800, 600}, {1910, 1075, 800, 600}},
+        {"only a sliver shows", {1915, 1435, 800, 600}, {1920, 1440 - 600, 800, 600}},
+        {"below the second", {2000, 5000, 800, 600}, {2000, 1440 - 600, 800, 600}},
+        {"maximized keeps its flag", {9000, 9000, 500, 400, false, true},
+         {4480 - 500, 1440 - 400, 500, 400, false, true}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clamp_window_state(c.in, monitors), c.out) << c.what;
 }
 
 Config with_theme(Theme theme) {

@@ -55,6 +55,23 @@ void set_icon(GLFWwindow* window) {
     glfwSetWindowIcon(window, 1, &icon);
 }
 
+// Where the monitors are and how large their current modes are.
+std::vector<MonitorArea> monitor_areas() {
+    std::vector<MonitorArea> areas;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; monitors && i < count; ++i) {
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        if (!mode) continue;
+        int x = 0;
+        int y = 0;
+        glfwGetMonitorPos(monitors[i], &x, &y);
+        areas.push_back({static_cast<float>(x), static_cast<float>(y),
+                         static_cast<float>(mode->width), static_cast<float>(mode->height)});
+    }
+    return areas;
+}
+
 }  // namespace
 
 // Each callback records what update_frame needs and passes the event on to the
@@ -109,7 +126,7 @@ struct WindowCallbacks {
     static void refresh(GLFWwindow* w) { owner(w)->had_input_ = true; }
 };
 
-std::optional<std::string> Window::open(Window& out, const WindowState& state) {
+std::optional<std::string> Window::open(Window& out, const WindowState& stored) {
     glfwSetErrorCallback(nullptr);
     if (!glfwInit()) {
         const char* description = nullptr;
@@ -117,6 +134,9 @@ std::optional<std::string> Window::open(Window& out, const WindowState& state) {
         return std::string("Failed to open the window: ") +
                (description ? description : "no display");
     }
+    // A stored size larger than any screen makes the window system fail at
+    // every start, and a far-away position hides the window for good.
+    const WindowState state = clamp_window_state(stored, monitor_areas());
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
@@ -153,10 +173,13 @@ std::optional<std::string> Window::open(Window& out, const WindowState& state) {
         glfwSetWindowPos(window, static_cast<int>(state.x) + left, static_cast<int>(state.y) + top);
     }
     set_icon(window);
-    glfwShowWindow(window);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
     return std::nullopt;
+}
+
+void Window::show() {
+    glfwShowWindow(window_);
 }
 
 void Window::attach_toolkit() {
@@ -227,6 +250,7 @@ FrameInput Window::begin_frame(bool look_for_drags) {
     glfwGetWindowSize(window_, &w, &h);
     if (w > 0 && h > 0)
         geometry.inner_size = std::make_pair(static_cast<float>(w), static_cast<float>(h));
+    geometry.monitors = monitor_areas();
     geometry.fullscreen = glfwGetWindowMonitor(window_) != nullptr;
     geometry.maximized = glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) != 0;
     return input;

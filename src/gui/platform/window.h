@@ -15,8 +15,11 @@ namespace vellora {
 // OpenGL backends: the thin layer between the desktop and update_frame.
 class Window {
   public:
-    // Opens the window with the stored geometry; the error text on failure.
-    static std::optional<std::string> open(Window& out, const WindowState& state);
+    // Creates the window, still hidden, with the stored geometry kept within
+    // the monitors; the error text on failure.
+    static std::optional<std::string> open(Window& out, const WindowState& stored);
+    // Maps the window on the screen.
+    void show();
     ~Window();
 
     // Connects the current toolkit context to the window (backends and input);

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "gui/shell/app_actions.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/context_store.h"
 #include "gui/drawing/flags.h"
@@ -13,13 +14,21 @@
 
 namespace vellora {
 
-std::optional<std::string> start(const std::optional<std::string>& start_folder) {
+std::optional<std::string> start(const std::optional<std::string>& start_folder,
+                                 const std::optional<std::string>& import_file) {
     // Before any other thread exists (the GL driver starts some), so that only
-    // the watcher ever receives SIGINT and SIGTERM.
+    // the watcher ever receives SIGINT and SIGTERM. Until the window is open
+    // they end the program at once: reading the settings and opening the
+    // window must not make Ctrl+C wait.
     CloseSignals signals;
 
     Window window;
     if (auto error = Window::open(window, load_config().window_state)) return error;
+    // From here a signal closes the window in order (the loop sees it at its
+    // first turn); until here it ends the program at once. The window shows
+    // only now, so that whoever sees it can close it in order.
+    signals.watch([] { Window::wake(); });
+    window.show();
 
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -37,8 +46,8 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder)
         services.textures = &textures;
         services.folder_chooser = &chooser;
         AppState app = create_app_state(start_folder, std::move(services));
+        if (import_file) open_imported_scan(app, *import_file, Clock::now());
 
-        signals.watch([] { Window::wake(); });
         RepaintRequest repaint{RepaintRequest::Now, {}};
         while (!window.should_close()) {
             window.wait(repaint);
@@ -49,6 +58,8 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder)
             repaint = update_frame(app, input).repaint;
             window.end_frame();
         }
+        // A second Ctrl+C while the settings are written ends the program.
+        signals.stop_watching();
         on_exit(app);
         app.icon_cache.clear(textures);
         release_flag_textures(textures);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/shell/clock.h"
+#include "settings/config.h"
 
 namespace vellora {
 
@@ -43,6 +44,7 @@ struct KeyPress {
 struct WindowGeometry {
     std::optional<std::pair<float, float>> outer_position;
     std::optional<std::pair<float, float>> inner_size;
+    std::vector<MonitorArea> monitors;  // empty when unknown
     bool fullscreen = false;
     bool maximized = false;
 };

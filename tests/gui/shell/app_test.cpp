@@ -168,6 +168,23 @@ TEST(Geometry, IsCapturedEveryFrameAndWrittenOnExit) {
     EXPECT_NE(text.find("\"width\": 1000.0"), std::string::npos) << text;
 }
 
+// What reaches the settings file must open again on the same screens: a size
+// beyond the largest monitor and a window dragged off every monitor come back.
+TEST(Geometry, IsKeptOnTheMonitorsBeforeItIsWritten) {
+    Harness h;
+    FrameInput input;
+    input.window.monitors = {{0, 0, 1280, 900}, {1280, 0, 1024, 768}};
+    input.window.outer_position = std::make_pair(9000.0f, -5000.0f);
+    input.window.inner_size = std::make_pair(40000.0f, 600.0f);
+    h.frame(input);
+    EXPECT_EQ(h.app().config.window_state, (WindowState{1280, 0, 1280, 600, false, false}));
+
+    on_exit(h.app());
+    const std::string text = read_file(h.config_path());
+    EXPECT_NE(text.find("\"x\": 1280.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"width\": 1280.0"), std::string::npos) << text;
+}
+
 TEST(HistoryOverlay, APressOutsideThePanelClosesIt) {
     Harness h;
     h.press(Key::H, true);
