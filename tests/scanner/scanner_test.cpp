@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "scanner/dir_open.h"
 #include "support/test_support.h"
@@ -227,9 +228,22 @@ TEST(Scanner, OsErrorText) {
     EXPECT_EQ(os_error_text(13), "Permission denied (os error 13)");
 }
 
+size_t thread_count() {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
 // Runs `body` in a child process with its own mount namespace and returns what
 // it printed, or nullopt when this machine does not allow mount namespaces.
 std::optional<std::string> in_mount_namespace(const std::function<std::string()>& body) {
+    // Workers of scans discarded by earlier tests end on their own shortly;
+    // a child forked while they run may not start threads of its own (the
+    // thread sanitizer refuses), so wait until this process is alone.
+    for (int i = 0; i < 500 && thread_count() > 1; ++i) std::this_thread::sleep_for(20ms);
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
     const pid_t pid = ::fork();
