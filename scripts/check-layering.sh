@@ -4,7 +4,7 @@
 # library. Usage: scripts/check-layering.sh [ROOT]   (default: this checkout)
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
-core_modules=(tree scanner history cli i18n settings layout)
+core_modules=(tree scanner history cli ncdu i18n settings layout)
 # Headers of the program's own GUI, the toolkit and the desktop libraries the
 # GUI alone may use.
 banned='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](gui/|imgui|backends/|GLFW/|GL/|gtk/|gdk/|glib|gio/|X11/|librsvg/|cairo)'

@@ -10,6 +10,8 @@ packages=(
     libimgui-dev libglfw3-dev libx11-dev libfreetype-dev libgl-dev
     libgtk-3-dev librsvg2-dev libcairo2-dev
     fonts-dejavu-core xvfb xauth x11-apps x11-utils imagemagick
+    librsvg2-bin help2man dpkg-dev desktop-file-utils appstream
+    ncdu gdu
 )
 
 missing=()

@@ -8,7 +8,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ncdu/import.h"
 #include "scanner/drive.h"
+#include "tree/paths.h"
 #include "tree/utf8.h"
 
 namespace vellora {
@@ -23,7 +25,11 @@ constexpr const char* kFormatValues =
     "Possible values for --format:\n"
     "  summary  Summary with total size, file count, directory count\n"
     "  json     Full tree as JSON\n"
-    "  top      Top N largest items\n";
+    "  top      Top N largest items\n"
+    "  ncdu     Whole tree in ncdu's JSON export format\n"
+    "\n"
+    "PATH may also be a JSON export made by ncdu, gdu or --format ncdu: it opens\n"
+    "as a finished scan without reading the disk.\n";
 
 // Accepts only plain decimal digits that fit the count (no sign, no exponent).
 std::string whole_number(const std::string& text) {
@@ -49,10 +55,10 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
 
     std::string format = "summary";
     app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
-    app.add_option("-f,--format", format, "Output format (summary, json, top)")
+    app.add_option("-f,--format", format, "Output format (summary, json, top, ncdu)")
         ->option_text("FORMAT")
         ->default_str("summary")
-        ->check(CLI::IsMember({"summary", "json", "top"}));
+        ->check(CLI::IsMember({"summary", "json", "top", "ncdu"}));
     app.add_option("-n,--top", args.top, "Number of top items to show (used with --format top)")
         ->option_text("TOP")
         ->default_str("10")
@@ -81,43 +87,53 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                   << "For more information, try '--help'.\n";
         return 2;
     }
-    args.format = format == "json"  ? OutputFormat::json
-                  : format == "top" ? OutputFormat::top
-                                    : OutputFormat::summary;
+    args.format = format == "json"   ? OutputFormat::json
+                  : format == "top"  ? OutputFormat::top
+                  : format == "ncdu" ? OutputFormat::ncdu
+                                     : OutputFormat::summary;
     if (app.count("PATH")) args.path = path;
     return std::nullopt;
 }
 
-int run_program(const Args& args, GuiStart start_gui) {
+int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
+    if (!detect) detect = detect_drive_type;
+    // Every later step (drive detection, probe, scan, history) works on the
+    // absolute path; the typed text is kept for the messages that print it.
+    const std::optional<std::string> typed = args.path;
+    const std::optional<std::string> path =
+        typed ? std::optional<std::string>(absolute_path(*typed)) : std::nullopt;
     if (args.cli) {
-        if (!args.path) {
+        if (!path) {
             std::fputs("Error: Path is required in CLI mode\n", stderr);
             std::fputs("Usage: vellora --cli <PATH>\n", stderr);
             return 1;
         }
-        const std::string& path = *args.path;
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0) {
-            std::fprintf(stderr, "Error: Path does not exist: %s\n", lossy_utf8(path).c_str());
+        if (::stat(path->c_str(), &st) != 0) {
+            std::fprintf(stderr, "Error: Path does not exist: %s\n", lossy_utf8(*typed).c_str());
             return 1;
         }
         if (!S_ISDIR(st.st_mode)) {
-            std::fprintf(stderr, "Error: Path is not a directory: %s\n", lossy_utf8(path).c_str());
+            if (looks_like_ncdu_export(*path))
+                return run_cli_import(*path, *typed, args.format, args.top);
+            std::fprintf(stderr, "Error: Path is not a directory: %s\n", lossy_utf8(*typed).c_str());
             return 1;
         }
         const DriveType drive = args.ssd   ? DriveType::SSD
                                 : args.hdd ? DriveType::HDD
-                                           : detect_drive_type(path);
-        run_cli(path, args.format, args.top, drive);
-        return 0;
+                                           : detect(*path);
+        return run_cli(*path, *typed, args.format, args.top, drive);
     }
-    std::optional<std::string> start_folder = args.path;
-    if (start_folder && !is_directory(*start_folder)) {
+    GuiStartRequest request;
+    if (path && is_directory(*path)) {
+        request.start_folder = path;
+    } else if (path && looks_like_ncdu_export(*path)) {
+        request.import_file = path;
+    } else if (path) {
         std::fprintf(stderr, "Warning: %s is not a directory, ignoring\n",
-                     lossy_utf8(*start_folder).c_str());
-        start_folder.reset();
+                     lossy_utf8(*typed).c_str());
     }
-    if (const auto error = start_gui(start_folder)) {
+    if (const auto error = start_gui(request)) {
         std::fprintf(stderr, "Error running GUI: %s\n", error->c_str());
         return 1;
     }

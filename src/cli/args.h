@@ -22,8 +22,16 @@ struct Args {
 // parser printed what it had to; otherwise fills `args` and returns nullopt.
 std::optional<int> parse_args(int argc, const char* const* argv, Args& args);
 
+// What the graphical mode opens at start: a folder to scan, or an ncdu-format
+// export to show as a finished scan. Both paths are absolute.
+struct GuiStartRequest {
+    std::optional<std::string> start_folder;
+    std::optional<std::string> import_file;
+};
+
 // Runs the program with parsed arguments; returns the exit status.
-using GuiStart = std::optional<std::string> (*)(const std::optional<std::string>& start_folder);
-int run_program(const Args& args, GuiStart start_gui);
+using GuiStart = std::optional<std::string> (*)(const GuiStartRequest& request);
+using DriveDetector = DriveType (*)(const std::string& absolute_path);
+int run_program(const Args& args, GuiStart start_gui, DriveDetector detect = nullptr);
 
 }  // namespace vellora

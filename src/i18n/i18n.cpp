@@ -149,6 +149,8 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"toast_manual_hdd", &Translations::toast_manual_hdd},
     {"history_entry_fallback", &Translations::history_entry_fallback},
     {"sunburst_click_to_go_back", &Translations::sunburst_click_to_go_back},
+    // File actions on names whose raw bytes are unknown.
+    {"file_action_raw_unknown", &Translations::file_action_raw_unknown},
 }};
 
 // Every text field must be listed above: a field added to the record without

@@ -141,6 +141,8 @@ constinit const Translations kGerman = {
     .toast_manual_hdd = "HDD-Modus wird verwendet (manuell gewählt)",
     .history_entry_fallback = "Eintrag",
     .sunburst_click_to_go_back = "← Klicken zum Zurückgehen",
+    // File actions on names whose raw bytes are unknown.
+    .file_action_raw_unknown = "Aktion mit «{}» nicht möglich: Die genauen Bytes des Namens sind unbekannt. Scannen Sie den Ordner erneut.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -138,6 +138,8 @@ constinit const Translations kEnglish = {
     .toast_manual_hdd = "Using HDD mode (selected manually)",
     .history_entry_fallback = "entry",
     .sunburst_click_to_go_back = "← Click to go back",
+    // File actions on names whose raw bytes are unknown.
+    .file_action_raw_unknown = "Cannot act on «{}»: the exact bytes of its name are not known. Scan the folder again.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -140,6 +140,8 @@ constinit const Translations kSpanish = {
     .toast_manual_hdd = "Usando el modo HDD (seleccionado manualmente)",
     .history_entry_fallback = "entrada",
     .sunburst_click_to_go_back = "← Haz clic para volver",
+    // File actions on names whose raw bytes are unknown.
+    .file_action_raw_unknown = "No se puede actuar sobre «{}»: se desconocen los bytes exactos de su nombre. Vuelva a escanear la carpeta.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

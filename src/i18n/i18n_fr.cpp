@@ -142,6 +142,8 @@ constinit const Translations kFrench = {
     .toast_manual_hdd = "Mode HDD utilisé (choisi manuellement)",
     .history_entry_fallback = "entrée",
     .sunburst_click_to_go_back = "← Cliquer pour revenir",
+    // File actions on names whose raw bytes are unknown.
+    .file_action_raw_unknown = "Action impossible sur «{}» : les octets exacts de son nom sont inconnus. Analysez à nouveau le dossier.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -141,6 +141,8 @@ constinit const Translations kItalian = {
     .toast_manual_hdd = "Modalità HDD in uso (selezionata manualmente)",
     .history_entry_fallback = "voce",
     .sunburst_click_to_go_back = "← Clicca per tornare indietro",
+    // File actions on names whose raw bytes are unknown.
+    .file_action_raw_unknown = "Impossibile agire su «{}»: i byte esatti del nome non sono noti. Analizza di nuovo la cartella.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

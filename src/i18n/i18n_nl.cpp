@@ -140,6 +140,8 @@ constinit const Translations kDutch = {
     .toast_manual_hdd = "HDD-modus in gebruik (handmatig gekozen)",
     .history_entry_fallback = "item",
     .sunburst_click_to_go_back = "← Klik om terug te gaan",
+    // File actions on names whose raw bytes are unknown.
+    .file_action_raw_unknown = "Kan niets doen met «{}»: de exacte bytes van de naam zijn onbekend. Scan de map opnieuw.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -140,6 +140,8 @@ constinit const Translations kPolish = {
     .toast_manual_hdd = "Używany tryb HDD (wybrany ręcznie)",
     .history_entry_fallback = "wpis",
     .sunburst_click_to_go_back = "← Kliknij, aby wrócić",
+    // File actions on names whose raw bytes are unknown.
+    .file_action_raw_unknown = "Nie można wykonać działania na «{}»: dokładne bajty nazwy są nieznane. Przeskanuj folder ponownie.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

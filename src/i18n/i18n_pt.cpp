@@ -140,6 +140,8 @@ constinit const Translations kPortuguese = {
     .toast_manual_hdd = "Usando o modo HDD (selecionado manualmente)",
     .history_entry_fallback = "entrada",
     .sunburst_click_to_go_back = "← Clique para voltar",
+    // File actions on names whose raw bytes are unknown.
+    .file_action_raw_unknown = "Não é possível agir sobre «{}»: os bytes exatos do nome são desconhecidos. Analise a pasta novamente.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -139,6 +139,8 @@ constinit const Translations kRussian = {
     .toast_manual_hdd = "Используется HDD режим (выбран вручную)",
     .history_entry_fallback = "запись",
     .sunburst_click_to_go_back = "← Клик для возврата",
+    // File actions on names whose raw bytes are unknown.
+    .file_action_raw_unknown = "Действие с «{}» невозможно: точные байты его имени неизвестны. Просканируйте папку заново.",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -138,12 +138,15 @@ struct Translations {
     const char* history_entry_fallback;     // "entry"
     const char* sunburst_click_to_go_back;  // "← Click to go back"
 
+    // File actions on names whose raw bytes are unknown.
+    const char* file_action_raw_unknown;  // "Cannot act on «{}»: the exact bytes of its name …"
+
     PluralFunction plural_files;
     PluralFunction plural_folders;
     PluralFunction plural_days;
 };
 
-inline constexpr size_t kTranslationTextCount = 116;
+inline constexpr size_t kTranslationTextCount = 117;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

@@ -1,6 +1,7 @@
 #include "scanner/fs_probe.h"
 
 #include <dirent.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -88,6 +89,16 @@ void append_code_point(std::string& out, unsigned cp) {
 
 }  // namespace
 
+namespace {
+
+// The part after the last "/".
+std::string_view last_name(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
 std::string decode_label(std::string_view name) {
     // Works on characters, so a multi-byte character is copied whole.
     std::string out;
@@ -140,6 +151,15 @@ void fill_device_names(FilesystemInfo& info, std::string_view path,
     } else {
         info.device_name = std::string(dev);
     }
+    // The device node the mount names, with its own links resolved
+    // (/dev/mapper/x → dm-0), compared exactly with each label link's
+    // target: sda1 is not sda10.
+    std::string device_node = "/dev/" + *info.device_name;
+    if (char* real = ::realpath(device_node.c_str(), nullptr)) {
+        device_node = real;
+        std::free(real);
+    }
+    const std::string_view device_leaf = last_name(device_node);
     DIR* d = ::opendir(label_dir.c_str());
     if (!d) return;
     while (const dirent* e = ::readdir(d)) {
@@ -148,8 +168,7 @@ void fill_device_names(FilesystemInfo& info, std::string_view path,
         char target[4096];
         const ssize_t n = ::readlink((label_dir + "/" + e->d_name).c_str(), target, sizeof target);
         if (n < 0) continue;
-        const std::string text = lossy_utf8(std::string_view(target, static_cast<size_t>(n)));
-        if (text.find(*info.device_name) != std::string::npos) {
+        if (last_name(std::string_view(target, static_cast<size_t>(n))) == device_leaf) {
             info.volume_name = decode_label(lossy_utf8(entry));
             break;
         }

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scanner/cpu_quota.h"
+#include "scanner/dir_open.h"
 #include "scanner/fs_probe.h"
 #include "scanner/mounts.h"
 #include "tree/paths.h"
@@ -33,14 +35,9 @@ unsigned available_parallelism() {
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
     unsigned n = static_cast<unsigned>(CPU_COUNT(&set));
-    // A cgroup v2 quota ("max" or "<quota> <period>") lowers the usable share.
-    if (const auto quota = read_small_file("/sys/fs/cgroup/cpu.max")) {
-        long long q = 0, period = 0;
-        if (std::sscanf(quota->c_str(), "%lld %lld", &q, &period) == 2 && q > 0 && period > 0) {
-            const auto limit = static_cast<unsigned>(std::ceil(double(q) / double(period)));
-            if (limit > 0 && limit < n) n = limit;
-        }
-    }
+    // A control group's CPU quota lowers the usable share.
+    const unsigned quota = cgroup_cpu_limit();
+    if (quota > 0 && quota < n) n = quota;
     return n;
 }
 
@@ -94,25 +91,21 @@ struct NameList {
     }
 };
 
-// A folder whose files wait for the file workers: its path, an open
-// descriptor (so each file is examined relative to it instead of resolving the
-// whole path again), and the names of its files.
+// A folder whose files wait for the file workers: the folder, its descriptor
+// when one could be kept open (each file is then examined relative to it),
+// and the names of its files.
 struct OpenDir {
-    std::string path;
-    int fd = -1;
-    std::atomic<int>* open_count = nullptr;
+    std::shared_ptr<const DirChain> dir;
+    std::shared_ptr<HeldDir> fd;
     uint64_t id = 0;  // the folder's node id
     NameList files;
-    ~OpenDir() {
-        if (fd >= 0) {
-            ::close(fd);
-            open_count->fetch_sub(1, std::memory_order_relaxed);
-        }
-    }
 };
 
+// A folder to list: where it is, and its parent's descriptor while that is
+// kept open for it.
 struct DirJob {
-    std::string path;
+    std::shared_ptr<const DirChain> dir;
+    std::shared_ptr<HeldDir> parent_fd;
     uint64_t id = 0;
 };
 
@@ -128,12 +121,13 @@ struct FileJob {
 
 constexpr uint32_t kFilesPerJob = 128;
 
+// Messages that may wait in the queue before the workers pause for the
+// receiver: more than one frame of the window drains, and at most some
+// megabytes however slow the receiver is.
+constexpr uint64_t kMaxBacklog = 1 << 16;
+
 // Id of the jobs that only wake a waiting worker.
 constexpr uint64_t kWakeUp = ~uint64_t{0};
-
-// How many folder descriptors may stay open for the file workers at once;
-// beyond it, files are examined by path.
-constexpr int kMaxHeldDirs = 256;
 
 }  // namespace
 
@@ -147,6 +141,9 @@ struct ScanShared {
     uint64_t inline_stat_limit = 100;
     bool same_filesystem_only = true;
     bool skip_revisited = true;
+    // Descriptors that must stay free for the workers' own use before one
+    // more folder may be kept open.
+    long fds_to_keep = 0;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished_sent{false};
 
@@ -154,21 +151,45 @@ struct ScanShared {
     // count so the receiver knows when it has them all), whether anyone still
     // listens, and how many workers are alive.
     std::atomic<uint64_t> sent{0};
+    std::atomic<uint64_t> taken{0};  // messages the receiver has taken off the queue
     std::atomic<bool> receiver_open{true};
     std::atomic<unsigned> live_workers{0};
-    std::atomic<int> held_dirs{0};
     unsigned dir_workers = 0;
     unsigned file_workers = 0;
 
     moodycamel::BlockingConcurrentQueue<DirJob> dir_queue;
     moodycamel::BlockingConcurrentQueue<FileJob> file_queue;
-    moodycamel::BlockingConcurrentQueue<ScanMessage> messages;
+    // Batches go out without waking the receiver, except when it has said it
+    // is waiting for one: one wake-up per time the receiver ran dry, not one
+    // per folder.
+    moodycamel::ConcurrentQueue<MessageBatch> messages;
+    std::atomic<bool> receiver_waiting{false};
+    moodycamel::LightweightSemaphore receiver_wake;
 
-    void send(moodycamel::ProducerToken& tok, ScanMessage* batch, size_t n) {
+    void wake_receiver() {
+        if (receiver_waiting.load(std::memory_order_seq_cst) &&
+            receiver_waiting.exchange(false, std::memory_order_seq_cst))
+            receiver_wake.signal();
+    }
+
+    // Sends the messages in `out` as one batch about `folder`; `out` is left
+    // empty, ready for the next batch.
+    void send(moodycamel::ProducerToken& tok, uint64_t folder, std::vector<ScanMessage>& out) {
+        const size_t n = out.size();
         if (n == 0) return;
+        // A receiver slower than the workers makes them wait instead of
+        // letting the queue grow without bound.
+        while (sent.load(std::memory_order_relaxed) - taken.load(std::memory_order_relaxed) >
+                   kMaxBacklog &&
+               receiver_open.load(std::memory_order_relaxed) &&
+               !cancelled.load(std::memory_order_relaxed))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (receiver_open.load(std::memory_order_relaxed)) {
-            messages.enqueue_bulk(tok, std::make_move_iterator(batch), n);
+            messages.enqueue(tok, MessageBatch{folder, std::move(out)});
+            wake_receiver();
         }
+        out = std::vector<ScanMessage>();
+        out.reserve(32);
         sent.fetch_add(n, std::memory_order_release);
     }
 
@@ -183,10 +204,15 @@ struct ScanShared {
             return false;
         ScanMessage fin = ScanMessage::scan_finished(scan_id);
         fin.parent = sent.load(std::memory_order_acquire);
-        if (receiver_open.load(std::memory_order_relaxed)) messages.enqueue(tok, std::move(fin));
+        if (receiver_open.load(std::memory_order_relaxed)) {
+            MessageBatch b{NO_PARENT, {}};
+            b.messages.push_back(std::move(fin));
+            messages.enqueue(tok, std::move(b));
+            wake_receiver();
+        }
         // Wake the idle workers so they see the end now rather than at their
         // next time-out.
-        for (unsigned i = 0; i < dir_workers; ++i) dir_queue.enqueue(DirJob{{}, kWakeUp});
+        for (unsigned i = 0; i < dir_workers; ++i) dir_queue.enqueue(DirJob{{}, {}, kWakeUp});
         for (unsigned i = 0; i < file_workers; ++i) file_queue.enqueue(FileJob{{}, 0, 0, kWakeUp});
         return true;
     }
@@ -202,25 +228,27 @@ std::optional<Timestamp> mtime_of(const struct stat& st) {
                      static_cast<uint32_t>(st.st_mtim.tv_nsec)};
 }
 
-// Examines one file; `raw_name` must be NUL-terminated in memory.
-ScanMessage examine_file(ScanShared& s, int dirfd, const std::string& dir_path,
-                         std::string_view raw_name, uint64_t id, uint64_t parent) {
+// Keeps the bytes of a name that is not valid UTF-8 beside its repaired text.
+ScanMessage with_raw(ScanMessage m, std::string_view raw) {
+    if (!is_valid_utf8(raw)) m.raw_name = std::string(raw);
+    return m;
+}
+
+// Examines one file; `raw_name` must be NUL-terminated in memory. `err` is
+// the error when the file's folder could not be opened (dirfd is -1 then).
+ScanMessage examine_file(ScanShared& s, int dirfd, int err, std::string_view raw_name,
+                         uint64_t id, uint64_t parent) {
     struct stat st;
-    int rc;
-    if (dirfd >= 0) {
-        rc = ::fstatat(dirfd, raw_name.data(), &st, 0);
-    } else {
-        std::string full = dir_path;
-        push_path(full, raw_name);
-        rc = ::stat(full.c_str(), &st);
-    }
+    if (dirfd >= 0) err = ::fstatat(dirfd, raw_name.data(), &st, 0) == 0 ? 0 : errno;
     std::string name = lossy_utf8(raw_name);
-    if (rc != 0)
+    if (err != 0)
         return ScanMessage::entry_failed(s.scan_id, id, parent, std::move(name),
-                                         os_error_text(errno));
-    return ScanMessage::file_scanned(s.scan_id, id, parent, static_cast<uint64_t>(st.st_size),
-                                     static_cast<uint64_t>(st.st_blocks) * 512, mtime_of(st),
-                                     std::move(name));
+                                         os_error_text(err));
+    return with_raw(ScanMessage::file_scanned(s.scan_id, id, parent,
+                                              static_cast<uint64_t>(st.st_size),
+                                              static_cast<uint64_t>(st.st_blocks) * 512,
+                                              mtime_of(st), std::move(name)),
+                    raw_name);
 }
 
 // Names the worker and lowers its scheduling weight a little: the thread that
@@ -231,40 +259,67 @@ void setup_worker_thread(const char* name) {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
 }
 
+// Descriptors each worker may need at once: the folder it opens and, while it
+// walks down to it, that folder's parent.
+constexpr long kFdsPerWorker = 2;
+
+// Reads every entry of the open folder `fd` into subfolders and files.
+// Returns false (errno set) when the listing fails before its first entry.
+bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs, NameList& files) {
+    bool any = false;
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return any;  // entries that cannot be read are dropped
+        }
+        any = true;
+        if (n == 0) return true;
+        for (ssize_t off = 0; off < n;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(buf.data() + off);
+            off += e->d_reclen;
+            if (s.cancelled.load(std::memory_order_relaxed)) continue;
+            const char* nm = e->d_name;
+            if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
+            unsigned char type = e->d_type;
+            if (type == DT_UNKNOWN) {
+                // Some filesystems do not fill in the type; ask without following links.
+                struct stat st;
+                if (::fstatat(fd, nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+            }
+            if (type == DT_DIR) {
+                dirs.add(nm);
+            } else if (type == DT_REG) {
+                files.add(nm);
+            }
+        }
+    }
+}
+
 // Lists and handles one folder (steps 3 to 7 of the folder worker).
 void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
                 moodycamel::ProducerToken& dir_tok, moodycamel::ProducerToken& file_tok,
-                std::vector<ScanMessage>& out) {
+                std::vector<ScanMessage>& out, std::vector<char>& buf) {
     out.clear();
-    const int fd = ::open(job.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!d) {
+    scan_fds::take(kFdsPerWorker);
+    int fd = open_dir(*job.dir, job.parent_fd ? job.parent_fd->fd : -1);
+    job.parent_fd.reset();  // the parent's descriptor is no longer needed by this job
+    NameList dirs, files;
+    if (fd < 0 || !list_folder(s, fd, buf, dirs, files)) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
-        const auto last = last_component(job.path);
-        out.push_back(ScanMessage::entry_failed(s.scan_id, job.id, job.id,
-                                                last ? lossy_utf8(*last) : std::string(),
-                                                os_error_text(err)));
-        s.send(msg_tok, out.data(), out.size());
+        scan_fds::give(kFdsPerWorker);
+        std::string name;
+        if (job.dir->parent) {
+            name = lossy_utf8(job.dir->name);
+        } else if (const auto last = last_component(job.dir->name)) {
+            name = lossy_utf8(*last);
+        }
+        out.push_back(
+            ScanMessage::entry_failed(s.scan_id, job.id, job.id, std::move(name), os_error_text(err)));
+        s.send(msg_tok, job.id, out);
         return;
-    }
-    NameList dirs, files;
-    while (const dirent* e = ::readdir(d)) {
-        if (s.cancelled.load(std::memory_order_relaxed)) continue;
-        const char* nm = e->d_name;
-        if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-            // Some filesystems do not fill in the type; ask without following links.
-            struct stat st;
-            if (::fstatat(fd, nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
-        }
-        if (type == DT_DIR) {
-            dirs.add(nm);
-        } else if (type == DT_REG) {
-            files.add(nm);
-        }
     }
     const size_t n_entries = dirs.size() + files.size();
     const size_t n_files = files.size();
@@ -276,68 +331,88 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
         std::string name = lossy_utf8(raw);
         struct stat st;
-        const bool examined = ::fstatat(fd, raw.data(), &st, 0) == 0;
+        // Not following links: a folder replaced by one since the listing
+        // shows up as the link and fails to open below.
+        const bool examined = ::fstatat(fd, raw.data(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (examined && s.same_filesystem_only && s.fs_info &&
             static_cast<uint64_t>(st.st_dev) != s.fs_info->device_id) {
-            out.push_back(ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
-                                                   {SkipReason::Kind::DifferentFilesystem, {}}));
+            out.push_back(with_raw(ScanMessage::dir_skipped(
+                                       s.scan_id, id, job.id, std::move(name),
+                                       {SkipReason::Kind::DifferentFilesystem, {}}),
+                                   raw));
         } else if (examined && s.skip_revisited &&
                    !s.visited
                         .insert(DevIno{static_cast<uint64_t>(st.st_dev),
                                        static_cast<uint64_t>(st.st_ino)})
                         .second) {
-            out.push_back(ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
-                                                   {SkipReason::Kind::AlreadyVisited, {}}));
+            out.push_back(with_raw(ScanMessage::dir_skipped(s.scan_id, id, job.id,
+                                                            std::move(name),
+                                                            {SkipReason::Kind::AlreadyVisited, {}}),
+                                   raw));
         } else {
-            out.push_back(ScanMessage::dir_started(s.scan_id, id, job.id, std::move(name)));
-            std::string path = job.path;
-            push_path(path, raw);
-            new_jobs.push_back(DirJob{std::move(path), id});
+            out.push_back(
+                with_raw(ScanMessage::dir_started(s.scan_id, id, job.id, std::move(name)), raw));
+            auto chain = std::make_shared<DirChain>();
+            chain->parent = job.dir;
+            chain->name = std::string(raw);
+            if (examined)
+                chain->id = FolderId{static_cast<uint64_t>(st.st_dev),
+                                     static_cast<uint64_t>(st.st_ino), true};
+            new_jobs.push_back(DirJob{std::move(chain), {}, id});
         }
     }
     // The subfolders count as pending before their jobs exist and before this
     // folder stops counting.
     if (!new_jobs.empty()) s.pending_dirs.fetch_add(new_jobs.size(), std::memory_order_acq_rel);
 
+    std::vector<FileJob> file_jobs;
+    std::shared_ptr<OpenDir> od;
     if (n_files <= s.inline_stat_limit) {
         for (size_t i = 0; i < n_files; ++i) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
             const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
-            out.push_back(examine_file(s, fd, job.path, files[i], id, job.id));
+            out.push_back(examine_file(s, fd, 0, files[i], id, job.id));
         }
     } else {
         s.pending_files.fetch_add(n_files, std::memory_order_acq_rel);
-        auto od = std::make_shared<OpenDir>();
-        od->path = job.path;
+        od = std::make_shared<OpenDir>();
+        od->dir = job.dir;
         od->id = job.id;
-        if (s.held_dirs.fetch_add(1, std::memory_order_relaxed) < kMaxHeldDirs) {
-            od->fd = ::dup(fd);
-            od->open_count = &s.held_dirs;
-            if (od->fd < 0) s.held_dirs.fetch_sub(1, std::memory_order_relaxed);
-        } else {
-            s.held_dirs.fetch_sub(1, std::memory_order_relaxed);
-        }
         od->files = std::move(files);
-        std::vector<FileJob> jobs;
         size_t queued = 0;
         for (uint32_t first = 0; first < n_files; first += kFilesPerJob) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
             const uint32_t count =
                 std::min<uint32_t>(kFilesPerJob, static_cast<uint32_t>(n_files) - first);
             const uint64_t first_id = s.next_id.fetch_add(count, std::memory_order_relaxed);
-            jobs.push_back(FileJob{od, first, count, first_id});
+            file_jobs.push_back(FileJob{od, first, count, first_id});
             queued += count;
         }
         // Files that were never queued because of cancellation no longer count.
         if (queued < n_files)
             s.pending_files.fetch_sub(n_files - queued, std::memory_order_acq_rel);
-        if (!jobs.empty())
-            s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(jobs.begin()), jobs.size());
     }
-    ::closedir(d);
+
+    // Keep this folder open for its subfolders and files when the budget
+    // allows it, leaving enough for every worker's own descriptors; otherwise
+    // they find their way down from the scanned path again.
+    scan_fds::give(kFdsPerWorker);
+    std::shared_ptr<HeldDir> held;
+    if ((!new_jobs.empty() || !file_jobs.empty()) && scan_fds::try_take(1, s.fds_to_keep)) {
+        held = std::make_shared<HeldDir>(fd);
+    } else {
+        ::close(fd);
+    }
+    if (held) {
+        for (auto& j : new_jobs) j.parent_fd = held;
+        if (od) od->fd = held;
+    }
 
     out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, n_entries));
-    s.send(msg_tok, out.data(), out.size());
+    s.send(msg_tok, job.id, out);
+    if (!file_jobs.empty())
+        s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(file_jobs.begin()),
+                                  file_jobs.size());
     if (!new_jobs.empty())
         s.dir_queue.enqueue_bulk(dir_tok, std::make_move_iterator(new_jobs.begin()),
                                  new_jobs.size());
@@ -349,6 +424,7 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
     moodycamel::ProducerToken msg_tok(s.messages), dir_tok(s.dir_queue), file_tok(s.file_queue);
     moodycamel::ConsumerToken dir_ctok(s.dir_queue);
     std::vector<ScanMessage> out;
+    std::vector<char> buf(64 * 1024);
     DirJob job;
     for (;;) {
         if (s.cancelled.load(std::memory_order_acquire)) break;
@@ -363,11 +439,13 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
             continue;
         }
         if (!s.cancelled.load(std::memory_order_acquire))
-            handle_dir(s, job, msg_tok, dir_tok, file_tok, out);
+            handle_dir(s, job, msg_tok, dir_tok, file_tok, out, buf);
+        job = DirJob{};  // let go of the folder and its parent's descriptor
         if (s.pending_dirs.fetch_sub(1, std::memory_order_acq_rel) == 1 && s.try_finish(msg_tok))
             break;
     }
     s.live_workers.fetch_sub(1, std::memory_order_acq_rel);
+    s.wake_receiver();
 }
 
 void file_worker(std::shared_ptr<ScanShared> sp) {
@@ -392,18 +470,32 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
         }
         out.clear();
         const OpenDir& d = *job.dir;
+        // Without a kept descriptor the folder is opened again for this run.
+        int fd = d.fd ? d.fd->fd : -1;
+        int err = 0;
+        const bool reopened = fd < 0;
+        if (reopened) {
+            scan_fds::take(kFdsPerWorker);
+            fd = open_dir(*d.dir, -1);
+            err = fd < 0 ? errno : 0;
+        }
         for (uint32_t i = 0; i < job.count; ++i) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
-            out.push_back(
-                examine_file(s, d.fd, d.path, d.files[job.first + i], job.first_id + i, d.id));
+            out.push_back(examine_file(s, fd, err, d.files[job.first + i], job.first_id + i, d.id));
         }
+        if (reopened) {
+            if (fd >= 0) ::close(fd);
+            scan_fds::give(kFdsPerWorker);
+        }
+        const uint64_t folder = d.id;
         job.dir.reset();
-        s.send(msg_tok, out.data(), out.size());
+        s.send(msg_tok, folder, out);
         if (s.pending_files.fetch_sub(job.count, std::memory_order_acq_rel) == job.count &&
             s.try_finish(msg_tok))
             break;
     }
     s.live_workers.fetch_sub(1, std::memory_order_acq_rel);
+    s.wake_receiver();
 }
 
 template <typename F>
@@ -430,14 +522,27 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     s.scan_id = g_next_scan_id.fetch_add(1);
     s.fs_info = probe_filesystem(path);
     s.inline_stat_limit = config.inline_stat_limit;
+    auto root_dir = std::make_shared<DirChain>();
+    root_dir->name = path;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0)
+    if (::stat(path.c_str(), &st) == 0) {
         s.visited.insert(
             DevIno{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+        root_dir->id =
+            FolderId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
+    }
     const uint64_t root = s.next_id.fetch_add(1);
-    s.messages.enqueue(ScanMessage::dir_started(s.scan_id, root, NO_PARENT, root_name_for(path)));
+    {
+        ScanMessage m = ScanMessage::dir_started(s.scan_id, root, NO_PARENT, root_name_for(path));
+        const auto last = last_normal_component(path);
+        const std::string_view raw = last ? *last : std::string_view(path);
+        if (!is_valid_utf8(raw)) m.raw_name = std::string(raw);
+        MessageBatch b{NO_PARENT, {}};
+        b.messages.push_back(std::move(m));
+        s.messages.enqueue(std::move(b));
+    }
     s.sent.fetch_add(1);
-    s.dir_queue.enqueue(DirJob{path, root});
+    s.dir_queue.enqueue(DirJob{std::move(root_dir), {}, root});
 
     ScanHandle h;
     h.scan_id = s.scan_id;
@@ -445,6 +550,7 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     const unsigned dirs = std::max(1u, config.dir_workers);
     s.dir_workers = dirs;
     s.file_workers = config.file_workers;
+    s.fds_to_keep = kFdsPerWorker * (dirs + config.file_workers);
     s.live_workers.store(dirs + config.file_workers);
     for (unsigned i = 0; i < dirs; ++i) h.dir_threads_.push_back(spawn([sp] { dir_worker(sp); }));
     for (unsigned i = 0; i < config.file_workers; ++i)
@@ -466,9 +572,9 @@ ScanHandle& ScanHandle::operator=(ScanHandle&& o) noexcept {
         dir_threads_ = std::move(o.dir_threads_);
         file_threads_ = std::move(o.file_threads_);
         ready_ = std::move(o.ready_);
-        batch_ = std::move(o.batch_);
+        ready_pos_ = o.ready_pos_;
+        bulk_ = std::move(o.bulk_);
         waiting_ = std::move(o.waiting_);
-        waiting_count_ = o.waiting_count_;
         known_ = std::move(o.known_);
         received_ = o.received_;
         finished_ = std::move(o.finished_);
@@ -493,8 +599,8 @@ void ScanHandle::release() {
     dir_threads_.clear();
     file_threads_.clear();
     // Drop what is queued now; the workers drop the rest when they end.
-    ScanMessage m;
-    while (shared_->messages.try_dequeue(m)) {
+    MessageBatch b;
+    while (shared_->messages.try_dequeue(b)) {
     }
     shared_.reset();
     ready_.clear();
@@ -516,111 +622,123 @@ void ScanHandle::join() {
         if (t.joinable()) t.join();
 }
 
-void ScanHandle::deliver(ScanMessage&& m) {
-    // Delivering a folder's start releases every message that waited for it.
-    std::vector<ScanMessage> work;
-    work.push_back(std::move(m));
+void ScanHandle::deliver(MessageBatch&& b) {
+    // Delivering a folder's start releases every batch that waited for it.
+    std::vector<MessageBatch> work;
+    work.push_back(std::move(b));
     while (!work.empty()) {
-        ScanMessage cur = std::move(work.back());
+        MessageBatch cur = std::move(work.back());
         work.pop_back();
-        if (cur.kind == MessageKind::DirStarted && cur.id < MAX_NODES) {
-            if (known_.size() <= cur.id) known_.resize(cur.id + 1 + known_.size() / 2);
-            known_[cur.id] = true;
-            const uint64_t id = cur.id;
-            ready_.push_back(std::move(cur));
-            auto it = waiting_.find(id);
+        for (const ScanMessage& m : cur.messages) {
+            if (m.kind != MessageKind::DirStarted || m.id >= MAX_NODES) continue;
+            if (known_.size() <= m.id) known_.resize(m.id + 1 + known_.size() / 2);
+            known_[m.id] = true;
+            if (waiting_.empty()) continue;
+            auto it = waiting_.find(m.id);
             if (it != waiting_.end()) {
-                waiting_count_ -= it->second.size();
                 // Reverse so the worklist releases them in their arrival order.
                 for (auto r = it->second.rbegin(); r != it->second.rend(); ++r)
                     work.push_back(std::move(*r));
                 waiting_.erase(it);
             }
-        } else {
-            ready_.push_back(std::move(cur));
         }
+        ready_.push_back(std::move(cur));
     }
 }
 
-void ScanHandle::sort_in(ScanMessage&& m) {
-    if (m.kind == MessageKind::ScanFinished) {
-        finished_ = std::move(m);
+void ScanHandle::sort_in(MessageBatch&& b) {
+    if (b.messages.empty()) return;
+    if (b.messages.front().kind == MessageKind::ScanFinished) {
+        finished_ = std::move(b.messages.front());
         return;
     }
-    ++received_;
-    uint64_t needs = NO_PARENT;  // the folder this message must follow
-    switch (m.kind) {
-        case MessageKind::DirStarted:
-        case MessageKind::DirSkipped:
-        case MessageKind::FileScanned:
-        case MessageKind::EntryFailed:
-            needs = m.parent;
-            break;
-        case MessageKind::DirFinished:
-            needs = m.id;
-            break;
-        case MessageKind::ScanFinished:
-            break;
-    }
-    if (needs == NO_PARENT || known(needs)) {
-        deliver(std::move(m));
+    received_ += b.messages.size();
+    shared_->taken.fetch_add(b.messages.size(), std::memory_order_relaxed);
+    if (b.folder == NO_PARENT || known(b.folder)) {
+        deliver(std::move(b));
     } else {
-        waiting_[needs].push_back(std::move(m));
-        ++waiting_count_;
+        const uint64_t folder = b.folder;
+        waiting_[folder].push_back(std::move(b));
     }
+}
+
+void ScanHandle::release_all_waiting() {
+    // Batches still waiting have no folder to follow; hand them over anyway,
+    // the tree ignores them.
+    for (auto& [k, v] : waiting_)
+        for (auto& b : v) ready_.push_back(std::move(b));
+    waiting_.clear();
 }
 
 RecvStatus ScanHandle::receive(ScanMessage& out, std::chrono::milliseconds timeout) {
     if (!shared_) return RecvStatus::Closed;
     auto& q = shared_->messages;
-    constexpr size_t kBulk = 256;
-    if (batch_.size() < kBulk) batch_.resize(kBulk);
-    bool waited = false;
+    constexpr size_t kBulk = 64;
+    if (bulk_.size() < kBulk) bulk_.resize(kBulk);
+    std::optional<std::chrono::steady_clock::time_point> deadline;  // taken once it is needed
+    unsigned idle_rounds = 0;
     for (;;) {
-        if (!ready_.empty()) {
-            out = std::move(ready_.front());
+        while (!ready_.empty()) {
+            auto& front = ready_.front().messages;
+            if (ready_pos_ < front.size()) {
+                out = std::move(front[ready_pos_++]);
+                return RecvStatus::Message;
+            }
             ready_.pop_front();
-            return RecvStatus::Message;
+            ready_pos_ = 0;
         }
         if (finished_ && !finished_delivered_ && received_ >= finished_->count()) {
-            // Everything sent has arrived. Messages still waiting have no
-            // folder to follow; hand them over anyway, the tree ignores them.
-            for (auto& [k, v] : waiting_)
-                for (auto& m : v) ready_.push_back(std::move(m));
-            waiting_.clear();
-            waiting_count_ = 0;
-            ready_.push_back(std::move(*finished_));
+            // Everything sent has arrived.
+            release_all_waiting();
+            MessageBatch fin;
+            fin.messages.push_back(std::move(*finished_));
+            ready_.push_back(std::move(fin));
             finished_delivered_ = true;
             continue;
         }
         // Nothing follows ScanFinished, so there is no need to wait for more.
         if (finished_delivered_) return RecvStatus::Closed;
-        size_t n = q.try_dequeue_bulk(batch_.begin(), kBulk);
-        if (n == 0 && !waited && timeout.count() > 0) {
-            n = q.wait_dequeue_bulk_timed(batch_.begin(), kBulk, timeout);
-            waited = true;
+        const size_t n = q.try_dequeue_bulk(bulk_.begin(), kBulk);
+        if (n > 0) {
+            idle_rounds = 0;
+            for (size_t i = 0; i < n; ++i) sort_in(std::move(bulk_[i]));
+            continue;
         }
-        if (n == 0) {
-            if (shared_->live_workers.load(std::memory_order_acquire) == 0 &&
-                q.size_approx() == 0) {
-                // All producers are gone: nothing more will come.
-                if (!waiting_.empty()) {
-                    for (auto& [k, v] : waiting_)
-                        for (auto& m : v) ready_.push_back(std::move(m));
-                    waiting_.clear();
-                    waiting_count_ = 0;
-                    continue;
-                }
-                if (finished_ && !finished_delivered_) {
-                    ready_.push_back(std::move(*finished_));
-                    finished_delivered_ = true;
-                    continue;
-                }
-                return RecvStatus::Closed;
+        if (shared_->live_workers.load(std::memory_order_acquire) == 0 &&
+            q.size_approx() == 0) {
+            // All producers are gone: nothing more will come.
+            if (!waiting_.empty()) {
+                release_all_waiting();
+                continue;
             }
-            return RecvStatus::Timeout;
+            if (finished_ && !finished_delivered_) {
+                MessageBatch fin;
+                fin.messages.push_back(std::move(*finished_));
+                ready_.push_back(std::move(fin));
+                finished_delivered_ = true;
+                continue;
+            }
+            return RecvStatus::Closed;
         }
-        for (size_t i = 0; i < n; ++i) sort_in(std::move(batch_[i]));
+        if (timeout.count() <= 0) return RecvStatus::Timeout;
+        const auto now = std::chrono::steady_clock::now();
+        if (!deadline) deadline = now + timeout;
+        if (now >= *deadline) return RecvStatus::Timeout;
+        // Say that we wait, look once more (a batch may have come in between),
+        // and sleep until a worker sends or the time is up. Spin briefly
+        // first: a batch is usually a moment away.
+        if (++idle_rounds < 8) {
+            std::this_thread::yield();
+            continue;
+        }
+        shared_->receiver_waiting.store(true, std::memory_order_seq_cst);
+        if (q.size_approx() == 0 && shared_->live_workers.load(std::memory_order_acquire) != 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::microseconds>(*deadline - now).count();
+            // Short steps, so workers that end without a message are noticed.
+            shared_->receiver_wake.wait(std::min<std::int64_t>(left, 10000) + 1);
+        }
+        shared_->receiver_waiting.store(false, std::memory_order_relaxed);
     }
 }
 

@@ -28,6 +28,15 @@ ScanConfig config_for(DriveType drive);
 
 struct ScanShared;
 
+// The messages one worker sends at once: those of one listed folder, or of
+// one run of a folder's files. Every message of a batch is about the same
+// folder (`folder`; NO_PARENT for the root's start and the end), so the
+// batch as a whole waits for that folder's DirStarted.
+struct MessageBatch {
+    uint64_t folder = NO_PARENT;
+    std::vector<ScanMessage> messages;
+};
+
 enum class RecvStatus { Message, Timeout, Closed };
 
 // The caller's side of a running scan. Discarding it cancels the scan and lets
@@ -57,8 +66,9 @@ class ScanHandle {
   private:
     friend ScanHandle start_scan(const std::string& path, const ScanConfig& config);
     void release();
-    void sort_in(ScanMessage&& m);
-    void deliver(ScanMessage&& m);
+    void sort_in(MessageBatch&& b);
+    void deliver(MessageBatch&& b);
+    void release_all_waiting();
     bool known(uint64_t id) const { return id < known_.size() && known_[id]; }
 
     std::shared_ptr<ScanShared> shared_;
@@ -66,11 +76,11 @@ class ScanHandle {
     std::vector<std::thread> file_threads_;
 
     // Reordering state: workers send through per-thread queues, so a child's
-    // message can overtake its folder's DirStarted; such messages wait here.
-    std::deque<ScanMessage> ready_;
-    std::vector<ScanMessage> batch_;
-    std::unordered_map<uint64_t, std::vector<ScanMessage>> waiting_;
-    size_t waiting_count_ = 0;
+    // batch can overtake its folder's DirStarted; such batches wait here.
+    std::deque<MessageBatch> ready_;
+    size_t ready_pos_ = 0;  // next message of ready_.front()
+    std::vector<MessageBatch> bulk_;
+    std::unordered_map<uint64_t, std::vector<MessageBatch>> waiting_;
     std::vector<bool> known_;
     uint64_t received_ = 0;
     std::optional<ScanMessage> finished_;

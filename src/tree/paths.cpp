@@ -1,5 +1,12 @@
 #include "tree/paths.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
 namespace vellora {
 
 std::string_view trim_path_end(std::string_view p) {
@@ -43,6 +50,37 @@ void push_path(std::string& path, std::string_view name) {
     }
     if (!path.empty() && path.back() != '/') path.push_back('/');
     path.append(name);
+}
+
+std::string absolute_path(std::string_view path) {
+    if (path.empty()) return std::string(path);
+    std::string full;
+    if (path.front() != '/') {
+        const std::unique_ptr<char, decltype(&::free)> cwd(::getcwd(nullptr, 0), &::free);
+        if (!cwd) return std::string(path);
+        full = cwd.get();
+        full += '/';
+    }
+    full += path;
+    std::string out;
+    bool has_parent_ref = false;
+    for (size_t i = 0; i < full.size();) {
+        const size_t end = std::min(full.find('/', i), full.size());
+        const std::string_view part = std::string_view(full).substr(i, end - i);
+        i = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") has_parent_ref = true;
+        out += '/';
+        out += part;
+    }
+    if (out.empty()) out = "/";
+    if (has_parent_ref) {
+        // "link/.." is the parent of the link's target, not the folder holding
+        // the link; only the filesystem knows.
+        char resolved[PATH_MAX];
+        if (::realpath(out.c_str(), resolved)) return resolved;
+    }
+    return out;
 }
 
 }  // namespace vellora

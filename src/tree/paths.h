@@ -24,4 +24,11 @@ std::optional<std::string_view> parent_dir(std::string_view path);
 // otherwise one "/" separates them unless the text is empty or ends in "/".
 void push_path(std::string& path, std::string_view name);
 
+// The absolute form of a path typed by the user, computed once where it enters
+// the program: relative paths are joined to the working folder, "." components
+// and repeated or trailing separators dropped. A path with ".." components is
+// resolved by the filesystem (as opening it would), so it names the same
+// folder. Returns the text unchanged when the working folder is unknown.
+std::string absolute_path(std::string_view path);
+
 }  // namespace vellora

@@ -209,6 +209,15 @@ void ScanTree::ensure_slot(uint64_t id) {
     count_ = n;
 }
 
+namespace {
+
+bool fits_compact(uint64_t size, uint64_t disk_size, std::optional<Timestamp> t) {
+    return size <= UINT32_MAX && disk_size % 512 == 0 && disk_size / 512 <= UINT32_MAX &&
+           (!t || (t->secs >= 0 && t->secs <= int64_t{UINT32_MAX}));
+}
+
+}  // namespace
+
 detail::NodeExt& ScanTree::ext_mut(NodeIndex id) {
     auto& r = recs_[id];
     uint8_t& f = flags_[id];
@@ -218,45 +227,44 @@ detail::NodeExt& ScanTree::ext_mut(NodeIndex id) {
             ext_chunks_.push_back(std::make_unique<detail::NodeExt[]>(size_t{1} << kExtBits));
         auto& x = ext_chunks_[e >> kExtBits][e & ((1u << kExtBits) - 1)];
         x = detail::NodeExt{};
+        x.size = r.size;
+        x.disk_size = uint64_t{r.blocks} * 512;
+        x.mtime_secs = (f & detail::kHasModified) ? int64_t{r.aux} : 0;
         x.file_count = (f & detail::kFileCountOne) ? 1 : 0;
-        if (f & detail::kHasModified) odd_mtimes_[id] = Timestamp{r.aux, r.mtime_nanos};
-        r.aux = static_cast<int64_t>(e);
+        r.size = r.blocks = 0;
+        r.aux = static_cast<uint32_t>(e);
         f |= detail::kHasExt;
     }
-    const auto e = static_cast<uint32_t>(r.aux);
+    const uint32_t e = r.aux;
     return ext_chunks_[e >> kExtBits][e & ((1u << kExtBits) - 1)];
 }
 
 void ScanTree::drop_ext(NodeIndex id) {
     uint8_t& f = flags_[id];
     if (!(f & detail::kHasExt)) return;
-    // The abandoned folder record stays allocated; replacing a folder by a
+    // The abandoned side record stays allocated; replacing a folder by a
     // file only happens with inconsistent input.
-    if (f & detail::kHasModified) {
-        const Timestamp t = odd_mtimes_.at(id);
-        odd_mtimes_.erase(id);
-        recs_[id].aux = t.secs;
-        recs_[id].mtime_nanos = t.nanos;
-    } else {
-        recs_[id].aux = 0;
-    }
-    f &= static_cast<uint8_t>(~detail::kHasExt);
+    auto& r = recs_[id];
+    r = detail::NodeRec{r.size, r.blocks, 0, r.mtime_nanos, r.parent, r.name};
+    f &= static_cast<uint8_t>(~(detail::kHasExt | detail::kHasModified));
 }
 
-void ScanTree::set_modified(NodeIndex id, std::optional<Timestamp> t) {
-    uint8_t& f = flags_[id];
+void ScanTree::set_file_values(NodeIndex id, uint64_t size, uint64_t disk_size,
+                               std::optional<Timestamp> t) {
     auto& r = recs_[id];
-    if (f & detail::kHasExt) {
-        if (t) {
-            odd_mtimes_[id] = *t;
-        } else {
-            odd_mtimes_.erase(id);
-        }
-    } else {
-        r.aux = t ? t->secs : 0;
-    }
-    r.mtime_nanos = t ? t->nanos : 0;
+    uint8_t& f = flags_[id];
     f = static_cast<uint8_t>(t ? (f | detail::kHasModified) : (f & ~detail::kHasModified));
+    r.mtime_nanos = t ? t->nanos : 0;
+    if (!(f & detail::kHasExt) && fits_compact(size, disk_size, t)) {
+        r.size = static_cast<uint32_t>(size);
+        r.blocks = static_cast<uint32_t>(disk_size / 512);
+        r.aux = t ? static_cast<uint32_t>(t->secs) : 0;
+        return;
+    }
+    auto& e = ext_mut(id);
+    e.size = size;
+    e.disk_size = disk_size;
+    e.mtime_secs = t ? t->secs : 0;
 }
 
 void ScanTree::set_status(NodeIndex id, StatusKind kind, std::string_view message) {
@@ -290,11 +298,10 @@ void ScanTree::attach(NodeIndex node, NodeIndex parent) {
 
 void ScanTree::make_dir(NodeIndex id, std::string_view name, StatusKind status) {
     auto& r = recs_[id];
-    r.size = r.disk_size = 0;
     r.parent = NO_NODE;
     r.name = names_.add(name);
+    r.mtime_nanos = 0;
     set_status(id, status);
-    set_modified(id, std::nullopt);
     flags_[id] = static_cast<uint8_t>((flags_[id] & (detail::kStatusMask | detail::kHasExt)) |
                                       detail::kIsDir);
     auto& e = ext_mut(id);
@@ -344,25 +351,20 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             const auto id = static_cast<NodeIndex>(m.id);
             auto& r = recs_[id];
             drop_ext(id);  // a replaced folder record is simply abandoned
-            r.size = m.size;
-            r.disk_size = m.disk_size;
-            r.aux = m.has_modified ? m.mtime_secs : 0;
-            r.mtime_nanos = m.has_modified ? m.mtime_nanos : 0;
             r.name = names_.add(m.name);
             r.parent = m.parent < MAX_NODES && m.parent != m.id ? static_cast<NodeIndex>(m.parent)
                                                                 : NO_NODE;
             set_status(id, StatusKind::Complete);
-            flags_[id] =
-                static_cast<uint8_t>((flags_[id] & detail::kStatusMask) | detail::kFileCountOne |
-                                     (m.has_modified ? detail::kHasModified : 0));
+            flags_[id] = static_cast<uint8_t>((flags_[id] & detail::kStatusMask) |
+                                              detail::kFileCountOne);
+            set_file_values(id, m.size, m.disk_size, m.modified());
             note_raw_name(id, m.raw_name);
             if (r.parent < count_) {
                 attach(id, r.parent);
                 for_ancestors(r.parent, [&](NodeIndex a) {
-                    auto& ar = recs_[a];
-                    ar.size = add_delta(ar.size, m.size);
-                    ar.disk_size = add_delta(ar.disk_size, m.disk_size);
                     auto& e = ext_mut(a);
+                    e.size = add_delta(e.size, m.size);
+                    e.disk_size = add_delta(e.disk_size, m.disk_size);
                     e.file_count = sat_inc(e.file_count);
                 });
             }
@@ -418,11 +420,9 @@ void ScanTree::remove_node(uint64_t id) {
             kids.erase(std::remove(kids.begin(), kids.end(), nid), kids.end());
         }
         for_ancestors(p, [&](NodeIndex a) {
-            auto& ar = recs_[a];
-            ar.size = sat_sub(ar.size, size);
-            ar.disk_size = sat_sub(ar.disk_size, disk);
-            if (!(flags_[a] & detail::kHasExt) && !(files || dirs)) return;
             auto& e = ext_mut(a);
+            e.size = sat_sub(e.size, size);
+            e.disk_size = sat_sub(e.disk_size, disk);
             e.file_count = sat_sub(e.file_count, files);
             e.dir_count = sat_sub(e.dir_count, dirs);
         });
@@ -517,8 +517,6 @@ bool ScanTree::push_node(const NodeData& d) {
     const auto id = static_cast<NodeIndex>(count_);
     ensure_slot(count_);
     auto& r = recs_[id];
-    r.size = d.size;
-    r.disk_size = d.disk_size;
     r.parent = d.parent && *d.parent < MAX_NODES ? static_cast<NodeIndex>(*d.parent) : NO_NODE;
     r.name = names_.add(d.name);
     uint8_t f = 0;
@@ -529,10 +527,11 @@ bool ScanTree::push_node(const NodeData& d) {
     const bool plain_file = !d.is_dir && d.file_count == 1;
     if (plain_file) f |= detail::kFileCountOne;
     flags_[id] = f;
-    set_modified(id, d.modified);
     set_status(id, d.status.kind, d.status.message);
     const bool needs_ext = d.is_dir || (d.file_count != 0 && !plain_file) || d.dir_count != 0 ||
                            d.children || d.expected_children || d.received_children != 0;
+    // The values go to the side record when there is one or they do not fit.
+    set_file_values(id, d.size, d.disk_size, d.modified);
     if (needs_ext) {
         auto& e = ext_mut(id);
         e.file_count = d.file_count;
@@ -557,7 +556,6 @@ size_t ScanTree::memory_bytes() const {
         n += ext_chunks_[e >> kExtBits][e & ((1u << kExtBits) - 1)].children.capacity() *
              sizeof(NodeIndex);
     for (const auto& [k, v] : failures_) n += sizeof(k) + v.capacity() + 48;
-    n += odd_mtimes_.size() * 48;
     for (const auto& [k, v] : raw_names_) n += sizeof(k) + v.capacity() + 48;
     return n;
 }

@@ -133,21 +133,21 @@ class Chunked {
     std::vector<std::unique_ptr<T[]>> chunks_;
 };
 
-// The fixed part of every node, packed to 36 bytes: at a million nodes every
-// byte here is a megabyte. `aux` holds the modification seconds of a file, or
-// the index of the folder record of a node that has one (kHasExt); the rare
-// node with both keeps its time out of line.
-#pragma pack(push, 4)
+// The fixed part of every node, 24 bytes: at a million nodes every byte here
+// is a megabyte. A plain file's values fit in 32 bits almost always (length
+// below 4 GiB, allocation in 512-byte blocks below 2 TiB, modification second
+// from 1970 to 2106); a node whose values do not fit, and every folder, has a
+// side record (kHasExt) that holds them in full, and `aux` then holds that
+// record's index instead of the second.
 struct NodeRec {
-    uint64_t size = 0;
-    uint64_t disk_size = 0;
-    int64_t aux = 0;
+    uint32_t size = 0;
+    uint32_t blocks = 0;  // disk_size / 512
+    uint32_t aux = 0;
     uint32_t mtime_nanos = 0;
     NodeIndex parent = NO_NODE;
     uint32_t name = 0;  // NamePool reference; 0 is the empty name
 };
-#pragma pack(pop)
-static_assert(sizeof(NodeRec) == 36);
+static_assert(sizeof(NodeRec) == 24);
 
 enum NodeFlags : uint8_t {
     kIsDir = 1,
@@ -159,9 +159,12 @@ enum NodeFlags : uint8_t {
     kRawUnknown = 64,  // the name holds U+FFFD of unknown origin (read from text)
 };
 
-// Counters and children of folders (and of any node whose values differ from
-// the defaults a plain file or placeholder has).
+// Counters, children and full-width values of folders (and of any node whose
+// values do not fit the compact record).
 struct NodeExt {
+    uint64_t size = 0;
+    uint64_t disk_size = 0;
+    int64_t mtime_secs = 0;
     uint64_t file_count = 0;
     uint64_t dir_count = 0;
     uint64_t received_children = 0;
@@ -242,7 +245,7 @@ struct NodeData {
 // The scanned tree: a flat arena of nodes addressed by index, root at `root`.
 //
 // Storage is split so that the common node (a file) costs as little as possible:
-// a fixed 40-byte record plus a flag byte, names in a shared pool, and the
+// a fixed 24-byte record plus a flag byte, names in a shared pool, and the
 // counters and children of folders in a side table. Everything lives in fixed
 // size chunks, so growing the arena never copies it.
 class ScanTree {
@@ -299,10 +302,11 @@ class ScanTree {
   private:
     friend class NodeRef;
     detail::NodeExt& ext_mut(NodeIndex id);
-    // Sets (or clears) the time of a node, wherever its record keeps it.
-    void set_modified(NodeIndex id, std::optional<Timestamp> t);
-    // Turns a node into a plain one without a folder record.
+    // Turns a node into a plain one without a side record.
     void drop_ext(NodeIndex id);
+    // Stores a file's values, in the compact record when they fit.
+    void set_file_values(NodeIndex id, uint64_t size, uint64_t disk_size,
+                         std::optional<Timestamp> modified);
     void set_status(NodeIndex id, StatusKind kind, std::string_view message = {});
     // Records a node's name as read from disk (empty: the text is the name).
     void note_raw_name(NodeIndex id, std::string_view raw);
@@ -318,7 +322,6 @@ class ScanTree {
     size_t ext_count_ = 0;
     detail::NamePool names_;
     std::unordered_map<NodeIndex, std::string> failures_;
-    std::unordered_map<NodeIndex, Timestamp> odd_mtimes_;  // nodes with a record and a time
     std::unordered_map<NodeIndex, std::string> raw_names_;  // names that are not UTF-8
     size_t count_ = 0;
 };
@@ -338,10 +341,12 @@ inline std::string_view NodeRef::name() const {
     return tree_->names_.get(rec().name);
 }
 inline uint64_t NodeRef::size() const {
+    if (const auto* e = ext()) return e->size;
     return rec().size;
 }
 inline uint64_t NodeRef::disk_size() const {
-    return rec().disk_size;
+    if (const auto* e = ext()) return e->disk_size;
+    return uint64_t{rec().blocks} * 512;
 }
 inline uint64_t NodeRef::file_count() const {
     if (const auto* e = ext()) return e->file_count;
@@ -354,8 +359,8 @@ inline uint64_t NodeRef::dir_count() const {
 inline std::optional<Timestamp> NodeRef::modified() const {
     const uint8_t f = flags();
     if (!(f & detail::kHasModified)) return std::nullopt;
-    if (f & detail::kHasExt) return tree_->odd_mtimes_.at(id_);
-    return Timestamp{rec().aux, rec().mtime_nanos};
+    if (const auto* e = ext()) return Timestamp{e->mtime_secs, rec().mtime_nanos};
+    return Timestamp{int64_t{rec().aux}, rec().mtime_nanos};
 }
 inline bool NodeRef::is_dir() const {
     return flags() & detail::kIsDir;

@@ -57,13 +57,13 @@ TEST(CommandLine, HelpAndVersion) {
          {"Fast disk space analyzer with treemap visualization",
           "Analyze disk space usage with a fast parallel scanner.\nRun without arguments to start "
           "GUI mode.\nUse --cli flag for command line output.",
-          "Run in CLI mode (no GUI)", "Output format (summary, json, top)",
+          "Run in CLI mode (no GUI)", "Output format (summary, json, top, ncdu)",
           "Number of top items to show (used with --format top)",
           "Force SSD mode (parallel scanning, 3×CPU workers)",
           "Force HDD mode (sequential scanning, 1 worker)",
           "Path to analyze (required in CLI mode)",
           "Summary with total size, file count, directory count", "Full tree as JSON",
-          "Top N largest items"})
+          "Top N largest items", "ncdu     Whole tree in ncdu's JSON export format"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     r = vellora({"-h"});
     EXPECT_EQ(r.status, 0);
@@ -95,14 +95,15 @@ TEST(CommandLine, ScansAndReports) {
     EXPECT_NE(r.out.find("\"file_count\": 2,"), std::string::npos) << r.out;
 }
 
-TEST(CommandLine, DotPathKeepsItsName) {
+TEST(CommandLine, DotPathIsScannedAsTheFolderItNames) {
     TempDir d;
     d.file("sub/f", 5);
+    const std::string name = std::filesystem::path(d.path()).filename();
     const auto r = run_process({VELLORA_BIN, "--cli", "-f", "top", "."}, d.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("Scanning: . (", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(")  ./sub\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(")  ./sub/f\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(")  " + name + "/sub\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(")  " + name + "/sub/f\n"), std::string::npos) << r.out;
 }
 
 TEST(CommandLine, UnreadableChildReportsError) {

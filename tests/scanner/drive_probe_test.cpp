@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scanner/cpu_quota.h"
 #include "scanner/drive.h"
 #include "scanner/fs_probe.h"
 #include "scanner/mounts.h"
@@ -128,16 +129,53 @@ TEST(FsProbe, DeviceAndVolumeNames) {
     EXPECT_FALSE(none.device_name);
 }
 
-TEST(FsProbe, FirstMatchingLabelWins) {
+TEST(FsProbe, LabelBelongsToTheExactDevice) {
     TempDir d;
     const std::string labels = d.dir("by-label");
     ASSERT_EQ(::symlink("../../sda10", (labels + "/Ten").c_str()), 0);
     ASSERT_EQ(::symlink("../../sda1", (labels + "/One").c_str()), 0);
-    FilesystemInfo info;
-    fill_device_names(info, "/d", std::string_view("/dev/sda1 /d ext4\n"), labels);
-    // Whichever entry the listing gives first wins; sda10 also contains sda1.
-    ASSERT_TRUE(info.volume_name);
-    EXPECT_TRUE(*info.volume_name == "Ten" || *info.volume_name == "One");
+    ASSERT_EQ(::symlink("../../sdb1", (labels + "/Other").c_str()), 0);
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"/dev/sda1 /d ext4\n", "One"},
+        {"/dev/sda10 /d ext4\n", "Ten"},
+        {"/dev/sda /d ext4\n", std::nullopt},  // a prefix of every one of them
+        {"/dev/da1 /d ext4\n", std::nullopt},  // a suffix
+    };
+    for (const auto& [mounts, label] : cases) {
+        FilesystemInfo info;
+        fill_device_names(info, "/d", std::string_view(mounts), labels);
+        EXPECT_EQ(info.volume_name, label) << mounts;
+    }
+}
+
+TEST(CpuQuota, OwnGroupAndAncestorsInBothVersions) {
+    TempDir d;
+    auto put = [&](const std::string& rel, const std::string& text) {
+        const std::string path = d.file(rel);
+        std::ofstream(path) << text;
+    };
+    const std::string v2 = d.dir("v2"), v1 = d.dir("v1");
+    put("v2/cpu.max", "max 100000\n");
+    put("v2/user.slice/cpu.max", "max 100000\n");
+    put("v2/user.slice/app/cpu.max", "150000 100000\n");  // 1.5 processors → 2
+    put("v1/cpu.cfs_quota_us", "-1\n");
+    put("v1/cpu.cfs_period_us", "100000\n");
+    put("v1/box/cpu.cfs_quota_us", "300000\n");
+    put("v1/box/cpu.cfs_period_us", "100000\n");
+    put("v1/box/inner/cpu.cfs_quota_us", "-1\n");
+    put("v1/box/inner/cpu.cfs_period_us", "100000\n");
+    const std::pair<const char*, unsigned> cases[] = {
+        {"0::/user.slice/app\n", 2},
+        {"0::/user.slice\n", 0},             // no quota on the way up
+        {"0::/\n", 0},
+        {"4:cpu,cpuacct:/box/inner\n", 3},   // the parent's quota applies
+        {"4:cpuacct,cpu:/box\n", 3},
+        {"5:cpuset:/box\n", 0},              // not the cpu controller
+        {"4:cpu,cpuacct:/box\n0::/user.slice/app\n", 2},  // the tightest
+        {"garbage\n", 0},
+    };
+    for (const auto& [self, limit] : cases)
+        EXPECT_EQ(cgroup_cpu_limit_from(self, v2, v1), limit) << self;
 }
 
 TEST(FsProbe, RealPaths) {

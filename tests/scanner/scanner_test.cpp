@@ -2,18 +2,25 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <dirent.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "scanner/dir_open.h"
 #include "support/test_support.h"
 
 namespace vellora {
@@ -107,15 +114,37 @@ TEST(Scanner, BuildsTheWholeTree) {
         const auto bad = child(t, 0, "bad\xEF\xBF\xBD.txt");
         ASSERT_TRUE(bad);
         EXPECT_EQ(t.get(*bad).size(), 7u);  // examined through its raw name
+        EXPECT_EQ(t.raw_full_path(*bad, d.path()), d.path() + "/" + bad_name);
         const auto a = child(t, 0, "a.txt");
         ASSERT_TRUE(a);
         EXPECT_GT(t.get(*a).disk_size(), 0u);
         EXPECT_TRUE(t.get(*a).modified().has_value());
+        EXPECT_EQ(t.raw_full_path(*a, d.path()), d.path() + "/a.txt");
         for (size_t i = 0; i < t.size(); ++i) {
             if (t.get(i).is_dir()) {
                 EXPECT_EQ(t.get(i).status_kind(), StatusKind::Complete) << i;
             }
         }
+    }
+}
+
+TEST(Scanner, KeepsTheBytesOfNamesThatAreNotUtf8) {
+    TempDir d;
+    d.file("x\xFF", 10);
+    d.file("x\xFE", 5000);
+    d.file("d\x80/y\xFF", 3);
+    for (const DriveType drive : {DriveType::SSD, DriveType::HDD}) {
+        const ScanResult r = scan(d.path(), config_for(drive));
+        std::map<std::string, uint64_t> size_by_raw;
+        for (size_t i = 1; i < r.tree.size(); ++i) {
+            const auto raw = r.tree.raw_full_path(i, d.path());
+            ASSERT_TRUE(raw) << i;
+            size_by_raw[*raw] = r.tree.get(i).size();
+        }
+        EXPECT_EQ(size_by_raw, (std::map<std::string, uint64_t>{{d.path() + "/x\xFF", 10},
+                                                                 {d.path() + "/x\xFE", 5000},
+                                                                 {d.path() + "/d\x80", 3},
+                                                                 {d.path() + "/d\x80/y\xFF", 3}}));
     }
 }
 
@@ -249,6 +278,185 @@ TEST(Scanner, StaysOnItsFilesystemAndSkipsBindMounts) {
     EXPECT_NE(out->find("other=Different filesystem;"), std::string::npos) << *out;
     EXPECT_NE(out->find("=Already visited (bind mount);"), std::string::npos) << *out;
     EXPECT_NE(out->find("files=1"), std::string::npos) << *out;
+}
+
+// Removes everything below the open folder `fd`, at any depth.
+void remove_below(int fd) {
+    DIR* d = ::fdopendir(::dup(fd));
+    ASSERT_NE(d, nullptr);
+    std::vector<std::pair<std::string, bool>> entries;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") entries.emplace_back(n, e->d_type == DT_DIR);
+    }
+    ::closedir(d);
+    for (const auto& [name, is_dir] : entries) {
+        if (is_dir) {
+            const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            ASSERT_GE(sub, 0);
+            remove_below(sub);
+            ::close(sub);
+        }
+        ::unlinkat(fd, name.c_str(), is_dir ? AT_REMOVEDIR : 0);
+    }
+}
+
+// A chain of folders whose full path is far longer than PATH_MAX, one file of
+// 10 bytes at every tenth level.
+TEST(Scanner, CountsTreesDeeperThanPathMax) {
+    TempDir d;
+    const std::string level(60, 'd');
+    constexpr int kDepth = 250;  // 250 × 61 bytes > 3 × PATH_MAX
+    static_assert(kDepth * 61 > 3 * PATH_MAX);
+    int fd = ::open(d.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int files = 0;
+    for (int i = 0; i < kDepth; ++i) {
+        ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
+        const int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+        if (i % 10 == 9) {
+            const int f = ::openat(fd, "f", O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(f, 0);
+            ASSERT_EQ(::write(f, "0123456789", 10), 10);
+            ::close(f);
+            ++files;
+        }
+    }
+    ::close(fd);
+    for (const DriveType drive : {DriveType::SSD, DriveType::HDD}) {
+        const ScanResult r = scan(d.path(), config_for(drive));
+        const NodeRef root = r.tree.get(0);
+        EXPECT_EQ(root.file_count(), static_cast<uint64_t>(files));
+        EXPECT_EQ(root.size(), 10u * files);
+        EXPECT_EQ(root.dir_count(), kDepth + 1u);
+        for (size_t i = 0; i < r.tree.size(); ++i)
+            EXPECT_NE(r.tree.get(i).status_kind(), StatusKind::Failed) << r.tree.relative_path(i);
+    }
+    fd = ::open(d.path().c_str(), O_RDONLY | O_DIRECTORY);
+    remove_below(fd);
+    ::close(fd);
+}
+
+// The open-file limit of the process is far below what the scanner would
+// like to keep open: every file is still counted, in both drive modes.
+TEST(Scanner, CountsEverythingUnderATinyOpenFileLimit) {
+    const char* bin = std::getenv("VELLORA_BIN");
+    if (!bin) GTEST_SKIP() << "VELLORA_BIN is not set";
+    TempDir d;
+    // Many large folders (their files go to the file workers, which want the
+    // folders kept open) and a few levels of subfolders.
+    int files = 0;
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 110; ++j, ++files)
+            d.file("a" + std::to_string(i % 6) + "/b" + std::to_string(i) + "/f" +
+                   std::to_string(j));
+    for (const char* mode : {"--hdd", "--ssd"}) {
+        const auto r = test::run_process({"/bin/sh", "-c",
+                                          std::string("ulimit -n 24 && exec \"$0\" --cli ") + mode +
+                                              " -f json \"$1\"",
+                                          bin, d.path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("\"file_count\": " + std::to_string(files) + ","), std::string::npos)
+            << mode << "\n"
+            << r.out.substr(0, 400);
+        EXPECT_EQ(r.out.find("\"Failed\""), std::string::npos) << mode;
+    }
+}
+
+TEST(Scanner, RaisesTheSoftOpenFileLimit) {
+    // Runs in a child so the test process keeps its own limit.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        struct rlimit lim;
+        if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_max < 64) _exit(3);
+        lim.rlim_cur = 32;
+        if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(4);
+        raise_open_file_limit();
+        struct rlimit after;
+        ::getrlimit(RLIMIT_NOFILE, &after);
+        _exit(after.rlim_cur == lim.rlim_max ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Scanner, OpenHelperRefusesLinksAndSwappedFolders) {
+    TempDir d;
+    d.file("real/x", 1);
+    d.file("other/y", 1);
+    ASSERT_EQ(::symlink("real", (d.path() + "/link").c_str()), 0);
+    auto root = std::make_shared<DirChain>();
+    root->name = d.path();
+    const int root_fd = open_dir(*root, -1);
+    ASSERT_GE(root_fd, 0);
+    struct stat st;
+    ASSERT_EQ(::stat((d.path() + "/real").c_str(), &st), 0);
+    const FolderId real_id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
+
+    DirChain link{root, "link", real_id};
+    errno = 0;
+    EXPECT_EQ(open_dir(link, root_fd), -1);
+    EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << errno;
+
+    DirChain real{root, "real", real_id};
+    const int fd = open_dir(real, root_fd);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+    // Walking down from the scanned path gives the same folder.
+    const int walked = open_dir(real, -1);
+    EXPECT_GE(walked, 0);
+    ::close(walked);
+
+    DirChain other{root, "other", real_id};  // listed as "real", now something else
+    errno = 0;
+    EXPECT_EQ(open_dir(other, root_fd), -1);
+    EXPECT_EQ(errno, ENOENT);
+    ::close(root_fd);
+}
+
+// What the swap hook does: replace the folder named "victim" with a link to,
+// or with, a folder outside the scanned tree, just before it is opened.
+std::string g_swap_root, g_swap_outside;
+bool g_swap_link = true;
+std::atomic<int> g_swaps{0};
+void swap_victim(const DirChain& dir) {
+    if (dir.name != "victim" || g_swaps.fetch_add(1) != 0) return;
+    const std::string victim = g_swap_root + "/victim";
+    if (::rename(victim.c_str(), (g_swap_root + "/moved").c_str()) != 0) std::abort();
+    if (g_swap_link) {
+        if (::symlink(g_swap_outside.c_str(), victim.c_str()) != 0) std::abort();
+    } else if (::rename(g_swap_outside.c_str(), victim.c_str()) != 0) {
+        std::abort();
+    }
+}
+
+TEST(Scanner, FolderSwappedDuringTheScanIsNotFollowedOutOfTheTree) {
+    for (const bool link : {true, false}) {
+        for (const DriveType drive : {DriveType::SSD, DriveType::HDD}) {
+            TempDir d, outside;
+            d.file("victim/mine", 1);
+            d.file("keep/k", 2);
+            for (int i = 0; i < 20; ++i) outside.file("big/o" + std::to_string(i), 1000);
+            g_swap_root = d.path();
+            g_swap_outside = outside.path() + "/big";
+            g_swap_link = link;
+            g_swaps = 0;
+            set_open_dir_hook(swap_victim);
+            const ScanResult r = scan(d.path(), config_for(drive));
+            set_open_dir_hook(nullptr);
+            ASSERT_EQ(g_swaps.load(), 1);
+            const auto victim = child(r.tree, 0, "victim");
+            ASSERT_TRUE(victim);
+            EXPECT_EQ(r.tree.get(*victim).status_kind(), StatusKind::Failed);
+            EXPECT_EQ(r.tree.get(0).size(), 2u) << "link=" << link;
+            EXPECT_EQ(r.tree.get(0).file_count(), 1u);
+        }
+    }
 }
 
 }  // namespace

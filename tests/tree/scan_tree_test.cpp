@@ -323,5 +323,42 @@ TEST(ScanTree, RawBytesOfNamesReadFromTextAreUnknown) {
     EXPECT_EQ(t.node_data(1).name, bad.name);
 }
 
+// Values that do not fit the compact record of a file are kept in full.
+TEST(ScanTree, FileValuesOfEveryWidthAreKept) {
+    struct Case {
+        uint64_t size, disk;
+        std::optional<Timestamp> t;
+    };
+    const Case cases[] = {
+        {10, 4096, Timestamp{1700000000, 5}},
+        {uint64_t{5} << 30, uint64_t{5} << 30, Timestamp{1, 0}},  // 5 GiB
+        {kMax / 2, kMax / 2 - 511, std::nullopt},                 // not whole blocks
+        {0, uint64_t{3} << 41, Timestamp{-86400, 999999999}},      // before 1970, 6 TiB
+        {7, 0, Timestamp{int64_t{1} << 33, 1}},                    // after 2106
+    };
+    ScanTree t;
+    t.apply(started(0, NO_PARENT, "root"));
+    uint64_t id = 1, total = 0;
+    for (const auto& c : cases) {
+        t.apply(ScanMessage::file_scanned(0, id, 0, c.size, c.disk, c.t, "f" + std::to_string(id)));
+        const NodeRef n = t.get(id);
+        EXPECT_EQ(n.size(), c.size) << id;
+        EXPECT_EQ(n.disk_size(), c.disk) << id;
+        EXPECT_EQ(n.modified(), c.t) << id;
+        EXPECT_EQ(n.file_count(), 1u) << id;
+        // The same through the wholesale interface.
+        ScanTree copy;
+        NodeData d = t.node_data(id);
+        d.parent.reset();
+        ASSERT_TRUE(copy.push_node(d));
+        EXPECT_EQ(copy.node_data(0), d) << id;
+        total = total + c.size;
+        ++id;
+    }
+    EXPECT_EQ(t.get(0).file_count(), 5u);
+    t.remove_node(2);
+    EXPECT_EQ(t.get(0).size(), total - (uint64_t{5} << 30));
+}
+
 }  // namespace
 }  // namespace vellora

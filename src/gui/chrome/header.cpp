@@ -19,6 +19,7 @@ constexpr float kTabTextSize = 13;
 constexpr float kButtonSide = 32;
 constexpr float kMenuWidth = 140;
 constexpr float kMenuRow = 32;
+constexpr float kTabGap = 4;
 
 Icon theme_icon(Theme theme) {
     switch (theme) {
@@ -60,8 +61,18 @@ std::optional<TabAction> draw_tab(AppState& app, size_t i, const std::string& ti
     if (tab.scanning) {
         draw->AddCircleFilled(ImVec2(icon_at.x + 22, icon_at.y + 6), 4, p.accent.im());
     }
-    draw_text(draw, kTabTextSize, ImVec2(min.x + 40, mid - kTabTextSize / 2 - 1),
-              active ? p.accent : p.text_secondary, title);
+    // A tab narrowed to share the strip shows as much of its title as fits
+    // between the icon and the close mark.
+    const float title_room = w - 40 - 28;
+    std::string shown = title;
+    while (!shown.empty() && text_width(kTabTextSize, shown) > title_room) {
+        const size_t chars = utf8_length(shown);
+        shown = chars > 4 ? truncate_end(title, chars - 1) : std::string();
+    }
+    if (!shown.empty()) {
+        draw_text(draw, kTabTextSize, ImVec2(min.x + 40, mid - kTabTextSize / 2 - 1),
+                  active ? p.accent : p.text_secondary, shown);
+    }
 
     const ImVec2 close_min(max.x - 8 - 16, mid - 8);
     const ImRect close(close_min, ImVec2(close_min.x + 16, close_min.y + 16));
@@ -182,6 +193,51 @@ float tab_width(std::string_view title, float m_width) {
     return std::clamp(m_width * static_cast<float>(title.size()) + 76, 120.0f, 200.0f);
 }
 
+TabStripLayout layout_tab_strip(std::span<const float> natural, float left, float right,
+                                size_t active) {
+    TabStripLayout out;
+    const size_t n = natural.size();
+    const float room = std::max(0.0f, right - left - kButtonSide - kTabGap);
+    const float gaps = kTabGap * static_cast<float>(n);
+    out.width.assign(natural.begin(), natural.end());
+    float total = gaps;
+    for (const float w : natural) total += w;
+    if (total > room && n > 0) {
+        // Share the room: a width cap that the widest tabs are cut to, so
+        // that the whole row fits (narrow tabs below the cap keep theirs).
+        std::vector<float> sorted(natural.begin(), natural.end());
+        std::sort(sorted.begin(), sorted.end());
+        float budget = room - gaps;
+        float cap = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const float share = budget / static_cast<float>(n - i);
+            if (sorted[i] >= share) {
+                cap = share;
+                break;
+            }
+            budget -= sorted[i];
+            cap = sorted[i];
+        }
+        cap = std::max(cap, kMinTabWidth);
+        for (float& w : out.width) w = std::min(w, cap);
+    }
+    float x = left;
+    for (const float w : out.width) {
+        out.x.push_back(x);
+        x += w + kTabGap;
+    }
+    // Still too wide: the strip stops before the new-tab button and is
+    // scrolled so that the active tab is whole.
+    out.clip_right = left + room;
+    float shift = 0;
+    if (x > out.clip_right && active < n) {
+        shift = std::max(0.0f, out.x[active] + out.width[active] + kTabGap - out.clip_right);
+    }
+    for (float& tx : out.x) tx -= shift;
+    out.new_tab_x = std::min(x - shift, out.clip_right);
+    return out;
+}
+
 std::optional<TabAction> draw_header(AppState& app) {
     const ThemePalette& p = app.palette;
     const Translations& t = tr();
@@ -191,15 +247,26 @@ std::optional<TabAction> draw_header(AppState& app) {
     const float m_width = text_width(kTabTextSize, "M");
     const float top = origin.y + kHeaderHeight - kTabHeight;
 
-    float x = origin.x + 8;
-    for (size_t i = 0; i < app.tabs.size(); ++i) {
-        const std::string title = truncate_title(tab_title(app.tabs[i]));
-        const float w = tab_width(title, m_width);
-        if (auto a = draw_tab(app, i, title, ImVec2(x, top), w)) action = std::move(a);
-        x += w + 4;
+    // The tabs and "+" share the room left of the language and theme buttons.
+    const float language_x = origin.x + width - 8 - kButtonSide - 4 - kButtonSide;
+    std::vector<std::string> titles;
+    std::vector<float> natural;
+    for (const Tab& tab : app.tabs) {
+        titles.push_back(truncate_title(tab_title(tab)));
+        natural.push_back(tab_width(titles.back(), m_width));
     }
+    const TabStripLayout strip =
+        layout_tab_strip(natural, origin.x + 8, language_x - 8, app.active_tab);
+    ImGui::PushClipRect(ImVec2(origin.x + 8, origin.y), ImVec2(strip.clip_right, origin.y + kHeaderHeight),
+                        true);
+    for (size_t i = 0; i < app.tabs.size(); ++i) {
+        if (auto a = draw_tab(app, i, titles[i], ImVec2(strip.x[i], top), strip.width[i])) {
+            action = std::move(a);
+        }
+    }
+    ImGui::PopClipRect();
     const bool room = app.tabs.size() < MAX_TABS;
-    if (icon_button(app, "##new_tab", ImVec2(x, top), kButtonSide, Icon::Plus, 18,
+    if (icon_button(app, "##new_tab", ImVec2(strip.new_tab_x, top), kButtonSide, Icon::Plus, 18,
                     room ? t.new_tab_shortcut : nullptr, room)) {
         action = tab_action::NewTab{};
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,24 @@ std::string truncate_title(std::string_view title);
 // "M" in the tab font: one "M" per byte of UTF-8 plus room for the icon and
 // the close mark, within 120…200.
 float tab_width(std::string_view title, float m_width);
+
+// The narrowest a tab gets when many share the strip: the folder icon, a
+// little room and the close mark.
+inline constexpr float kMinTabWidth = 60;
+
+// Where the tabs and the new-tab button go in the room [left, right): tabs
+// keep their own widths while they fit; otherwise they share the room, the
+// narrow ones keeping their width and the others made equally narrower, down
+// to kMinTabWidth. Tabs that still do not fit scroll so that the active one
+// is whole; the new-tab button always stays inside the room.
+struct TabStripLayout {
+    std::vector<float> x;      // left edge of each tab (after scrolling)
+    std::vector<float> width;  // width of each tab
+    float new_tab_x = 0;
+    float clip_right = 0;  // tabs are cut off here, before the new-tab button
+};
+TabStripLayout layout_tab_strip(std::span<const float> natural, float left, float right,
+                                size_t active);
 
 // Light → Dark → System → Light.
 Theme next_theme(Theme theme);

@@ -5,6 +5,7 @@
 #include "gui/shell/context_store.h"
 #include "gui/platform/fonts.h"
 #include "gui/chrome/header.h"
+#include "gui/drawing/text_fit.h"
 #include "gui/drawing/widgets.h"
 #include "gui/shell/ui_language.h"
 #include "tree/paths.h"
@@ -80,7 +81,7 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
     if (const auto parent = parent_dir(trim_path_end(*tab.root_path)); parent && !parent->empty()) {
         prefix = lossy_utf8(*parent) + " /";
     }
-    const float prefix_w = prefix.empty() ? 28 : text_width(kCrumbText, prefix) + 28;
+    const float prefix_w = prefix.empty() ? kTrailIcon : text_width(kCrumbText, prefix) + kTrailIcon;
     std::vector<float> widths;
     for (const Crumb& c : crumbs) widths.push_back(text_width(kCrumbText, c.name) + 8);
     const ElidedTrail trail = elide_crumbs(widths, prefix_w, width);
@@ -98,7 +99,7 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
     float x = origin.x + 8;
     paint_icon(app, draw, Icon::Folder, ImVec2(x, mid - 8), 16, p.text_muted);
     x += 18;
-    if (!prefix.empty()) {
+    if (!prefix.empty() && trail.prefix) {
         draw_text(draw, kCrumbText, ImVec2(x, text_y), p.text_muted, prefix);
         x += text_width(kCrumbText, prefix);
     }
@@ -111,7 +112,8 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
             draw_separator(app, draw, x, mid);
             x += kCrumbSeparator;
         }
-        if (k == 1 && trail.ellipsis()) {
+        const bool lone_last = k == 0 && trail.ellipsis() && index + 1 == crumbs.size();
+        if ((k == 1 || lone_last) && trail.ellipsis()) {
             ellipsis_rect = ImRect(ImVec2(x, mid - 12), ImVec2(x + kCrumbEllipsis, mid + 12));
             const HitResult hit =
                 hit_area("##ellipsis", ellipsis_rect.Min, ellipsis_rect.GetSize());
@@ -139,7 +141,7 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
         }
         const Crumb& crumb = crumbs[index];
         const bool last = index + 1 == crumbs.size();
-        const float w = widths[index];
+        const float w = last ? trail.last_width : widths[index];
         ImGui::PushID(static_cast<int>(index));
         const HitResult hit =
             last ? HitResult{} : hit_area("##crumb", ImVec2(x, mid - 12), ImVec2(w, 24));
@@ -149,10 +151,15 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         }
         const Colour colour = last ? p.text : hit.hovered ? p.accent : p.text_secondary;
-        draw_text(draw, kCrumbText, ImVec2(x + 4, text_y), colour, crumb.name, false);
+        // The shown folder narrowed to its room keeps the start of its name.
+        std::string name = crumb.name;
+        for (size_t chars = utf8_length(name); chars > 1 && text_width(kCrumbText, name) + 8 > w;) {
+            name = truncate_end(crumb.name, --chars);
+        }
+        draw_text(draw, kCrumbText, ImVec2(x + 4, text_y), colour, name, false);
         if (last) {
             // The shown folder: a second pass one pixel over reads as bold.
-            draw_text(draw, kCrumbText, ImVec2(x + 4.6f, text_y), colour, crumb.name, false);
+            draw_text(draw, kCrumbText, ImVec2(x + 4.6f, text_y), colour, name, false);
         }
         if (hit.clicked) action = content_action::Navigate{crumb.node};
         x += w;
@@ -226,7 +233,7 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
     if (!tab.root_path) {
         draw_text(draw, 16, ImVec2(origin.x + 12, mid - 9), p.text, "Vellora");
     } else if (has_trail) {
-        const float trail_w = std::max(width - path_bar_controls_width(tab.view) - 12, 200.0f);
+        const float trail_w = trail_width(width, tab.view);
         if (auto a = draw_trail(app, tab, origin, trail_w)) action = std::move(a);
 
         // Right to left: history, rescan, the view selector, then the room

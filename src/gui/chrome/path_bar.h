@@ -23,14 +23,28 @@ std::vector<Crumb> breadcrumb_crumbs(const Tab& tab);
 inline constexpr float kCrumbSeparator = 18;
 inline constexpr float kCrumbEllipsis = 50;
 
+// Room the folder icon takes before the crumbs when no prefix is shown.
+inline constexpr float kTrailIcon = 28;
+
 // Which crumbs a trail of `available` width shows. `widths` holds each
-// crumb's width; `prefix` the room before the first one.
+// crumb's width; `prefix` the room before the first one (the icon and the
+// dimmed parent path). Everything shown fits, the ellipsis and its separator
+// counted: middle crumbs go behind the ellipsis first, then the parent path,
+// then the first crumb; the shown folder always stays, narrowed to
+// `last_width` when even it alone is too wide.
 struct ElidedTrail {
     std::vector<size_t> shown;   // crumb indices, in order
-    std::vector<size_t> hidden;  // the middle crumbs behind the ellipsis
+    std::vector<size_t> hidden;  // the crumbs behind the ellipsis
+    bool prefix = true;          // the parent path is shown
+    float last_width = 0;        // room for the shown folder's crumb
     bool ellipsis() const { return !hidden.empty(); }
 };
 ElidedTrail elide_crumbs(std::span<const float> widths, float prefix, float available);
+
+// The width of the trail in a path bar `bar_width` wide: what the right-hand
+// controls leave (the filter controls' room too while there is space for it),
+// never reaching under the buttons and the view selector.
+float trail_width(float bar_width, const TabView& view);
 
 // Room on the right of the path bar for the history, rescan, view and filter
 // controls, growing while filter patterns are set.

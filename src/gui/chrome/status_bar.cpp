@@ -19,6 +19,27 @@ namespace {
 const ImVec2 kStateArea(100, 20);
 constexpr float kHighlightFade = 0.15f;  // seconds
 
+constexpr float kSeparatorRoom = 12 + 12;  // the space on both sides of "|"
+constexpr float kRightMargin = 12;
+
+// Whether an item `width` wide still fits in the bar after a separator; items
+// that do not are left out, from the right, so that nothing is cut or drawn
+// over the window's edge.
+bool fits_after_separator(float width) {
+    const float end = ImGui::GetItemRectMax().x + kSeparatorRoom +
+                      ImGui::CalcTextSize("|").x + width;
+    return end <= ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - kRightMargin;
+}
+
+float text_w(const std::string& text) {
+    return ImGui::CalcTextSize(text.c_str()).x;
+}
+
+// The width of a size chip showing `text`: padding, icon and text.
+float chip_width(const std::string& text) {
+    return text_w(text) + 12 + 14 + 4 + 8;
+}
+
 void separator(const ThemePalette& p) {
     ImGui::SameLine(0, 12);
     ImGui::PushStyleColor(ImGuiCol_Text, p.border.vec4());
@@ -80,9 +101,8 @@ bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text
                const std::string& hint, const std::string& analogy) {
     const ThemePalette& p = app.palette;
     ImFont* font = font_at(12);
-    const ImVec2 text_size = font->CalcTextSizeA(12, FLT_MAX, 0, text.c_str());
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImVec2 size(text_size.x + 12 + 14 + 4 + 8, 22);
+    const ImVec2 size(chip_width(text), 22);
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + (ImGui::GetTextLineHeight() - size.y) / 2));
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton(id, size);
@@ -176,23 +196,25 @@ void set_size_mode(Tab& tab, SizeMode mode, Instant now) {
     invalidate_layout(tab, now);
 }
 
+namespace {
+
+std::optional<ContentAction> end_status_bar() {
+    ImGui::PopFont();
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant now) {
     const ThemePalette& p = app.palette;
     const Translations& t = tr();
-    // The central panel reaches under the bar; keep the bar above it so that
-    // its chips and the skipped-folders item get the pointer.
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImGui::PushFont(font_at(12));
     ImGui::SetCursorPos(ImVec2(12, (kStatusBarHeight - kStateArea.y) / 2));
     draw_scan_state(p, tab);
     const bool full = has_named_root(tab) && tab.tree.contains(tab.current);
-    if (!full) {
-        ImGui::PopFont();
-        return std::nullopt;
-    }
+    if (!full) return end_status_bar();
     const NodeRef root = tab.tree[tab.tree.root];
-    ImGui::SameLine(0, 12);
-    ImGui::SetCursorPosY((kStatusBarHeight - ImGui::GetTextLineHeight()) / 2);
+    ImGui::SameLine(0, 0);
 
     // 2. Scan mode and filesystem.
     std::string mode = drive_type_text(tab.drive_type);
@@ -201,6 +223,30 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
         for (const char c : tab.fs_info->fs_type) fs_upper += static_cast<char>(std::toupper(c));
         mode += ": " + fs_upper;
     }
+    const std::string files = fmt::format("{} {}", t.label_files, group_thousands(root.file_count()));
+    const std::string folders =
+        fmt::format("{} {}", t.label_folders, group_thousands(root.dir_count()));
+    const std::string file_size = fmt::format("{} {}", t.label_size, format_size(root.size()));
+    const std::string disk_size =
+        fmt::format("{} {}", t.label_size_on_disk, format_size(root.disk_size()));
+    const std::string skipped = fmt::format("{} {}", t.label_excluded, tab.skipped.size());
+    const std::string date =
+        tab.scan_started_wall
+            ? fmt::format("{} {}", t.label_date, format_scan_date(*tab.scan_started_wall))
+            : std::string();
+    const auto duration = scan_duration(tab);
+    const std::string took =
+        duration ? fmt::format("{} {}", t.label_duration, format_duration(*duration)) : std::string();
+
+    // Each item is drawn only while it fits whole; the first that does not
+    // ends the row.
+    auto next = [&](float width) {
+        if (!fits_after_separator(width)) return false;
+        separator(p);
+        ImGui::SetCursorPosY((kStatusBarHeight - ImGui::GetTextLineHeight()) / 2);
+        return true;
+    };
+    if (!next(text_w(mode))) return end_status_bar();
     label(p.text_secondary, mode);
     if (ImGui::IsItemHovered()) {
         const std::string first = tab.drive_type == DriveType::SSD ? t.mode_ssd : t.mode_hdd;
@@ -212,24 +258,20 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     }
 
     // 3–4. Counts.
-    separator(p);
-    label(p.text_secondary,
-          fmt::format("{} {}", t.label_files, group_thousands(root.file_count())));
-    separator(p);
-    label(p.text_secondary,
-          fmt::format("{} {}", t.label_folders, group_thousands(root.dir_count())));
+    if (!next(text_w(files))) return end_status_bar();
+    label(p.text_secondary, files);
+    if (!next(text_w(folders))) return end_status_bar();
+    label(p.text_secondary, folders);
 
     // 5–6. The two sizes, which also choose what the map measures.
-    separator(p);
-    if (size_chip(app, "##file_size", Icon::File,
-                  fmt::format("{} {}", t.label_size, format_size(root.size())),
+    if (!next(chip_width(file_size))) return end_status_bar();
+    if (size_chip(app, "##file_size", Icon::File, file_size,
                   tab.view.size_mode == SizeMode::FileSize, t.legend_file_size_hint,
                   t.legend_file_size_analogy)) {
         set_size_mode(tab, SizeMode::FileSize, now);
     }
-    ImGui::SameLine(0, 6);
-    if (size_chip(app, "##disk_size", Icon::Folder,
-                  fmt::format("{} {}", t.label_size_on_disk, format_size(root.disk_size())),
+    if (!next(chip_width(disk_size))) return end_status_bar();
+    if (size_chip(app, "##disk_size", Icon::Folder, disk_size,
                   tab.view.size_mode == SizeMode::DiskSize, t.legend_disk_size_hint,
                   t.legend_disk_size_analogy)) {
         set_size_mode(tab, SizeMode::DiskSize, now);
@@ -237,22 +279,20 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
 
     // 7. Skipped folders.
     if (!tab.skipped.empty()) {
-        separator(p);
+        if (!next(text_w(skipped))) return end_status_bar();
         skipped_item(p, tab);
     }
 
     // 8–9. When the scan ran and how long it took.
-    if (tab.scan_started_wall) {
-        separator(p);
-        label(p.text_secondary,
-              fmt::format("{} {}", t.label_date, format_scan_date(*tab.scan_started_wall)));
+    if (!date.empty()) {
+        if (!next(text_w(date))) return end_status_bar();
+        label(p.text_secondary, date);
     }
-    if (const auto duration = scan_duration(tab)) {
-        separator(p);
-        label(p.text_secondary, fmt::format("{} {}", t.label_duration, format_duration(*duration)));
+    if (!took.empty()) {
+        if (!next(text_w(took))) return end_status_bar();
+        label(p.text_secondary, took);
     }
-    ImGui::PopFont();
-    return std::nullopt;
+    return end_status_bar();
 }
 
 }  // namespace vellora

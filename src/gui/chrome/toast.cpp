@@ -1,5 +1,8 @@
 #include "gui/chrome/toast.h"
 
+#include <cctype>
+#include <cfloat>
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -85,13 +88,73 @@ std::vector<ToastPlacement> place_toasts(
     return out;
 }
 
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A unit of size at the start of a word ("MiB", "B", "KiB)," …).
+bool starts_with_unit(std::string_view word) {
+    for (const std::string_view unit : {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"}) {
+        if (word.starts_with(unit) &&
+            (word.size() == unit.size() || !std::isalpha(static_cast<unsigned char>(word[unit.size()])))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string wrap_keeping_numbers(ImFont* font, float size, std::string_view text, float width) {
+    // Words that must stay together: a number with the groups of digits and
+    // the unit that follow it.
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        const bool joins = !pieces.empty() && !pieces.back().empty() && !word.empty() &&
+                           is_digit(pieces.back().back()) &&
+                           (is_digit(word.front()) || starts_with_unit(word));
+        if (joins) {
+            pieces.back() += ' ';
+            pieces.back() += word;
+        } else {
+            pieces.emplace_back(word);
+        }
+        start = end + 1;
+    }
+    auto width_of = [&](const std::string& s) {
+        return font->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
+    };
+    std::string out;
+    std::string line;
+    for (const std::string& piece : pieces) {
+        const std::string longer = line.empty() ? piece : line + ' ' + piece;
+        // A little slack, so that the toolkit never wraps a line laid out here.
+        if (!line.empty() && width_of(longer) > width - 1) {
+            out += line;
+            out += '\n';
+            line = piece;
+        } else {
+            line = longer;
+        }
+    }
+    out += line;
+    return out;
+}
+
 void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures) {
     expire_toasts(toasts, now);
     if (toasts.items.empty()) return;
 
     ImFont* font = font_at(kToastTextSize);
     auto measure = [font](const std::string& text) {
-        return rich_text_size(font, kToastTextSize, text, kToastWrap).y;
+        const std::string lines = wrap_keeping_numbers(font, kToastTextSize, text, kToastWrap);
+        return rich_text_size(font, kToastTextSize, lines, kToastWrap).y;
     };
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     for (const ToastPlacement& place : place_toasts(toasts, now, screen, measure)) {
@@ -120,8 +183,9 @@ void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactor
         draw_icon(draw, icons, textures, toast_icon(toast.kind), ImVec2(x + 24, y + (h - 16) / 2),
                   16, band);
         draw_rich_text(draw, font, kToastTextSize, ImVec2(x + 48, y + 14),
-                       Colour::hex(0xf8fafc).with_alpha(place.alpha), toast.message, kToastWrap,
-                       icons, textures);
+                       Colour::hex(0xf8fafc).with_alpha(place.alpha),
+                       wrap_keeping_numbers(font, kToastTextSize, toast.message, kToastWrap),
+                       kToastWrap, icons, textures);
         ImGuiWindow* window = ImGui::GetCurrentWindow();
         ImGui::End();
         ImGui::PopStyleVar(2);

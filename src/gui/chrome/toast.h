@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <imgui.h>
@@ -66,5 +67,10 @@ std::vector<ToastPlacement> place_toasts(
 
 // Expires and draws the notifications above everything but modal dialogs.
 void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures);
+
+// `text` broken into lines ("\n") of at most `width` at `size`, only at
+// spaces, never inside a number or between a number and its unit ("186.21
+// MiB", "1 234 567"): a size or a count is read whole.
+std::string wrap_keeping_numbers(ImFont* font, float size, std::string_view text, float width);
 
 }  // namespace vellora

@@ -73,7 +73,23 @@ void separator(const ThemePalette& p) {
     ImGui::Dummy(ImVec2(kColumnWidth, kSeparatorSpace));
 }
 
-// Draws the menu with its top-left corner at `at` (kept on the screen);
+}  // namespace
+
+ImVec2 menu_position(ImVec2 pointer, ImVec2 screen) {
+    // Below and to the right of the pointer when it fits; otherwise it opens
+    // upward or leftward from the pointer, as desktop menus do, and is then
+    // held inside the window, so that no entry is ever cut off.
+    ImVec2 at = pointer;
+    if (at.x + kMenuWidth > screen.x) at.x -= kMenuWidth;
+    if (at.y + kMenuHeight > screen.y) at.y -= kMenuHeight;
+    at.x = std::max(0.0f, std::min(at.x, screen.x - kMenuWidth));
+    at.y = std::max(0.0f, std::min(at.y, screen.y - kMenuHeight));
+    return at;
+}
+
+namespace {
+
+// Draws the menu at the pointer position `at` (see menu_position);
 // returns the chosen action and the menu's rectangle.
 std::optional<FileAction> draw_menu(AppState& app, ImVec2 at, ImRect& rect) {
     const ThemePalette& p = app.palette;
@@ -86,9 +102,7 @@ std::optional<FileAction> draw_menu(AppState& app, ImVec2 at, ImRect& rect) {
         {FileAction::Delete, Icon::Trash, file_action_label(FileAction::Delete)},
     };
 
-    const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    at.x = std::max(0.0f, std::min(at.x, screen.x - kMenuWidth));
-    at.y = std::max(0.0f, std::min(at.y, screen.y - kMenuHeight));
+    at = menu_position(at, ImGui::GetIO().DisplaySize);
     ImGui::SetNextWindowSize(ImVec2(kMenuWidth, kMenuHeight));
     begin_raised_panel("##context_menu", p, at, ImVec2(kMargin, kMargin), kItemGap,
                        ImGuiWindowFlags_NoMove);

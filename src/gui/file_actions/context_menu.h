@@ -13,4 +13,8 @@ namespace vellora {
 // for this frame.
 bool show_context_menu(AppState& app);
 
+// The top-left corner of the menu opened at `pointer` in a window of size
+// `screen`: the menu lies wholly inside the window.
+ImVec2 menu_position(ImVec2 pointer, ImVec2 screen);
+
 }  // namespace vellora

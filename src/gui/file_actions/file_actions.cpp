@@ -50,6 +50,34 @@ std::string reveal_folder_for(std::string_view path) {
     return std::string(*parent);
 }
 
+std::optional<std::string> node_disk_path(const Tab& tab, uint64_t node) {
+    // A repaired name carries U+FFFD where its bytes were not valid UTF-8.
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    if (!tab.root_path || tab.root_path->empty() || tab.root_path->front() != '/' ||
+        tab.root_path->find(kReplacement) != std::string::npos) {
+        return std::nullopt;
+    }
+    if (!tab.tree.contains(node) || tab.tree[node].name().empty()) return std::nullopt;
+    // The names below the scanned folder, innermost first. The folder itself
+    // is known by the path it was opened with.
+    std::vector<std::string_view> names;
+    uint64_t at = node;
+    for (size_t steps = 0; at != tab.tree.root && steps < tab.tree.size(); ++steps) {
+        const NodeRef n = tab.tree[at];
+        if (n.name().empty() || n.name().find(kReplacement) != std::string_view::npos) {
+            return std::nullopt;
+        }
+        names.push_back(n.name());
+        const auto up = n.parent();
+        if (!up || !tab.tree.contains(*up)) return std::nullopt;
+        at = *up;
+    }
+    if (at != tab.tree.root) return std::nullopt;
+    std::string path = *tab.root_path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) push_path(path, *it);
+    return path;
+}
+
 void remove_deleted_node(Tab& tab, uint64_t node) {
     if (!tab.tree.contains(node) || tab.tree[node].name().empty()) return;
     tab.tree.remove_node(node);
@@ -74,31 +102,33 @@ std::string file_action_label(FileAction action) {
 
 void perform_file_action(AppState& app, FileAction action, uint64_t node) {
     Tab& tab = app.active();
-    if (!tab.tree.contains(node) || tab.tree[node].name().empty()) return;
-    if (action == FileAction::Rename) {
-        tab.pending_rename = PendingRename{node, std::string(tab.tree[node].name())};
+    if (!tab.tree.contains(node) || tab.tree[node].name().empty() || !tab.root_path) return;
+    const std::optional<std::string> path = node_disk_path(tab, node);
+    if (!path) {
+        // Guessing from the repaired text could act on another entry.
+        add_toast(app.toasts, fill(tr().file_action_raw_unknown, tab.tree[node].name()),
+                  ToastKind::Error);
         return;
     }
-    const std::string path = tab.tree.full_path(node, tab.root_path);
     const Services& services = app.services;
     switch (action) {
         case FileAction::Copy:
-            if (services.set_clipboard_text) services.set_clipboard_text(path);
+            if (services.set_clipboard_text) services.set_clipboard_text(*path);
             break;
         case FileAction::Reveal:
             // For a folder too this opens the folder that holds it.
-            if (const std::string folder = reveal_folder_for(path);
+            if (const std::string folder = reveal_folder_for(*path);
                 !folder.empty() && services.open_folder) {
                 services.open_folder(folder);
             }
             break;
-        case FileAction::Delete:
-            // A path that is not absolute would be read against the working
-            // folder, which is not where the scanned entry lives.
-            if (path.empty() || path.front() != '/' || !services.move_to_trash) break;
-            if (services.move_to_trash(path)) remove_deleted_node(tab, node);
-            break;
         case FileAction::Rename:
+            tab.pending_rename = PendingRename{node, std::string(tab.tree[node].name())};
+            break;
+        case FileAction::Delete:
+            if (services.move_to_trash && services.move_to_trash(*path)) {
+                remove_deleted_node(tab, node);
+            }
             break;
     }
 }

@@ -5,6 +5,7 @@
 // through Services so that tests can watch them; these are the defaults.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ bool move_path_to_trash(const std::string& path);
 // absolute or has no parent ("/"), in which case nothing is opened.
 std::string reveal_folder_for(std::string_view path);
 
+// The path on disk of a node of the tab, which every action on the disk uses.
+// Nothing when it cannot be told exactly: for a tab without an absolute
+// folder, and for a node whose name (or a folder's name above it) was not
+// valid UTF-8, since the tree keeps only its repaired text and acting on that
+// could hit a sibling whose name is that text.
+std::optional<std::string> node_disk_path(const Tab& tab, uint64_t node);
+
 // Takes a node out of the tab after its file went to the trash: its sizes and
 // counts leave every ancestor, it leaves the expanded folders, and the views
 // are laid out again. Nothing happens for a node outside the tree or one
@@ -48,8 +56,9 @@ enum class FileAction : uint8_t { Copy, Reveal, Rename, Delete };
 std::string file_action_label(FileAction action);
 
 // Carries out one action on `node` of the active tab. A node outside the tree
-// (or removed) is left alone; so is any disk action on a tab without an
-// absolute folder path.
+// (or removed) is left alone; so is any action on a tab without an absolute
+// folder path. When the node's path on disk is not known exactly, the action
+// is refused with an error notification.
 void perform_file_action(AppState& app, FileAction action, uint64_t node);
 
 }  // namespace vellora

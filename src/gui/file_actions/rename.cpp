@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "gui/file_actions/file_actions.h"
 #include "gui/tabs/tab.h"
 #include "tree/paths.h"
 
@@ -36,7 +37,9 @@ bool rename_node(Tab& tab, uint64_t node, const std::string& name, Renameat2Call
     if (!is_plain_entry_name(name) || !tab.tree.contains(node) || !tab.root_path) return false;
     const std::string_view current = tab.tree[node].name();
     if (current.empty() || current == name) return false;
-    const std::string from = tab.tree.full_path(node, tab.root_path);
+    const std::optional<std::string> known = node_disk_path(tab, node);
+    if (!known) return false;
+    const std::string& from = *known;
     const auto folder = parent_dir(from);
     if (!folder) return false;
     std::string to(*folder);

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "gui/shell/app_actions.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/context_store.h"
 #include "gui/drawing/flags.h"
@@ -13,7 +14,8 @@
 
 namespace vellora {
 
-std::optional<std::string> start(const std::optional<std::string>& start_folder) {
+std::optional<std::string> start(const std::optional<std::string>& start_folder,
+                                 const std::optional<std::string>& import_file) {
     // Before any other thread exists (the GL driver starts some), so that only
     // the watcher ever receives SIGINT and SIGTERM. Until the window is open
     // they end the program at once: reading the settings and opening the
@@ -44,6 +46,7 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder)
         services.textures = &textures;
         services.folder_chooser = &chooser;
         AppState app = create_app_state(start_folder, std::move(services));
+        if (import_file) open_imported_scan(app, *import_file, Clock::now());
 
         RepaintRequest repaint{RepaintRequest::Now, {}};
         while (!window.should_close()) {

@@ -41,7 +41,8 @@ void scan_chosen_folder(AppState& app, const std::string& path, Instant now);
 void rescan_active(AppState& app, Instant now);
 
 // The first dropped path, when it is a folder, is scanned in the active tab
-// unless that tab is already scanning that very folder.
+// unless that tab is already scanning that very folder; an ncdu-format export
+// opens as a finished scan.
 void handle_dropped(AppState& app, const FrameInput& input, Instant now);
 
 // A tab's scan has just ended: the notification and the save to history.
@@ -49,6 +50,10 @@ void complete_scan(AppState& app, Tab& tab, Instant now);
 
 // Opens a saved scan in the target tab.
 void open_history_entry(AppState& app, const std::string& id, Instant now);
+
+// Reads an ncdu-format export (from ncdu, gdu or Vellora) and opens it in the
+// target tab like a reopened history entry, then adds it to the history.
+void open_imported_scan(AppState& app, const std::string& file, Instant now);
 
 // Keyboard shortcuts of this frame. Those that change tabs come back as one
 // pending tab action; the others take effect at once.

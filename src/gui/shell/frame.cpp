@@ -25,23 +25,28 @@ CentralRequests draw_central(AppState& app, const FrameInput& input) {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const ThemePalette& p = app.palette;
     CentralRequests out;
-    begin_panel("##central", ImVec2(0, kHeaderHeight),
-                ImVec2(screen.x, std::max(0.0f, screen.y - kHeaderHeight)), p.bg);
     Tab& tab = app.active();
+    const float below_header = std::max(0.0f, screen.y - kHeaderHeight);
     if (!shows_results(tab)) {
+        begin_panel("##central", ImVec2(0, kHeaderHeight), ImVec2(screen.x, below_header), p.bg);
         // A confirmation asked for by this frame's click opens on the next one.
         draw_drive_type_confirmation(app, now);
         out.welcome = draw_welcome(app, input.files_hovered);
         end_panel();
         return out;
     }
+    // The results stop where the status bar begins, so the two panels never
+    // overlap and neither has to be raised above the other.
+    begin_panel("##central", ImVec2(0, kHeaderHeight),
+                ImVec2(screen.x, std::max(0.0f, below_header - kStatusBarHeight)), p.bg);
     ImGui::SetCursorPos(ImVec2(0, 0));
     if (auto a = draw_path_bar(app, tab)) out.content = std::move(a);
     const ImVec2 window_pos = ImGui::GetWindowPos();
+    // The visualisation fills the rest: the whole width, down to the bar.
     const float top = window_pos.y + kPathBarHeight + 4;
-    const float bottom = window_pos.y + ImGui::GetWindowHeight() - kStatusBarHeight;
-    if (auto a = draw_results_body(app, tab, ImVec2(window_pos.x + 8, top),
-                                   ImVec2(window_pos.x + screen.x - 8, bottom - 4), now)) {
+    const float bottom = window_pos.y + ImGui::GetWindowHeight();
+    if (auto a = draw_results_body(app, tab, ImVec2(window_pos.x, top),
+                                   ImVec2(window_pos.x + screen.x, std::max(top, bottom)), now)) {
         out.content = std::move(a);
     }
     end_panel();

@@ -6,6 +6,7 @@
 #include "cli/format.h"
 #include "gui/shell/app_actions.h"
 #include "gui/shell/ui_language.h"
+#include "ncdu/import.h"
 #include "tree/paths.h"
 
 namespace vellora {
@@ -57,7 +58,11 @@ void rescan_active(AppState& app, Instant now) {
 void handle_dropped(AppState& app, const FrameInput& input, Instant now) {
     if (input.dropped_paths.empty()) return;
     const std::string& path = input.dropped_paths.front();
-    if (path.empty() || !is_directory(path)) return;
+    if (path.empty()) return;
+    if (!is_directory(path)) {
+        if (looks_like_ncdu_export(path)) open_imported_scan(app, path, now);
+        return;
+    }
     Tab& tab = app.active();
     if (tab.scanning && tab.root_path && same_path(*tab.root_path, path)) return;
     tab.drive_type = app.drive_type;
@@ -105,6 +110,41 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
     if (saved.scan_duration_secs > 0.0) tab.loaded_duration = saved.scan_duration_secs;
     mark_layout_dirty(tab);
     add_toast(app.toasts, tr().toast_loaded_from_history, ToastKind::Success, now);
+}
+
+void open_imported_scan(AppState& app, const std::string& file, Instant now) {
+    ImportResult imported = import_ncdu(file);
+    if (!imported.scan) {
+        add_toast(app.toasts, fill(tr().toast_load_failed, imported.error.text()), ToastKind::Error,
+                  now);
+        return;
+    }
+    ImportedScan& scan = *imported.scan;
+    Tab& tab = target_tab(app);
+    reset_for_new_tree(tab, now);
+    tab.tree = std::move(scan.tree);
+    tab.root_path = scan.root_path;
+    tab.skipped = std::move(scan.skipped_entries);
+    tab.fs_info.reset();
+    tab.scanning = false;
+    tab.view.layout.scanning = false;
+    tab.scan_started.reset();
+    tab.scan_finished.reset();
+    tab.scan_started_wall.reset();
+    if (scan.timestamp) tab.scan_started_wall = Timestamp{*scan.timestamp, 0};
+    tab.loaded_duration.reset();
+    mark_layout_dirty(tab);
+    const NodeRef root = tab.tree[tab.tree.root];
+    add_toast(app.toasts,
+              fill(tr().toast_scan_complete, root.file_count(), root.dir_count(),
+                   format_size(root.size())),
+              ToastKind::Success, now);
+    if (!app.history_store) return;
+    const FinishedScan finished{*tab.root_path, tab.tree,        tab.skipped,  tab.fs_info,
+                                tab.drive_type, std::nullopt,     std::nullopt};
+    if (const auto error = add_scan(*app.history_store, finished)) {
+        fmt::print(stderr, "Failed to save to history: {}\n", error->text());
+    }
 }
 
 void apply_content_action(AppState& app, const ContentAction& action, Instant now) {

@@ -24,7 +24,6 @@ void stop_scan(Tab& tab) {
 }
 
 void mark_layout_dirty(Tab& tab) {
-    tab.layout_dirty = true;
     tab.view.layout.layout_dirty = true;
 }
 

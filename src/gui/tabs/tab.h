@@ -59,7 +59,6 @@ struct Tab {
     std::vector<uint64_t> back_stack;
     uint64_t current = 0;
     std::optional<PendingRename> pending_rename;
-    bool layout_dirty = false;
     TabView view;
 };
 

@@ -1,6 +1,7 @@
 // The path bar: breadcrumbs, their elision and the "•••" popup, and the
 // controls on the right.
 #include <cstring>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,69 @@ namespace {
 using test::Harness;
 using test::HarnessOptions;
 
+// The room a trail takes as drawn: the icon (and prefix), the crumbs, their
+// separators, and the ellipsis with its separator.
+float drawn_width(const ElidedTrail& t, std::span<const float> widths, float prefix) {
+    float w = t.prefix ? prefix : kTrailIcon;
+    for (size_t k = 0; k < t.shown.size(); ++k) {
+        const size_t i = t.shown[k];
+        w += i + 1 == widths.size() ? t.last_width : widths[i];
+        if (k > 0) w += kCrumbSeparator;
+    }
+    if (t.ellipsis()) w += kCrumbEllipsis + kCrumbSeparator;
+    return w;
+}
+
 TEST(CrumbElision, KeepsFirstAndLastAndAsManyNearTheEndAsFit) {
     // Crumb widths 40, prefix 28: the full trail of five needs
-    // 28 + 5 × 40 + 4 × 18 = 300.
+    // 28 + 5 × 40 + 4 × 18 = 300; root, ellipsis and last need 194.
     const std::vector<float> five(5, 40);
     const struct {
         std::vector<float> widths;
+        float prefix;
         float available;
         std::vector<size_t> shown;
         std::vector<size_t> hidden;
+        bool prefix_shown;
     } cases[] = {
-        {{40, 40}, 10, {0, 1}, {}},        // two crumbs never elide
-        {five, 300, {0, 1, 2, 3, 4}, {}},  // everything fits
-        {five, 299, {0, 2, 3, 4}, {1}},    // the crumb nearest the root goes first
-        {five, 28 + 40 + 18 + 40 + 58 * 2, {0, 2, 3, 4}, {1}},
-        {five, 28 + 40 + 18 + 50 + 18 + 40, {0, 3, 4}, {1, 2}},  // the rule's minimum
-        {five, 28 + 40 + 18 + 50 + 18 + 40 - 1, {0, 4}, {1, 2, 3}},
-        {five, 100, {0, 4}, {1, 2, 3}},            // too narrow for the rule: root … last
-        {{40, 200, 40, 40}, 250, {0, 2, 3}, {1}},  // a wide middle crumb stops the walk
+        {{40, 40}, 28, 126, {0, 1}, {}, true},
+        {five, 28, 300, {0, 1, 2, 3, 4}, {}, true},  // everything fits
+        // The ellipsis and its separator are counted: hiding one crumb is not
+        // enough at 299, and at 252 two middle crumbs still show.
+        {five, 28, 299, {0, 3, 4}, {1, 2}, true},
+        {five, 28, 252, {0, 3, 4}, {1, 2}, true},
+        {five, 28, 251, {0, 4}, {1, 2, 3}, true},
+        {five, 28, 194, {0, 4}, {1, 2, 3}, true},  // root … last at its least
+        {five, 28, 193, {4}, {0, 1, 2, 3}, false},  // then the root goes too
+        {{40, 40, 200, 40, 40}, 28, 300, {0, 3, 4}, {1, 2}, true},  // a wide crumb stops the walk
+        {five, 100, 250, {0, 4}, {1, 2, 3}, false},  // the parent path goes before crumbs
+        {five, 100, 300, {0, 4}, {1, 2, 3}, true},
+        {{40, 40, 40}, 200, 200, {0, 1, 2}, {}, false},
     };
     for (const auto& c : cases) {
-        const ElidedTrail trail = elide_crumbs(c.widths, 28, c.available);
+        const ElidedTrail trail = elide_crumbs(c.widths, c.prefix, c.available);
         EXPECT_EQ(trail.shown, c.shown) << c.available;
         EXPECT_EQ(trail.hidden, c.hidden) << c.available;
-        EXPECT_EQ(trail.ellipsis(), !c.hidden.empty());
+        EXPECT_EQ(trail.prefix, c.prefix_shown) << c.available;
+        EXPECT_EQ(trail.last_width, c.widths.back()) << c.available;
+        EXPECT_LE(drawn_width(trail, c.widths, c.prefix), c.available) << c.available;
+    }
+}
+
+TEST(CrumbElision, TheTrailAlwaysFitsAndEndsWithTheShownFolder) {
+    const std::vector<std::vector<float>> trails = {
+        {60}, {60, 90}, std::vector<float>(5, 40), {50, 120, 30, 80, 70, 110, 95}};
+    for (const auto& widths : trails) {
+        for (const float prefix : {28.0f, 90.0f}) {
+            for (float available = 40; available <= 700; available += 1) {
+                const ElidedTrail t = elide_crumbs(widths, prefix, available);
+                ASSERT_FALSE(t.shown.empty());
+                EXPECT_EQ(t.shown.back(), widths.size() - 1);
+                EXPECT_LE(drawn_width(t, widths, prefix), available + 0.01f)
+                    << widths.size() << " crumbs, prefix " << prefix << ", room " << available;
+                EXPECT_GT(t.last_width, 0);
+            }
+        }
     }
 }
 
@@ -113,7 +153,7 @@ struct TrailGeometry {
 
 TrailGeometry geometry(const std::string& prefix) {
     TrailGeometry g;
-    g.first_left = text_width(13, prefix) + 28;  // what the elision counts for them
+    g.first_left = (prefix.empty() ? 0 : text_width(13, prefix)) + 28;  // what the elision counts for them
     g.first_width = text_width(13, kNames[0]) + 8;
     g.ellipsis_left = g.first_left + g.first_width + kCrumbSeparator;
     return g;
@@ -128,7 +168,8 @@ TEST(Breadcrumbs, ANarrowWindowShowsRootEllipsisAndCurrent) {
     h.frame();
     Tab& tab = h.app().active();
     ASSERT_EQ(tab.current, 5u);
-    const TrailGeometry g = geometry("/data /");
+    // At 700 px the dimmed parent path gives way before the crumbs do.
+    const TrailGeometry g = geometry("");
     // The elided trail fits its area: nothing is cut off at its right end.
     for (ImGuiWindow* w : GImGui->Windows) {
         if (w->Active && std::strstr(w->Name, "##trail") != nullptr) {
@@ -150,11 +191,13 @@ TEST(Breadcrumbs, ANarrowWindowShowsRootEllipsisAndCurrent) {
     // The root crumb leads home; the shown folder's crumb is not a link.
     apply_content_action(h.app(), content_action::Navigate{2}, h.now());
     h.frame();
-    const float last_left = g.first_left + g.first_width + kCrumbSeparator +
+    // Three crumbs fit with the parent path.
+    const TrailGeometry full = geometry("/data /");
+    const float last_left = full.first_left + full.first_width + kCrumbSeparator +
                             text_width(13, kNames[1]) + 8 + kCrumbSeparator;
     h.click(ImVec2(last_left + 10, kBarMid));
     EXPECT_EQ(tab.current, 2u);
-    h.click(ImVec2(g.first_left + 10, kBarMid));
+    h.click(ImVec2(full.first_left + 10, kBarMid));
     EXPECT_EQ(tab.current, 0u);
 }
 
@@ -163,7 +206,7 @@ TEST(Breadcrumbs, TheEllipsisTogglesThePopup) {
     load_chain(h);
     apply_content_action(h.app(), content_action::Navigate{5}, h.now());
     h.frame();
-    const TrailGeometry g = geometry("/data /");
+    const TrailGeometry g = geometry("");
     h.click(ImVec2(g.ellipsis_left + 25, kBarMid));
     h.frame();
     EXPECT_FALSE(h.window_vertices("##crumb_popup").empty());

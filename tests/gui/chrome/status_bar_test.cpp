@@ -104,7 +104,7 @@ TEST(StatusBarSizeChips, ClickingSwitchesTheSizeModeAndLaysOutAgain) {
     const auto disk_chip = highlighted_chip(h);
     ASSERT_TRUE(disk_chip);
     const float y = disk_chip->GetCenter().y;
-    h.click(ImVec2(disk_chip->Min.x - 20, y));  // the apparent-size chip sits just left of it
+    h.click(ImVec2(disk_chip->Min.x - 40, y));  // the apparent-size chip, left of the "|"
     EXPECT_EQ(tab.view.size_mode, SizeMode::FileSize);
     h.frame();
     EXPECT_EQ(tab.view.layout.layout.front().node, 2u) << "b.bin is larger in apparent size";

@@ -1,8 +1,11 @@
 // Notifications: lifetime, fades, stacking and drawing.
+#include <cfloat>
+
 #include <gtest/gtest.h>
 
 #include "gui/harness.h"
 #include "gui/chrome/toast.h"
+#include "gui/platform/fonts.h"
 
 namespace vellora {
 namespace {
@@ -124,6 +127,34 @@ TEST(ShowToasts, ALongTextMakesTheCardTaller) {
     const ImRect band = bounds(h.window_vertices("##toast0"), Colour::hex(0xf43f5e).im());
     // Two lines of 13 px plus the margins: 54 instead of 48.
     EXPECT_FLOAT_EQ(band.GetHeight(), 54 - 1);
+}
+
+TEST(ToastText, NumbersStayWholeWithTheirUnits) {
+    Harness h;
+    ImGui::NewFrame();
+    ImFont* font = font_at(kToastTextSize);
+    // Padding words move the number across the wrapping edge one character
+    // at a time; wherever it falls, it is never split.
+    for (size_t pad = 0; pad < 25; ++pad) {
+        const std::string message = "Scan complete: " + std::string(pad, 'x') +
+                                     " 1 234 567 files, 12 345 folders (186.21 MiB)";
+        const std::string lines = wrap_keeping_numbers(font, kToastTextSize, message, kToastWrap);
+        size_t start = 0;
+        bool saw_size = false, saw_count = false;
+        while (start <= lines.size()) {
+            size_t end = lines.find('\n', start);
+            if (end == std::string::npos) end = lines.size();
+            const std::string line = lines.substr(start, end - start);
+            saw_size |= line.find("186.21 MiB") != std::string::npos;
+            saw_count |= line.find("1 234 567") != std::string::npos;
+            const ImVec2 laid = font->CalcTextSizeA(kToastTextSize, FLT_MAX, kToastWrap, line.c_str());
+            EXPECT_LE(laid.y, kToastTextSize * 1.5f) << "the toolkit wraps no line again: " << line;
+            start = end + 1;
+        }
+        EXPECT_TRUE(saw_size) << lines;
+        EXPECT_TRUE(saw_count) << lines;
+    }
+    ImGui::EndFrame();
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Icons, the logo, rasterising, the icon store, shaded fills and inline icons.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "gui/platform/fonts.h"
 #include "gui/harness.h"
 #include "gui/drawing/icon_store.h"
+#include "gui/drawing/icons.h"
 #include "gui/drawing/rich_text.h"
 #include "gui/drawing/shading.h"
 
@@ -158,6 +162,15 @@ TEST(RichText, CharactersBeyondTheToolkitsRangeBecomeIcons) {
     EXPECT_LE(wrapped.size.x, 80);
     // Plain text is laid out by the toolkit itself.
     EXPECT_EQ(layout_rich_text(font, 14, "plain", 0).pieces.size(), 1u);
+}
+
+TEST(Icons, TheInstalledIconIsTheProgramLogo) {
+    // The desktop's icon (data/vellora.svg, installed into the hicolor theme)
+    // must stay the logo the window shows.
+    std::ifstream file(VELLORA_SOURCE_DIR "/data/vellora.svg");
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_EQ(content.str(), std::string(logo_svg()) + "\n");
 }
 
 }  // namespace

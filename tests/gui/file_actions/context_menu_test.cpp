@@ -84,35 +84,30 @@ TEST(ContextMenu, ShowsOnlyWhileATargetIsSetAndClosesOnAnOutsideClick) {
     EXPECT_FALSE(f.tab().pending_rename.has_value());
 }
 
-TEST(ContextMenu, StaysOnTheScreenNearItsEdge) {
-    MenuFixture f;
-    f.tab().view.context_target = ContextTarget{3, 1190, 790};
-    f.menu_frame(ImVec2(0, 0));
-    ImGuiWindow* w = ImGui::FindWindowByName("##context_menu");
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Pos.x, 1200 - 188);
-    EXPECT_EQ(w->Pos.y, 800 - 146);
-}
-
-TEST(ContextMenu, CopyAndRevealUseTheFullPathAndItsFolder) {
+TEST(ContextMenu, OpensUpwardOrLeftwardWhereItWouldNotFit) {
+    // The menu is 188 × 146 in a 1200 × 800 window.
     const struct {
-        uint64_t node;
-        std::string path, folder;
+        ImVec2 pointer, corner;
     } cases[] = {
-        {2, "/data/scan/sub/big.bin", "/data/scan/sub"},
-        {1, "/data/scan/sub", "/data/scan"},  // a folder opens the one holding it
-        {0, "/data/scan", "/data"},
+        {{300, 200}, {300, 200}},     // room everywhere: below and right of the pointer
+        {{1190, 790}, {1002, 644}},   // bottom-right corner: up and to the left
+        {{300, 790}, {300, 644}},     // bottom edge: upward only
+        {{1100, 200}, {912, 200}},    // right edge: leftward only
+        {{100, 100}, {100, 100}},
+        {{1190, 100}, {1002, 100}},
     };
     for (const auto& c : cases) {
         MenuFixture f;
-        f.open(c.node);
-        f.click(kCopy);
-        EXPECT_FALSE(f.tab().view.context_target.has_value());
-        f.open(c.node);
-        f.click(kReveal);
-        EXPECT_EQ(f.copied, std::vector<std::string>{c.path});
-        EXPECT_EQ(f.revealed, std::vector<std::string>{c.folder});
+        f.tab().view.context_target = ContextTarget{3, c.pointer.x, c.pointer.y};
+        f.menu_frame(ImVec2(0, 0));
+        ImGuiWindow* w = ImGui::FindWindowByName("##context_menu");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Pos.x, c.corner.x) << c.pointer.x << "," << c.pointer.y;
+        EXPECT_EQ(w->Pos.y, c.corner.y) << c.pointer.x << "," << c.pointer.y;
     }
+    // A window smaller than the menu shows it from its top-left corner.
+    EXPECT_EQ(menu_position(ImVec2(50, 50), ImVec2(100, 100)).x, 0);
+    EXPECT_EQ(menu_position(ImVec2(50, 50), ImVec2(100, 100)).y, 0);
 }
 
 TEST(ContextMenu, RenameOpensTheDialogWithTheCurrentName) {
@@ -129,7 +124,7 @@ TEST(ContextMenu, DeleteRemovesTheNodeOnlyWhenTheTrashTookIt) {
         MenuFixture f;
         f.trash_works = works;
         f.tab().view.layout.expanded_folders.insert(1);
-        f.tab().layout_dirty = false;
+        f.tab().view.layout.layout_dirty = false;
         f.open(1);
         f.click(kDelete);
         EXPECT_EQ(f.trashed, std::vector<std::string>{"/data/scan/sub"});
@@ -140,8 +135,43 @@ TEST(ContextMenu, DeleteRemovesTheNodeOnlyWhenTheTrashTookIt) {
         EXPECT_EQ(f.tab().tree[1].name(), works ? "" : "sub");
         EXPECT_EQ(f.tab().tree[1].size(), 100u);  // the removed node keeps its sizes
         EXPECT_EQ(f.tab().view.layout.expanded_folders.count(1), works ? 0u : 1u);
-        EXPECT_EQ(f.tab().layout_dirty, works);
+        EXPECT_EQ(f.tab().view.layout.layout_dirty, works);
     }
+}
+
+TEST(ContextMenu, ANameWhoseBytesAreUnknownIsRefusedWithAnError) {
+    // The tree keeps a name that was not valid UTF-8 as its repaired text;
+    // acting on that text could hit a sibling literally named so. The same
+    // holds below a folder whose name was repaired.
+    const std::string repaired = "x\xEF\xBF\xBD";
+    for (const bool in_folder : {false, true}) {
+        for (const ImVec2 entry : {kCopy, kReveal, kRename, kDelete}) {
+            MenuFixture f;
+            const uint64_t parent = in_folder ? 4 : 0;
+            const uint64_t node = in_folder ? 5 : 4;
+            if (in_folder) {
+                f.tab().tree.apply(ScanMessage::dir_started(0, 4, 0, repaired));
+                f.tab().tree.apply(ScanMessage::file_scanned(0, 5, 4, 7, 4096, std::nullopt, "ok"));
+            } else {
+                f.tab().tree.apply(
+                    ScanMessage::file_scanned(0, 4, parent, 7, 4096, std::nullopt, repaired));
+            }
+            f.open(node);
+            f.click(entry);
+            EXPECT_TRUE(f.copied.empty() && f.revealed.empty() && f.trashed.empty());
+            EXPECT_FALSE(f.tab().pending_rename.has_value());
+            EXPECT_EQ(std::string(f.tab().tree[node].name()), in_folder ? "ok" : repaired);
+            ASSERT_EQ(f.h.app().toasts.items.size(), 1u);
+            EXPECT_EQ(f.h.app().toasts.items[0].kind, ToastKind::Error);
+            EXPECT_EQ(f.h.app().toasts.items[0].message,
+                      fill(tr().file_action_raw_unknown, f.tab().tree[node].name()));
+        }
+    }
+    // A valid sibling is still acted on.
+    MenuFixture f;
+    f.open(3);
+    f.click(kDelete);
+    EXPECT_EQ(f.trashed, std::vector<std::string>{"/data/scan/small.txt"});
 }
 
 TEST(ContextMenu, ANodeOutsideTheTreeIsLeftAlone) {

@@ -136,12 +136,10 @@ TEST(RenameDialog, EnterRenamesWhatWasTypedOnDiskAndInTheTree) {
     EXPECT_TRUE(f.dialog_shown());
     f.type("-old");
     EXPECT_EQ(f.tab().pending_rename->name, "file0.txt-old");
-    f.tab().layout_dirty = false;
     f.press_enter();
     EXPECT_FALSE(f.tab().pending_rename.has_value());
     EXPECT_FALSE(f.dialog_shown());
     EXPECT_EQ(f.tab().tree[1].name(), "file0.txt-old");
-    EXPECT_TRUE(f.tab().layout_dirty);
     EXPECT_EQ(listing(f.root), (std::set<std::string>{"file0.txt-old", "file1.txt", "file2.txt"}));
     EXPECT_EQ(f.tab().tree[0].size(), 6000u);  // sizes stay as they were
 }

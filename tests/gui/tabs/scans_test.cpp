@@ -61,7 +61,7 @@ TEST(Draining, AppliesAtMostTheLimitPerFrameAndIgnoresStaleMessages) {
     h.frame();
     EXPECT_TRUE(tab.scanning);
     EXPECT_EQ(tab.tree[0].file_count(), MAX_MESSAGES_PER_FRAME - 1);
-    EXPECT_TRUE(tab.layout_dirty);
+    EXPECT_FALSE(tab.view.layout.layout.empty()) << "the growing tree is laid out";
     h.frame();
     EXPECT_FALSE(tab.scanning);
     EXPECT_EQ(tab.tree[0].file_count(), files);
@@ -316,6 +316,34 @@ TEST(HistoryEntries, AFailedLoadChangesNoTab) {
     EXPECT_EQ(h.app().tabs.size(), 1u);
     EXPECT_EQ(h.app().toasts.items.back().kind, ToastKind::Error);
     EXPECT_EQ(h.app().toasts.items.back().message.rfind("Failed to load: ", 0), 0u);
+}
+
+TEST(ImportedScans, ADroppedExportOpensAsAFinishedScanAndJoinsTheHistory) {
+    Harness h(fake_scans());
+    const std::string file = h.home().path() + "/host.json";
+    std::ofstream(file) << R"([1,2,{"progname":"ncdu","timestamp":1700000000},
+[{"name":"/srv","asize":4096},{"name":"a","asize":300,"dsize":4096},
+[{"name":"sub"},{"name":"b","asize":700,"dsize":4096}]]])";
+    h.drop({file});
+    const Tab& tab = h.app().active();
+    EXPECT_TRUE(h.fake_scans().empty());  // nothing was scanned
+    EXPECT_FALSE(tab.scanning);
+    EXPECT_EQ(tab.root_path, "/srv");
+    EXPECT_EQ(tab.tree.get(tab.tree.root).size(), 1000u);
+    EXPECT_EQ(toast_texts(h.app()).back().rfind("Scan complete: 2 files, 2 folders", 0), 0u);
+    ASSERT_EQ(h.app().history_store->entries.size(), 1u);
+    EXPECT_EQ(h.app().history_store->entries[0].root_path, "/srv");
+    EXPECT_EQ(history_entries(h), 1u);
+
+    // A damaged export changes no tab and says why.
+    const std::string broken = h.home().path() + "/broken.json";
+    std::ofstream(broken) << "[1,2,{},[{\"name\":";
+    h.drop({broken});
+    EXPECT_EQ(h.app().active().root_path, "/srv");
+    EXPECT_EQ(h.app().toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(h.app().toasts.items.back().message.rfind("Failed to load: line 1, column ", 0), 0u)
+        << h.app().toasts.items.back().message;
+    EXPECT_EQ(h.app().history_store->entries.size(), 1u);
 }
 
 }  // namespace

@@ -129,30 +129,31 @@ Rect pop_out(const TreemapPainter& p, uint64_t node, bool hovered, const Rect& r
     return d;
 }
 
-// The header band of an expanded folder or group, with its title and size.
+// The longest start of `text` (ending in "…" when cut) that is at most
+// `width` wide at `size`; empty when not even a few characters fit.
+std::string fit_width(std::string_view text, float size, float width) {
+    if (text_width(size, text) <= width) return std::string(text);
+    for (size_t n = char_count(text); n > 3; --n) {
+        std::string cut = truncate_end(text, n);
+        if (text_width(size, cut) <= width) return cut;
+    }
+    return {};
+}
+
+// The header band of an opened folder or group: its title on the left and its
+// size on the right, the title shortened so that the two never meet.
 void draw_header(const TreemapPainter& p, const Rect& d, Colour colour, std::string_view title,
                  uint64_t bytes) {
     fill_shaded(p.draw, ImVec2(d.min_x, d.min_y), ImVec2(d.max_x, d.min_y + kFolderHeader), colour);
     if (d.width() <= 60) return;
     const LabelColours lc = label_colours(colour);
-    draw_text(p.draw, 11, ImVec2(d.min_x + 4, d.min_y + 3), lc.text, title);
     const std::string size = format_size(bytes);
-    draw_text(p.draw, 10, ImVec2(d.max_x - 4 - text_width(10, size), d.min_y + 3), lc.secondary,
-              size);
-}
-
-// Draws the items of a nested layout, the one holding the hovered item last.
-template <typename DrawOne>
-void draw_nested(const Tab& tab, const Layout& layout, uint64_t parent, DrawOne&& draw_one) {
-    const LayoutItem* last = nullptr;
-    for (const LayoutItem& item : layout) {
-        if (!last && holds_hovered(tab, item.node, parent)) {
-            last = &item;
-            continue;
-        }
-        draw_one(item);
+    const float size_w = text_width(10, size);
+    const std::string shown = fit_width(title, 11, d.width() - 8 - size_w - 6);
+    if (!shown.empty()) draw_text(p.draw, 11, ImVec2(d.min_x + 4, d.min_y + 3), lc.text, shown);
+    if (size_w <= d.width() - 8) {
+        draw_text(p.draw, 10, ImVec2(d.max_x - 4 - size_w, d.min_y + 3), lc.secondary, size);
     }
-    if (last) draw_one(*last);
 }
 
 void draw_label(const TreemapPainter& p, const NodeRef& node, uint64_t bytes, const Rect& d,
@@ -253,38 +254,39 @@ void draw_closed_frame(const TreemapPainter& p, const Rect& d, Colour colour, co
     if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
 }
 
-// The children of an expanded folder or group inside its frame `d`, laid out
-// by `make_layout` in the room below the header.
-template <typename MakeLayout>
-void draw_inside(const TreemapPainter& p, const Rect& d, int depth, uint64_t parent,
-                 MakeLayout&& make_layout) {
-    const Rect inner = inner_rect(d);
-    if (inner.width() <= 4 || inner.height() <= 4) return;
-    draw_nested(p.tab, make_layout(inner), parent, [&](const LayoutItem& item) {
-        draw_item(p, item.node, item.rect, depth + 1, parent, inner);
-    });
+// What an opened folder or group holds, the item holding the hovered one
+// last so that its glow lies on top.
+void draw_contents(const TreemapPainter& p, const PlacedItem& item) {
+    const auto contents = open_contents(layout_source(p.tab), p.tab.view.layout, item);
+    if (!contents) return;
+    const LayoutItem* last = nullptr;
+    for (const LayoutItem& child : contents->layout) {
+        if (!last && holds_hovered(p.tab, child.node, contents->parent)) {
+            last = &child;
+            continue;
+        }
+        draw_item(p, place_item(child, contents->parent, item.depth + 1, contents->inner));
+    }
+    if (last) draw_item(p, place_item(*last, contents->parent, item.depth + 1, contents->inner));
 }
 
-void draw_item(const TreemapPainter& p, uint64_t node, const Rect& rect, int depth, uint64_t parent,
-               const Rect& container) {
-    if (node == GROUP_NODE) return draw_group(p, rect, depth, parent, container);
+void draw_item(const TreemapPainter& p, const PlacedItem& item) {
+    if (item.node == GROUP_NODE) return draw_group(p, item);
     const Tab& tab = p.tab;
-    if (!tab.tree.contains(node)) return;
-    const NodeRef n = tab.tree[node];
-    const bool hovered = is_hovered(tab, node, parent);
-    const Colour colour = item_colour(tab, node, depth, p.now);
-    const Rect d = pop_out(p, node, hovered, rect, container);
-    const Border border = depth_border(depth);
+    if (!tab.tree.contains(item.node)) return;
+    const NodeRef n = tab.tree[item.node];
+    const bool hovered = is_hovered(tab, item.node, item.parent);
+    const Colour colour = item_colour(tab, item.node, item.depth, p.now);
+    const Rect d = pop_out(p, item.node, hovered, item.rect, item.container);
+    const Border border = depth_border(item.depth);
     const uint64_t bytes = size_in_mode(n, tab.view.size_mode);
-    if (shows_expanded_folder(tab, node, rect)) {
+    if (shows_open(layout_source(tab), tab.view.layout, item)) {
         draw_open_frame(p, d, colour, border, truncate_end(n.name(), name_budget(d.width())), bytes,
                         hovered);
         if (n.status_kind() == StatusKind::Pending) {
             p.draw->AddCircleFilled(ImVec2(d.max_x - 8, d.min_y + 11), 3, kHoverOutline.im());
         }
-        draw_inside(p, d, depth, node, [&](const Rect& inner) {
-            return nested_layout(layout_source(tab), tab.view.layout, node, inner);
-        });
+        draw_contents(p, item);
         return;
     }
     draw_closed_frame(p, d, colour, border, hovered);
@@ -292,25 +294,21 @@ void draw_item(const TreemapPainter& p, uint64_t node, const Rect& rect, int dep
     draw_markers(p, n, d);
 }
 
-void draw_group(const TreemapPainter& p, const Rect& rect, int depth, uint64_t parent,
-                const Rect& container) {
+void draw_group(const TreemapPainter& p, const PlacedItem& item) {
     const Tab& tab = p.tab;
-    const float area = group_area(tab, parent, rect_area(container));
+    const uint64_t parent = item.parent;
     const LayoutSource src = layout_source(tab);
-    const GroupedChildren g = grouped_children(src, tab.view.layout, parent, area);
+    const GroupedChildren g = grouped_children(src, tab.view.layout, parent, group_area(item));
     if (!g.has_group) return;
     const bool hovered = is_hovered(tab, GROUP_NODE, parent);
-    const Colour colour = group_colour(tab, parent, depth, p.now);
-    const Rect d = pop_out(p, GROUP_NODE, hovered, rect, container);
-    const Border border = depth_border(depth);
+    const Colour colour = group_colour(tab, parent, item.depth, p.now);
+    const Rect d = pop_out(p, GROUP_NODE, hovered, item.rect, item.container);
+    const Border border = depth_border(item.depth);
     const Translations& t = tr();
-    if (shows_expanded_group(tab, parent, rect)) {
+    if (shows_open(src, tab.view.layout, item)) {
         draw_open_frame(p, d, colour, border, fill(t.other_files, g.group_count), g.group_size,
                         hovered);
-        draw_inside(p, d, depth, parent, [&](const Rect& inner) {
-            return squarify(small_files(src, tab.view.layout, parent, area), inner,
-                            tab.view.layout.min_rect_side);
-        });
+        draw_contents(p, item);
         return;
     }
     draw_closed_frame(p, d, colour, border, hovered);

@@ -12,6 +12,7 @@
 
 #include "gui/drawing/colour.h"
 #include "gui/tabs/tab.h"
+#include "layout/layout_nesting.h"
 
 namespace vellora {
 
@@ -38,10 +39,9 @@ struct LabelColours {
 LabelColours label_colours(Colour fill);
 
 // Draws one item and, for an expanded folder or group, what it holds.
-void draw_item(const TreemapPainter& p, uint64_t node, const Rect& rect, int depth, uint64_t parent,
-               const Rect& container);
-void draw_group(const TreemapPainter& p, const Rect& rect, int depth, uint64_t parent,
-                const Rect& container);
+// Where it lies comes from the same placement the hit test walks.
+void draw_item(const TreemapPainter& p, const PlacedItem& item);
+void draw_group(const TreemapPainter& p, const PlacedItem& item);
 
 // Whether `item` (laid out in folder `parent`) is, or holds, the hovered item:
 // such an item is drawn last so that its glow lies on top.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "layout/layout_squarify.h"
-
 namespace vellora {
 namespace {
 
@@ -13,81 +11,14 @@ float cube(float v) {
     return v * v * v;
 }
 
-bool is_top_level(const Tab& tab, uint64_t node, Rect* rect = nullptr) {
-    for (const LayoutItem& item : tab.view.layout.layout) {
-        if (item.node == node) {
-            if (rect) *rect = item.rect;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool is_folder(const Tab& tab, uint64_t node) {
     return node != GROUP_NODE && tab.tree.contains(node) && tab.tree[node].is_dir();
-}
-
-bool inner_usable(const Rect& inner) {
-    return inner.width() > 4 && inner.height() > 4;
-}
-
-// The file of an expanded group under the point, when there is one.
-std::optional<uint64_t> group_file_at(const Tab& tab, uint64_t parent, const Rect& inner, float x,
-                                      float y) {
-    Rect top;
-    const float area = is_top_level(tab, parent, &top) ? rect_area(top) : rect_area(inner);
-    const LayoutSource src = layout_source(tab);
-    const auto files = small_files(src, tab.view.layout, parent, area);
-    for (const LayoutItem& item : squarify(files, inner, tab.view.layout.min_rect_side)) {
-        if (rect_contains(item.rect, x, y)) return item.node;
-    }
-    return std::nullopt;
-}
-
-template <bool kIntoGroups>
-std::optional<ClickHit> hit_test(const Tab& tab, const Layout& layout, uint64_t parent, float x,
-                                 float y) {
-    for (const LayoutItem& item : layout) {
-        if (!rect_contains(item.rect, x, y)) continue;
-        const Rect inner = inner_rect(item.rect);
-        if (item.node != GROUP_NODE && shows_expanded_folder(tab, item.node, item.rect) &&
-            inner_usable(inner) && rect_contains(inner, x, y)) {
-            const Layout nested =
-                nested_layout(layout_source(tab), tab.view.layout, item.node, inner);
-            if (auto hit = hit_test<kIntoGroups>(tab, nested, item.node, x, y)) return hit;
-        }
-        if constexpr (kIntoGroups) {
-            if (item.node == GROUP_NODE && shows_expanded_group(tab, parent, item.rect) &&
-                inner_usable(inner) && rect_contains(inner, x, y)) {
-                if (auto file = group_file_at(tab, parent, inner, x, y)) {
-                    return ClickHit{TreemapItem{*file, parent}, item.rect};
-                }
-            }
-        }
-        return ClickHit{TreemapItem{item.node, parent}, item.rect};
-    }
-    return std::nullopt;
 }
 
 }  // namespace
 
 LayoutSource layout_source(const Tab& tab) {
     return LayoutSource{tab.tree, tab.view.size_mode, nullptr};
-}
-
-bool shows_expanded_folder(const Tab& tab, uint64_t node, const Rect& rect) {
-    return tab.view.layout.expanded_folders.contains(node) && is_folder(tab, node) &&
-           rect.width() >= kExpandedFolderMin && rect.height() >= kExpandedFolderMin;
-}
-
-bool shows_expanded_group(const Tab& tab, uint64_t parent, const Rect& rect) {
-    return tab.view.layout.expanded_groups.contains(parent) && rect.width() >= kExpandedGroupMin &&
-           rect.height() >= kExpandedGroupMin;
-}
-
-float group_area(const Tab& tab, uint64_t parent, float fallback) {
-    Rect top;
-    return is_top_level(tab, parent, &top) ? rect_area(top) : fallback;
 }
 
 HoverProgress hover_progress(const TreemapViewState& st, uint64_t node, bool hovered, double now) {
@@ -169,16 +100,12 @@ void enter_folder_zoomed(Tab& tab, uint64_t node, const Rect& from, const Rect& 
     tab.view.treemap.zoom = ZoomAnimation{from, to, previous, node, layout_seconds(now)};
 }
 
-std::optional<TreemapItem> hit_test_hover(const Tab& tab, const Layout& layout, uint64_t parent,
-                                          float x, float y) {
-    const auto hit = hit_test<true>(tab, layout, parent, x, y);
-    if (!hit) return std::nullopt;
-    return hit->item;
-}
-
-std::optional<ClickHit> hit_test_click(const Tab& tab, const Layout& layout, uint64_t parent,
-                                       float x, float y) {
-    return hit_test<false>(tab, layout, parent, x, y);
+std::optional<PlacedItem> hit_test(const Tab& tab, const Layout& layout, uint64_t parent,
+                                   const Rect& container, float x, float y) {
+    const auto chain =
+        items_at(layout_source(tab), tab.view.layout, layout, parent, container, x, y);
+    if (chain.empty()) return std::nullopt;
+    return chain.back();
 }
 
 }  // namespace vellora

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "gui/tabs/tab.h"
+#include "layout/layout_nesting.h"
 
 namespace vellora {
 
@@ -15,10 +16,6 @@ inline constexpr double kDoubleClickWindow = 0.25;  // seconds
 inline constexpr double kZoomDuration = 0.5;
 inline constexpr double kHoverColourFade = 0.5;
 inline constexpr double kHoverGlowFade = 0.2;
-inline constexpr float kFolderHeader = 22;
-inline constexpr float kNestedPadding = 2;
-inline constexpr float kExpandedFolderMin = 50;
-inline constexpr float kExpandedGroupMin = 30;
 
 // The tree, size mode and file filter a tab's layouts read.
 LayoutSource layout_source(const Tab& tab);
@@ -27,32 +24,6 @@ LayoutSource layout_source(const Tab& tab);
 inline double elapsed(double from, double to) {
     return to > from ? to - from : 0;
 }
-
-inline bool rect_contains(const Rect& r, float x, float y) {
-    return x >= r.min_x && x <= r.max_x && y >= r.min_y && y <= r.max_y;
-}
-
-inline float rect_area(const Rect& r) {
-    const float w = r.width() > 0 ? r.width() : 0;
-    const float h = r.height() > 0 ? r.height() : 0;
-    return w * h;
-}
-
-// Where an expanded folder or group shows its contents: below its header,
-// inside a small padding.
-inline Rect inner_rect(const Rect& r) {
-    return Rect{r.min_x + kNestedPadding, r.min_y + kFolderHeader + 1, r.max_x - kNestedPadding,
-                r.max_y - kNestedPadding};
-}
-
-// Whether a folder drawn at `rect` shows its contents in place.
-bool shows_expanded_folder(const Tab& tab, uint64_t node, const Rect& rect);
-// Whether the group of `parent` drawn at `rect` lists its files in place.
-bool shows_expanded_group(const Tab& tab, uint64_t parent, const Rect& rect);
-
-// The area a folder's group is computed for: its rectangle in the top-level
-// layout when it is a top-level item, else `fallback`.
-float group_area(const Tab& tab, uint64_t parent, float fallback);
 
 struct HoverProgress {
     float colour = 0;  // drives the fill
@@ -81,17 +52,9 @@ void enter_folder(Tab& tab, uint64_t node, Instant now);
 // The same, with the layout growing from `from` to `to`.
 void enter_folder_zoomed(Tab& tab, uint64_t node, const Rect& from, const Rect& to, Instant now);
 
-// The item under (x, y) in `layout` (laid out in folder `parent`), descending
-// into expanded folders and expanded groups.
-std::optional<TreemapItem> hit_test_hover(const Tab& tab, const Layout& layout, uint64_t parent,
-                                          float x, float y);
-
-struct ClickHit {
-    TreemapItem item;
-    Rect rect;
-};
-// The same descent, except into expanded groups; also gives the hit rectangle.
-std::optional<ClickHit> hit_test_click(const Tab& tab, const Layout& layout, uint64_t parent,
-                                       float x, float y);
+// The item drawn under (x, y): `layout` is laid out in folder `parent` inside
+// `container`; the walk descends into opened folders and opened groups.
+std::optional<PlacedItem> hit_test(const Tab& tab, const Layout& layout, uint64_t parent,
+                                   const Rect& container, float x, float y);
 
 }  // namespace vellora

@@ -54,6 +54,9 @@ struct HoverFade {
 
 struct TreemapViewState {
     std::optional<TreemapItem> hovered;
+    // The rectangle the hovered item's layout was computed in (a group's
+    // files and totals depend on it).
+    Rect hovered_container;
     ClickRecord click;
     ZoomAnimation zoom;
     std::unordered_map<uint64_t, HoverFade> hover_fades;

@@ -21,8 +21,13 @@ constexpr Colour kAccent = Colour::hex(0x22d3ee);
 constexpr Colour kFailure = Colour::hex(0xf43f5e);
 constexpr float kTooltipSize = 13;
 
-void update_hover(Tab& tab, std::optional<TreemapItem> now_hovered, double now) {
+void update_hover(Tab& tab, const std::optional<PlacedItem>& hit, double now) {
     TreemapViewState& st = tab.view.treemap;
+    std::optional<TreemapItem> now_hovered;
+    if (hit) {
+        now_hovered = TreemapItem{hit->node, hit->parent};
+        st.hovered_container = hit->container;
+    }
     const auto old = st.hovered;
     if (old && (!now_hovered || old->node != now_hovered->node)) {
         set_hover(st, old->node, false, now);
@@ -32,8 +37,7 @@ void update_hover(Tab& tab, std::optional<TreemapItem> now_hovered, double now) 
 }
 
 // The top-level item drawn last: the hovered one, or the one holding it.
-std::optional<size_t> item_drawn_last(const Tab& tab) {
-    const Layout& layout = tab.view.layout.layout;
+std::optional<size_t> item_drawn_last(const Tab& tab, const Layout& layout) {
     for (size_t i = 0; i < layout.size(); ++i) {
         if (holds_hovered(tab, layout[i].node, tab.current)) return i;
     }
@@ -68,7 +72,7 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
     const Colour text = app.palette.text;
     std::optional<GroupedChildren> group;
     if (item.node == GROUP_NODE) {
-        const float a = group_area(tab, item.parent, rect_area(area));
+        const float a = rect_area(tab.view.treemap.hovered_container);
         group = grouped_children(layout_source(tab), tab.view.layout, item.parent, a);
         if (!group->has_group) return;
     } else if (!tab.tree.contains(item.node)) {
@@ -110,17 +114,25 @@ void perform_single_click(Tab& tab, const TreemapItem& item) {
     }
 }
 
-void perform_double_click(Tab& tab, const ClickHit& hit, const Rect& area, Instant now) {
-    const uint64_t node = hit.item.node;
+void perform_double_click(Tab& tab, const PlacedItem& hit, const Rect& area, Instant now) {
+    const uint64_t node = hit.node;
     if (node == GROUP_NODE) {
         // The group of the shown folder is opened in place; that of a nested
         // folder opens the folder with its group already expanded.
-        if (hit.item.parent != tab.current) enter_folder(tab, hit.item.parent, now);
-        tab.view.layout.expanded_groups.insert(hit.item.parent);
+        if (hit.parent != tab.current) enter_folder(tab, hit.parent, now);
+        tab.view.layout.expanded_groups.insert(hit.parent);
         force_relayout(tab.view.layout);
     } else if (tab.tree.contains(node) && tab.tree[node].is_dir()) {
-        enter_folder_zoomed(tab, node, hit.rect, area, now);
+        enter_folder_zoomed(tab, node, hit.frame, area, now);
     }
+}
+
+// The top-level items where they are drawn this frame (gliding ones at their
+// animated place), so that the pointer meets what it sees.
+Layout shown_layout(const Tab& tab, double now) {
+    Layout shown = tab.view.layout.layout;
+    for (LayoutItem& item : shown) item.rect = animated_rect(tab.view.layout, item.node, item.rect, now);
+    return shown;
 }
 
 void draw_while_scanning(AppState& app, Tab& tab, const Rect& area, Instant now, double secs) {
@@ -167,13 +179,13 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
         const double e = ease_out_cubic(std::min(t, 1.0));
         relayout_current(src, tab.view.layout, lerp_rect(st.zoom.from, st.zoom.to, e), secs);
         update_hover(tab, std::nullopt, secs);
-    } else {
-        if (needs_relayout(tab.view.layout, area, secs)) {
-            relayout_current(src, tab.view.layout, area, secs);
-        }
-        std::optional<TreemapItem> hit;
-        if (pointer_in)
-            hit = hit_test_hover(tab, tab.view.layout.layout, tab.current, mouse.x, mouse.y);
+    } else if (needs_relayout(tab.view.layout, area, secs)) {
+        relayout_current(src, tab.view.layout, area, secs);
+    }
+    const Layout shown = shown_layout(tab, secs);
+    if (!zooming) {
+        std::optional<PlacedItem> hit;
+        if (pointer_in) hit = hit_test(tab, shown, tab.current, area, mouse.x, mouse.y);
         update_hover(tab, hit, secs);
     }
     if (prune_hover_fades(st, secs)) app.frame_requested = true;
@@ -184,18 +196,11 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
 
     // Every item, the hovered one last so that its glow lies on top.
     const TreemapPainter painter{draw, tab, secs};
-    const Layout& layout = tab.view.layout.layout;
-    const std::optional<size_t> last = item_drawn_last(tab);
-    for (size_t i = 0; i < layout.size(); ++i) {
-        if (i == last) continue;
-        const Rect r = animated_rect(tab.view.layout, layout[i].node, layout[i].rect, secs);
-        draw_item(painter, layout[i].node, r, 0, tab.current, area);
+    const std::optional<size_t> last = item_drawn_last(tab, shown);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (i != last) draw_item(painter, place_item(shown[i], tab.current, 0, area));
     }
-    if (last) {
-        const LayoutItem& item = layout[*last];
-        draw_item(painter, item.node, animated_rect(tab.view.layout, item.node, item.rect, secs), 0,
-                  tab.current, area);
-    }
+    if (last) draw_item(painter, place_item(shown[*last], tab.current, 0, area));
     draw->PopClipRect();
     if (prune_move_transitions(tab.view.layout, secs)) app.frame_requested = true;
 
@@ -203,7 +208,7 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     // beside a menu already open, which moves the menu.
     const bool menu_shown = show_context_menu(app);
     if (over_map && !tab.view.context_target && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
-        const auto hit = hit_test_hover(tab, layout, tab.current, mouse.x, mouse.y);
+        const auto hit = hit_test(tab, shown, tab.current, area, mouse.x, mouse.y);
         if (hit && hit->node != GROUP_NODE && tab.tree.contains(hit->node)) {
             tab.view.context_target = ContextTarget{hit->node, mouse.x, mouse.y};
         }
@@ -219,8 +224,8 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     if (const auto due = take_due_click(st, secs)) perform_single_click(tab, *due);
     if (st.click.pending) app.frame_requested = true;
     if (!st.zoom.started && pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-        const auto hit = hit_test_click(tab, tab.view.layout.layout, tab.current, mouse.x, mouse.y);
-        if (hit && register_click(st, hit->item.node, hit->item.parent, secs)) {
+        const auto hit = hit_test(tab, shown, tab.current, area, mouse.x, mouse.y);
+        if (hit && register_click(st, hit->node, hit->parent, secs)) {
             perform_double_click(tab, *hit, area, now);
         }
         if (st.click.pending) app.frame_requested = true;

@@ -135,13 +135,14 @@ TEST(TreemapClicks, ASingleClickTogglesAFolderOnlyAfterTheDoubleClickWindow) {
 
     // The expanded folder's files are hit inside it.
     h.frame();
-    const Rect inner = inner_rect(item_of(tab, kAlpha)->rect);
-    h.move_to(ImVec2(inner.min_x + 3, inner.min_y + 3));
+    const Rect area = *tab.view.layout.last_layout_rect;
+    const Rect inner = inner_rect(place_item(*item_of(tab, kAlpha), 0, 0, area).frame);
+    h.move_to(ImVec2(inner.min_x + 5, inner.min_y + 5));
     ASSERT_TRUE(tab.view.treemap.hovered);
     EXPECT_EQ(tab.view.treemap.hovered->parent, kAlpha);
 
     // A click inside hits a file; one on the header collapses the folder.
-    h.click(ImVec2(inner.min_x + 3, inner.min_y + 3));
+    h.click(ImVec2(inner.min_x + 5, inner.min_y + 5));
     wait(h, 260ms);
     EXPECT_TRUE(tab.view.layout.expanded_folders.contains(kAlpha));
     h.click(ImVec2(alpha.x, inner.min_y - 10));
@@ -172,12 +173,14 @@ TEST(TreemapClicks, ADoubleClickEntersTheFolderWithAZoomThatIgnoresClicks) {
     Tab& tab = scanned_tab(h);
     const Rect alpha_rect = item_of(tab, kAlpha)->rect;
     const Rect area = *tab.view.layout.last_layout_rect;
+    // The zoom starts from the folder's rectangle as drawn, inside the area.
+    const Rect alpha_frame = place_item(*item_of(tab, kAlpha), 0, 0, area).frame;
 
     double_click(h, centre_of(tab, kAlpha));
     EXPECT_EQ(tab.current, kAlpha);
     EXPECT_EQ(tab.back_stack, std::vector<uint64_t>{0});
     ASSERT_TRUE(tab.view.treemap.zoom.started);
-    EXPECT_EQ(tab.view.treemap.zoom.from, alpha_rect);
+    EXPECT_EQ(tab.view.treemap.zoom.from, alpha_frame);
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty()) << "no single click fired";
 
     // Mid-zoom the layout lies between the clicked rectangle and the area;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+namespace vellora {
+
+// The live status line of a command-line scan: entries found, their size and
+// the elapsed time, redrawn on standard error at most ten times a second. It
+// only appears when standard error is a terminal, so scripts and pipes see
+// exactly the reports.
+class ScanProgress {
+  public:
+    using Clock = std::chrono::steady_clock;
+    ScanProgress(std::FILE* out, bool enabled, Clock::time_point start);
+    ~ScanProgress() { clear(); }
+    ScanProgress(const ScanProgress&) = delete;
+    ScanProgress& operator=(const ScanProgress&) = delete;
+
+    bool enabled() const { return enabled_; }
+    // Redraws when the last drawing is at least 100 ms old (the first at once).
+    void update(uint64_t entries, uint64_t bytes);
+    // Erases the line; nothing more is drawn after.
+    void clear();
+
+    // The text of the line, without the terminal controls.
+    static std::string text(uint64_t entries, uint64_t bytes, Clock::duration elapsed);
+
+  private:
+    std::FILE* out_;
+    bool enabled_;
+    bool shown_ = false;
+    Clock::time_point start_;
+    Clock::time_point last_{};
+};
+
+}  // namespace vellora

@@ -1,0 +1,387 @@
+#include "ncdu/import.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "ncdu/raw_json_source.h"
+#include "scanner/scanner.h"
+#include "tree/utf8.h"
+
+namespace vellora {
+namespace {
+
+using json = nlohmann::json;
+
+// The information object of one entry, as far as Vellora uses it.
+struct Info {
+    bool is_dir = false;
+    bool has_name = false;
+    std::string name;
+    uint64_t asize = 0, dsize = 0;
+    std::optional<int64_t> mtime;
+    bool read_error = false, notreg = false;
+    std::string excluded;
+};
+
+// Builds the tree while the parser walks the document, by sending the same
+// messages a scan sends: totals, counts and statuses follow from them exactly
+// as they do for a scanned tree.
+class Builder {
+  public:
+    explicit Builder(ImportedScan& out) : out_(out) {}
+
+    bool null() { return scalar(); }
+    bool boolean(bool v) {
+        if (in_info()) {
+            if (key_ == "read_error") info_.read_error = v;
+            if (key_ == "notreg") info_.notreg = v;
+            return true;
+        }
+        return scalar();
+    }
+    bool number_integer(json::number_integer_t v) {
+        if (v < 0 && in_info() && (key_ == "asize" || key_ == "dsize"))
+            return fail(fmt::format("{} of \"{}\" is negative", key_, lossy_utf8(info_.name)));
+        if (v >= 0) return number_unsigned(static_cast<uint64_t>(v));
+        if (in_info() && key_ == "mtime") info_.mtime = v;
+        return scalar_number(v < 0 ? 0 : static_cast<uint64_t>(v), v < 0);
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        if (in_info()) {
+            if (key_ == "asize") info_.asize = v;
+            if (key_ == "dsize") info_.dsize = v;
+            if (key_ == "mtime" && v <= static_cast<uint64_t>(INT64_MAX))
+                info_.mtime = static_cast<int64_t>(v);
+            return true;
+        }
+        return scalar_number(v, false);
+    }
+    bool number_float(json::number_float_t, const std::string&) {
+        if (in_info() && (key_ == "asize" || key_ == "dsize"))
+            return fail(fmt::format("{} of \"{}\" is not a whole number", key_,
+                                    lossy_utf8(info_.name)));
+        return scalar();
+    }
+    bool string(std::string& v) {
+        if (in_info()) {
+            if (key_ == "name") {
+                info_.name = restore_raw_bytes(std::move(v));
+                info_.has_name = true;
+            } else if (key_ == "excluded") {
+                info_.excluded = std::move(v);
+            }
+            return true;
+        }
+        return scalar();
+    }
+    bool binary(json::binary_t&) { return scalar(); }
+    bool key(std::string& k) {
+        if (in_info() || state() == State::Meta) key_ = std::move(k);
+        return true;
+    }
+    bool start_object(std::size_t) {
+        switch (state()) {
+            case State::Top:
+                if (top_index_ == 2) return enter(State::Meta);
+                if (top_index_ < 2) return fail("the version numbers are missing");
+                if (top_index_ == 3) return fail("the root is not a directory");
+                return enter(State::Skip);
+            case State::DirHead:
+                info_ = Info{};
+                info_.is_dir = true;
+                return enter(State::Info);
+            case State::Dir:
+                info_ = Info{};
+                return enter(State::Info);
+            case State::None:
+                return fail("the file is not an ncdu export (it is not a JSON array)");
+            default:
+                return enter(State::Skip);
+        }
+    }
+    bool end_object() {
+        const State s = state();
+        stack_.pop_back();
+        if (s == State::Meta) {
+            ++top_index_;
+            return true;
+        }
+        if (s != State::Info) return true;
+        key_.clear();
+        return info_.is_dir ? open_dir() : add_entry();
+    }
+    bool start_array(std::size_t) {
+        switch (state()) {
+            case State::None:
+                return enter(State::Top);
+            case State::Top:
+                if (top_index_ < 3) return fail("the version numbers or the metadata are missing");
+                if (top_index_ > 3) return enter(State::Skip);
+                return enter(State::DirHead);
+            case State::Dir:
+                return enter(State::DirHead);
+            case State::DirHead:
+                return fail("a directory does not begin with its information object");
+            default:
+                return enter(State::Skip);
+        }
+    }
+    bool end_array() {
+        const State s = state();
+        stack_.pop_back();
+        if (s == State::Top) {
+            if (!root_done_) return fail("the file holds no directory tree");
+            return true;
+        }
+        if (s == State::DirHead) return fail("a directory has no information object");
+        if (s != State::Dir) return true;
+        return close_dir();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: why"
+        std::string why = e.what();
+        const auto col = why.find("column ");
+        const auto colon = col == std::string::npos ? col : why.find(": ", col);
+        if (colon != std::string::npos) why = why.substr(colon + 2);
+        syntax_error_ = true;
+        error_ = why;
+        return false;
+    }
+
+    bool syntax_error() const { return syntax_error_; }
+    const std::string& error() const { return error_; }
+    bool finished() const { return root_done_ && stack_.empty(); }
+
+  private:
+    enum class State { None, Top, Meta, DirHead, Dir, Info, Skip };
+    State state() const { return stack_.empty() ? State::None : stack_.back(); }
+    bool in_info() const { return state() == State::Info; }
+    bool enter(State s) {
+        stack_.push_back(s);
+        return true;
+    }
+    bool fail(std::string why) {
+        if (error_.empty()) error_ = std::move(why);
+        return false;
+    }
+    bool scalar() { return scalar_number(0, true); }
+    bool scalar_number(uint64_t v, bool not_a_count) {
+        const State s = state();
+        if (s == State::Meta) {
+            if (key_ == "timestamp" && !not_a_count && v <= static_cast<uint64_t>(INT64_MAX))
+                out_.timestamp = static_cast<int64_t>(v);
+            return true;
+        }
+        if (s == State::DirHead) return fail("a directory does not begin with its information object");
+        if (s == State::Dir) return fail("a directory entry is neither an object nor an array");
+        if (s != State::Top) return true;
+        if (top_index_ < 2 && (not_a_count || v > 10000))
+            return fail("the version numbers are not numbers from 0 to 10000");
+        if (top_index_ == 0 && v != 1)
+            return fail(fmt::format("unsupported format version {} (only 1 is known)", v));
+        if (top_index_ == 2) return fail("the metadata is not an object");
+        if (top_index_ == 3) return fail("the root is not a directory");
+        ++top_index_;
+        return true;
+    }
+
+    // A name that could reach outside its folder would make file actions hit
+    // another file, so only plain names are accepted below the root.
+    bool check_name(bool root) {
+        if (!info_.has_name) return fail("an entry has no name");
+        const std::string& n = info_.name;
+        if (n.empty() || n.find('\0') != std::string::npos)
+            return fail("an entry has an empty name or one with a NUL byte");
+        if (!root && (n == "." || n == ".." || n.find('/') != std::string::npos))
+            return fail(fmt::format("an entry has a name that is not a plain file name: \"{}\"",
+                                    lossy_utf8(n)));
+        return true;
+    }
+    bool next_id(uint64_t& id) {
+        if (next_ >= MAX_NODES - 1) return fail("the export holds too many entries");
+        id = next_++;
+        return true;
+    }
+    bool skip_kind(const std::string& excluded, SkipReason::Kind& kind) {
+        if (excluded == "kernfs") {
+            kind = SkipReason::Kind::VirtualFilesystem;
+        } else if (excluded == "frmlnk") {
+            kind = SkipReason::Kind::AlreadyVisited;
+        } else if (excluded == "otherfs" || excluded == "othfs") {  // ncdu 1.18 writes "othfs"
+            kind = SkipReason::Kind::DifferentFilesystem;
+        } else {
+            return false;  // excluded by a pattern: not measured, not shown
+        }
+        return true;
+    }
+    void apply(const ScanMessage& m) {
+        if (auto entry = out_.tree.apply(m)) {
+            entry->path = out_.tree.relative_path(m.id);
+            out_.skipped_entries.push_back(std::move(*entry));
+            out_.skipped.emplace(static_cast<NodeIndex>(m.id), m.skip_kind);
+        }
+    }
+    static std::optional<Timestamp> time_of(const Info& i) {
+        if (!i.mtime) return std::nullopt;
+        return Timestamp{*i.mtime, 0};
+    }
+
+    bool open_dir() {
+        const bool root = !root_started_;
+        if (!check_name(root)) return false;
+        SkipReason::Kind kind = SkipReason::Kind::DifferentFilesystem;
+        if (!root && !info_.excluded.empty() && !skip_kind(info_.excluded, kind)) {
+            stack_.back() = State::Skip;  // left out by a pattern: not shown, like files
+            return true;
+        }
+        uint64_t id;
+        if (!next_id(id)) return false;
+        if (root) {
+            root_started_ = true;
+            out_.root_path = lossy_utf8(info_.name);
+            apply(ScanMessage::dir_started(0, id, NO_PARENT, root_name_for(out_.root_path)));
+        } else if (!info_.excluded.empty()) {
+            stack_.back() = State::Skip;  // whatever it lists was not scanned
+            apply(ScanMessage::dir_skipped(0, id, dirs_.back().id, lossy_utf8(info_.name),
+                                           {kind, {}}));
+            ++dirs_.back().entries;
+            return true;
+        } else {
+            apply(ScanMessage::dir_started(0, id, dirs_.back().id, lossy_utf8(info_.name)));
+            ++dirs_.back().entries;
+        }
+        dirs_.push_back({id, 0, info_.read_error});
+        stack_.back() = State::Dir;  // the DirHead frame becomes the listing
+        return true;
+    }
+    bool close_dir() {
+        const OpenDir d = dirs_.back();
+        dirs_.pop_back();
+        apply(ScanMessage::dir_finished(0, d.id, d.entries));
+        if (d.read_error) {
+            ++out_.failures;
+            apply(ScanMessage::entry_failed(0, d.id, d.id, {}, "Could not be read completely"));
+        }
+        if (dirs_.empty()) {
+            root_done_ = true;
+            ++top_index_;
+        }
+        return true;
+    }
+    bool add_entry() {
+        if (!check_name(false)) return false;
+        if (info_.notreg) return true;  // links, pipes, devices are not counted
+        SkipReason::Kind kind = SkipReason::Kind::DifferentFilesystem;
+        const bool excluded = !info_.excluded.empty();
+        if (excluded && !skip_kind(info_.excluded, kind)) return true;
+        uint64_t id;
+        if (!next_id(id)) return false;
+        const uint64_t parent = dirs_.back().id;
+        ++dirs_.back().entries;
+        std::string name = lossy_utf8(info_.name);
+        if (excluded) {
+            apply(ScanMessage::dir_skipped(0, id, parent, std::move(name), {kind, {}}));
+            return true;
+        }
+        apply(ScanMessage::file_scanned(0, id, parent, info_.asize, info_.dsize, time_of(info_),
+                                        name));
+        if (info_.read_error) {
+            ++out_.failures;
+            apply(ScanMessage::entry_failed(0, id, parent, std::move(name), "Could not be read"));
+        }
+        return true;
+    }
+
+    struct OpenDir {
+        uint64_t id;
+        uint64_t entries;
+        bool read_error;
+    };
+    ImportedScan& out_;
+    std::vector<State> stack_;
+    std::vector<OpenDir> dirs_;
+    Info info_;
+    std::string key_;
+    unsigned top_index_ = 0;
+    uint64_t next_ = 0;
+    bool root_started_ = false, root_done_ = false;
+    bool syntax_error_ = false;
+    std::string error_;
+};
+
+}  // namespace
+
+std::string ImportError::text() const {
+    if (syntax) return fmt::format("line {}, column {}: {}", line, column, reason);
+    return reason;
+}
+
+bool looks_like_ncdu_export(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    bool result = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buf[512];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[i] == ' ' || buf[i] == '\n' || buf[i] == '\t' || buf[i] == '\r') continue;
+            result = buf[i] == '[';
+            break;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+ImportResult import_ncdu_fd(int fd) {
+    ImportResult r;
+    ImportedScan scan;
+    RawJsonSource source(fd);
+    Builder builder(scan);
+    const bool ok = json::sax_parse(source.begin(), RawJsonSource::end(), &builder);
+    if (source.read_error() != 0) {
+        r.error.reason = "IO error: " + os_error_text(source.read_error());
+        return r;
+    }
+    if (ok && builder.finished()) {
+        r.scan = std::move(scan);
+        return r;
+    }
+    if (builder.syntax_error()) {
+        r.error.syntax = true;
+        r.error.line = source.line();
+        r.error.column = source.column();
+    }
+    r.error.reason = builder.error().empty() ? "the file ends before the tree is complete"
+                                             : builder.error();
+    return r;
+}
+
+ImportResult import_ncdu(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        ImportResult r;
+        r.error.reason = "IO error: " + os_error_text(errno);
+        return r;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        ImportResult r;
+        r.error.reason = "not a regular file";
+        return r;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ImportResult r = import_ncdu_fd(fd);
+    ::close(fd);
+    return r;
+}
+
+}  // namespace vellora

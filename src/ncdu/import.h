@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ncdu/export.h"
+#include "tree/scan_tree.h"
+
+namespace vellora {
+
+// A tree read from an ncdu-format export: a finished scan that never touched
+// the disk.
+struct ImportedScan {
+    ScanTree tree;
+    std::string root_path;  // the scanned folder, as the export names its root
+    SkipKinds skipped;      // excluded folders, by node
+    std::vector<SkippedEntry> skipped_entries;  // the same, with their paths
+    uint64_t failures = 0;                      // entries marked read_error
+    std::optional<int64_t> timestamp;           // when the export was written
+};
+
+struct ImportError {
+    bool syntax = false;  // the file is not JSON at all (line and column are set)
+    uint64_t line = 0, column = 0;
+    std::string reason;
+    // "line 3, column 7: <reason>" for syntax errors, the reason otherwise.
+    std::string text() const;
+};
+
+// True when the file's first byte that is not white space opens a JSON array:
+// the only kind of file that can be an export. Everything else is left to the
+// messages about folders.
+bool looks_like_ncdu_export(const std::string& file);
+
+// Reads an export made by ncdu, gdu or Vellora. Streams the file (memory grows
+// with the tree, not with the file), accepts the raw non-UTF-8 bytes ncdu
+// writes inside names, and ignores fields it does not use (hard-link data,
+// extended-mode fields, unknown keys). Sizes follow Vellora's rule: folders
+// count their entries only.
+struct ImportResult {
+    std::optional<ImportedScan> scan;
+    ImportError error;
+};
+ImportResult import_ncdu(const std::string& file);
+ImportResult import_ncdu_fd(int fd);
+
+}  // namespace vellora

@@ -1,0 +1,125 @@
+#include "ncdu/raw_json_source.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vellora {
+
+bool RawJsonSource::fill() {
+    if (eof_) return false;
+    // Keep what is not consumed yet: a sequence being checked may span blocks.
+    if (pos_ > 0) {
+        std::memmove(buf_, buf_ + pos_, len_ - pos_);
+        len_ -= pos_;
+        pos_ = 0;
+    }
+    while (len_ < kSize) {
+        const ssize_t n = ::read(fd_, buf_ + len_, kSize - len_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            errno_ = errno;
+            eof_ = true;
+            break;
+        }
+        if (n == 0) {
+            eof_ = true;
+            break;
+        }
+        len_ += static_cast<size_t>(n);
+        break;
+    }
+    return pos_ < len_;
+}
+
+bool RawJsonSource::prepare_sequence() {
+    // Make sure the longest sequence (4 bytes) is in the buffer, if the file has it.
+    while (len_ - pos_ < 4 && !eof_) {
+        const size_t before = len_ - pos_;
+        fill();
+        if (len_ - pos_ == before) break;
+    }
+    const unsigned char* p = buf_ + pos_;
+    const size_t have = len_ - pos_;
+    const unsigned char b = p[0];
+    int n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    }
+    bool valid = n > 0 && have >= static_cast<size_t>(n) && p[1] >= lo && p[1] <= hi;
+    for (int i = 2; valid && i < n; ++i) valid = p[i] >= 0x80 && p[i] <= 0xBF;
+    if (valid) {
+        seq_left_ = n;
+        return true;
+    }
+    // One marker stands for the lead byte; the rest is looked at on its own.
+    const unsigned k = b - 0x80u;
+    const unsigned char marker[6] = {0xEF, 0xB7, static_cast<unsigned char>(0x90 + (k >> 4)),
+                                     0xEF, 0xB7, static_cast<unsigned char>(0xA0 + (k & 15))};
+    std::memcpy(pend_, marker, 6);
+    pend_pos_ = 0;
+    pend_len_ = 6;
+    ++pos_;
+    ++column_;
+    return false;
+}
+
+void RawJsonSource::advance() {
+    if (pend_pos_ < pend_len_) {
+        ++pend_pos_;
+        return;
+    }
+    if (pos_ == len_ && !fill()) return;
+    const unsigned char c = buf_[pos_++];
+    if (c == '\n') {
+        ++line_;
+        column_ = 0;
+    } else {
+        ++column_;
+    }
+    if (seq_left_ > 0) {
+        --seq_left_;
+        if (seq_left_ > 0) return;
+        if (c >= 0x80) return;
+    }
+    if (!in_string_) {
+        if (c == '"') in_string_ = true;
+    } else if (escape_) {
+        escape_ = false;
+    } else if (c == '\\') {
+        escape_ = true;
+    } else if (c == '"') {
+        in_string_ = false;
+    }
+}
+
+std::string restore_raw_bytes(std::string text) {
+    size_t out = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (i + 6 <= text.size() && text[i] == '\xEF' && text[i + 1] == '\xB7' &&
+            text[i + 3] == '\xEF' && text[i + 4] == '\xB7') {
+            const auto hi = static_cast<unsigned char>(text[i + 2]);
+            const auto lo = static_cast<unsigned char>(text[i + 5]);
+            if (hi >= 0x90 && hi <= 0x97 && lo >= 0xA0 && lo <= 0xAF) {
+                text[out++] = static_cast<char>(0x80 + ((hi - 0x90) << 4) + (lo - 0xA0));
+                i += 6;
+                continue;
+            }
+        }
+        text[out++] = text[i++];
+    }
+    text.resize(out);
+    return text;
+}
+
+}  // namespace vellora

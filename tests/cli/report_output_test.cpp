@@ -1,0 +1,181 @@
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli/args.h"
+#include "cli/format.h"
+#include "cli/progress.h"
+#include "tree/paths.h"
+#include "support/test_support.h"
+
+namespace vellora {
+namespace {
+
+using test::run_process;
+using test::TempDir;
+
+test::RunResult vellora(std::vector<std::string> args) {
+    args.insert(args.begin(), VELLORA_BIN);
+    return run_process(args);
+}
+
+TEST(CliOutput, JsonDocumentStandsAloneOnStdout) {
+    TempDir d;
+    d.file("a/one.bin", 2048);
+    const auto r = vellora({"--cli", "-f", "json", d.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);  // throws on anything but the document
+    EXPECT_EQ(doc["total_size"], 2048);
+    EXPECT_EQ(r.err.rfind("Scanning: " + d.path() + " (", 0), 0u) << r.err;
+    EXPECT_TRUE(r.err.ends_with(")\n\n")) << r.err;
+}
+
+TEST(CliOutput, ControlCharactersAreEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain é", "plain é"},
+        {"a\x1b]0;title\x07" "b", "a\\x1b]0;title\\x07b"},
+        {"line\nbreak\ttab\rcr", "line\\nbreak\\ttab\\rcr"},
+        {"del\x7f c1\xc2\x85 nbsp\xc2\xa0", "del\\x7f c1\\x85 nbsp\xc2\xa0"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(escape_controls(in), out);
+
+    TempDir d;
+    d.file("evil\x1b[31mred\nname", 10);
+    auto r = vellora({"--cli", "-f", "top", d.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("evil\\x1b[31mred\\nname\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    const std::string odd = d.dir("odd\x1b" "dir");
+    r = vellora({"--cli", odd});
+    EXPECT_NE(r.out.find("  Path:        " + d.path() + "/odd\\x1bdir\n"), std::string::npos);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+}
+
+TEST(CliOutput, FailedWriteIsAFailure) {
+    TempDir d;
+    d.file("f", 10);
+    for (const char* format : {"summary", "json", "top", "ncdu"}) {
+        const auto r = run_process({"/bin/sh", "-c",
+                                    std::string(VELLORA_BIN) + " --cli -f " + format + " '" +
+                                        d.path() + "' > /dev/full"});
+        EXPECT_EQ(r.status, 1) << format;
+        EXPECT_NE(r.err.find("Error: Failed to write the report: No space left on device\n"),
+                  std::string::npos)
+            << format << ": " << r.err;
+    }
+}
+
+TEST(CliOutput, UnreadableEntriesWarnOnStderr) {
+    if (::geteuid() == 0 && ::access("/usr/sbin/runuser", X_OK) != 0)
+        GTEST_SKIP() << "runuser is not available";
+    TempDir d;
+    d.file("locked/secret", 10);
+    d.file("locked2/secret", 10);
+    d.file("open/f", 1);
+    ::chmod(d.path().c_str(), 0755);
+    for (const char* dir : {"/locked", "/locked2"}) ::chmod((d.path() + dir).c_str(), 0);
+    std::vector<std::string> args = {VELLORA_BIN, "--cli", d.path()};
+    if (::geteuid() == 0) args.insert(args.begin(), {"/usr/sbin/runuser", "-u", "nobody", "--"});
+    auto r = run_process(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "Warning: 2 entries could not be read\n");
+    EXPECT_NE(r.out.find("  Files:       1\n"), std::string::npos) << r.out;
+    ::chmod((d.path() + "/locked2").c_str(), 0755);
+    r = run_process(args);
+    EXPECT_EQ(r.err, "Warning: 1 entry could not be read\n");
+}
+
+// Runs vellora with standard error on a terminal and standard output in a file.
+std::pair<std::string, std::string> run_on_terminal(const std::vector<std::string>& args) {
+    char out_tmpl[] = "/tmp/vellora-out-XXXXXX";
+    const int out_fd = ::mkstemp(out_tmpl);
+    ::unlink(out_tmpl);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::dup2(out_fd, 1);
+        std::vector<char*> argv = {const_cast<char*>(VELLORA_BIN)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string term;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the child is gone
+        term.append(buf, static_cast<size_t>(n));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    std::string out;
+    ::lseek(out_fd, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(out_fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ::close(out_fd);
+    return {term, out};
+}
+
+TEST(CliOutput, ProgressOnlyOnATerminal) {
+    EXPECT_EQ(ScanProgress::text(1234567, 1536, std::chrono::milliseconds(2345)),
+              "Scanning… 1 234 567 entries, 1.50 KiB, 2.3 s");
+    EXPECT_EQ(ScanProgress::text(1, 0, {}), "Scanning… 1 entry, 0 B, 0.0 s");
+    TempDir d;
+    d.file("a/b", 100);
+    const auto [term, out] = run_on_terminal({"--cli", "-f", "json", d.path()});
+    EXPECT_NE(term.find("\rScanning… "), std::string::npos) << term;
+    EXPECT_TRUE(term.ends_with("\r\x1b[K")) << term;  // erased before the report
+    EXPECT_EQ(nlohmann::json::parse(out)["file_count"], 1);
+    // Not a terminal: exactly the report (checked in the other tests as well).
+    const auto r = vellora({"--cli", d.path()});
+    EXPECT_EQ(r.err, "");
+}
+
+// Remembers what the program hands to the graphical mode and the detector.
+GuiStartRequest g_request;
+std::string g_detected;
+std::optional<std::string> fake_gui(const GuiStartRequest& request) {
+    g_request = request;
+    return std::nullopt;
+}
+DriveType fake_detect(const std::string& path) {
+    g_detected = path;
+    return DriveType::HDD;
+}
+
+TEST(CliOutput, StartPathBecomesAbsoluteWhereItEnters) {
+    TempDir d;
+    d.file("sub/f", 5);
+    const std::string real = std::filesystem::canonical(d.path()).string();
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(d.path() + "/sub");
+    Args args;
+    for (const char* typed : {".", "./", "../sub/."}) {
+        args.path = typed;
+        g_request = {};
+        EXPECT_EQ(run_program(args, fake_gui, fake_detect), 0);
+        EXPECT_EQ(g_request.start_folder, real + "/sub") << typed;
+    }
+    args.cli = true;
+    args.path = ".";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_program(args, fake_gui, fake_detect), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(old);
+    EXPECT_EQ(g_detected, real + "/sub");
+    EXPECT_EQ(out.rfind("Scanning: . (HDD)\n\n", 0), 0u) << out;  // the typed text
+    EXPECT_NE(out.find("  Path:        .\n"), std::string::npos) << out;
+    EXPECT_EQ(absolute_path("/a//b/./c/"), "/a/b/c");
+    EXPECT_EQ(absolute_path("/"), "/");
+}
+
+}  // namespace
+}  // namespace vellora
