@@ -5,9 +5,12 @@
 # place of the settings file. Each time the window must appear on the screen,
 # close on SIGTERM with status 0 (under LeakSanitizer: without leaks) and
 # write settings that open again.
-# Usage: geometry_smoke_test.sh /path/to/vellora
+# Usage: geometry_smoke_test.sh /path/to/vellora [keep_libraries_loaded.so]
+# The library, when given, is preloaded into the program so that LeakSanitizer
+# can tell the GL driver's own memory from leaks (see its source).
 set -u
 bin=$1
+keep=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "geometry smoke test: $*" >&2; [ -f "$work/out.log" ] && cat "$work/out.log" >&2; exit 1; }
@@ -34,7 +37,9 @@ window_geometry() {
 }
 
 run_once() {
-    "$bin" > "$work/out.log" 2>&1 &
+    # The preloaded library comes before a sanitizer runtime; that is fine here.
+    LD_PRELOAD=$keep ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0 \
+        "$bin" > "$work/out.log" 2>&1 &
     pid=$!
     read -r x y w h < <(window_geometry)
     [ "$w" -le "$screen_w" ] && [ "$h" -le "$screen_h" ] || fail "window ${w}x$h exceeds the screen"
