@@ -148,7 +148,7 @@ struct Translations {
     PluralFunction plural_days;
 };
 
-inline constexpr size_t kTranslationTextCount = 117;
+inline constexpr size_t kTranslationTextCount = 118;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).
