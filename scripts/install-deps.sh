@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config git
+    build-essential cmake pkg-config git ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libtbb-dev libconcurrentqueue-dev libcli11-dev nlohmann-json3-dev libfmt-dev uuid-dev
     libimgui-dev libglfw3-dev libx11-dev libfreetype-dev libgl-dev

@@ -30,7 +30,9 @@ echo "== Build and test with AddressSanitizer + UndefinedBehaviorSanitizer =="
 (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" ctest --output-on-failure -L lsan)
 
 echo "== Scanner tests with ThreadSanitizer =="
-cmake -S "$here" -B "$here/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$here" -B "$here/build-tsan" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELLORA_SANITIZE=thread -DVELLORA_BUILD_GUI=OFF -DVELLORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$here/build-tsan" -j"$jobs" --target vellora_scanner_tests vellora
 (cd "$here/build-tsan" && TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tests/tsan.supp" ctest -j"$jobs" --output-on-failure)
