@@ -9,6 +9,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The compiler cache stays where it was (tests move HOME below); paths are
+# hashed relative to the checkout, so another clone of it hits the same cache.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
+
 # Tests must never touch the user's own settings or history.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
