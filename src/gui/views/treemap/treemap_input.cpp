@@ -72,7 +72,8 @@ std::optional<ClickHit> hit_test(const Tab& tab, const Layout& layout, uint64_t 
 }  // namespace
 
 LayoutSource layout_source(const Tab& tab) {
-    return LayoutSource{tab.tree, tab.view.size_mode, nullptr};
+    const FileFilters& filters = tab.view.filters;
+    return LayoutSource{tab.tree, tab.view.size_mode, filters.any() ? &filters : nullptr};
 }
 
 bool shows_expanded_folder(const Tab& tab, uint64_t node, const Rect& rect) {
