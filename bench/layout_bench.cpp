@@ -149,6 +149,24 @@ void BM_RelayoutWithFilters(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayoutWithFilters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The matching alone: both patterns over the names of the flat root.
+void BM_FilterNames(benchmark::State& state) {
+    static constexpr const char* kPatterns[][2] = {{"*.DAT", "f1*"}, {"f*.d?t", "*9?.dat"}};
+    const char* const* patterns = kPatterns[state.range(0)];
+    FileFilters filters;
+    filters.apply(FilterKind::Include, patterns[0]);
+    filters.apply(FilterKind::Exclude, patterns[1]);
+    const ScanTree& tree = tree_of(kFlat);
+    size_t passed = 0;
+    for (auto _ : state) {
+        passed = 0;
+        for (const NodeIndex c : tree.get(0).children()) passed += filters.passes(tree.get(c));
+        benchmark::DoNotOptimize(passed);
+    }
+    state.SetLabel(std::to_string(passed) + " of 1000000 pass");
+}
+BENCHMARK(BM_FilterNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vellora
 

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cstring>
 #include <memory>
 
 #include "tree/utf8.h"
@@ -10,10 +11,17 @@ namespace vellora {
 namespace {
 
 bool is_ascii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    // Eight bytes at a time: names are read once per file and relayout.
+    const char* p = text.data();
+    size_t n = text.size();
+    uint64_t high = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        high |= word;
     }
-    return true;
+    for (; n > 0; ++p, --n) high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ULL) == 0;
 }
 
 constexpr char ascii_lower(char c) {
@@ -65,12 +73,11 @@ bool equal_at(std::string_view name, size_t at, std::string_view piece) {
 // name, the last end it, and the middle ones follow each other in between,
 // each taken at its leftmost place.
 template <bool kFold>
-bool match_pieces(std::string_view pattern, std::string_view name) {
-    const size_t first_star = pattern.find('*');
+bool match_pieces(std::string_view pattern, size_t first_star, size_t last_star,
+                  std::string_view name) {
     if (first_star == std::string_view::npos) {
         return pattern.size() == name.size() && equal_at<kFold>(name, 0, pattern);
     }
-    const size_t last_star = pattern.rfind('*');
     const std::string_view head = pattern.substr(0, first_star);
     const std::string_view tail = pattern.substr(last_star + 1);
     if (name.size() < head.size() + tail.size()) return false;
@@ -116,19 +123,23 @@ bool glob_match(std::string_view pattern, std::string_view name) {
 }
 
 GlobMatcher::GlobMatcher(std::string_view pattern)
-    : lowered_(lower_case(pattern)), has_question_(lowered_.find('?') != std::string::npos) {}
+    : lowered_(lower_case(pattern)),
+      has_question_(lowered_.find('?') != std::string::npos),
+      first_star_(lowered_.find('*')),
+      last_star_(lowered_.rfind('*')) {}
 
 bool GlobMatcher::matches(std::string_view name) const {
     return is_ascii(name) ? matches_ascii(name) : matches_lowered(lower_case(name));
 }
 
 bool GlobMatcher::matches_ascii(std::string_view name) const {
-    return has_question_ ? match_bytes<true>(lowered_, name) : match_pieces<true>(lowered_, name);
+    return has_question_ ? match_bytes<true>(lowered_, name)
+                         : match_pieces<true>(lowered_, first_star_, last_star_, name);
 }
 
 bool GlobMatcher::matches_lowered(std::string_view lowered) const {
     return has_question_ ? match_bytes<false>(lowered_, lowered)
-                         : match_pieces<false>(lowered_, lowered);
+                         : match_pieces<false>(lowered_, first_star_, last_star_, lowered);
 }
 
 void FileFilters::apply(FilterKind kind, std::string_view text) {

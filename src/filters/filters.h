@@ -52,6 +52,8 @@ class GlobMatcher {
   private:
     std::string lowered_;
     bool has_question_ = false;
+    size_t first_star_ = std::string::npos;  // of the lowered pattern
+    size_t last_star_ = std::string::npos;
 };
 
 // The two patterns of a tab and their matchers. Changing a pattern goes
