@@ -312,6 +312,7 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             const auto id = static_cast<NodeIndex>(m.id);
             const bool skipped = m.kind == MessageKind::DirSkipped;
             make_dir(id, m.name, skipped ? StatusKind::Complete : StatusKind::Pending);
+            note_raw_name(id, m.raw_name);
             // A skipped folder keeps the parent it was given even when that
             // index is not in the arena; a started one only a known parent.
             if (skipped && m.parent < MAX_NODES && m.parent != m.id)
@@ -354,6 +355,7 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             flags_[id] =
                 static_cast<uint8_t>((flags_[id] & detail::kStatusMask) | detail::kFileCountOne |
                                      (m.has_modified ? detail::kHasModified : 0));
+            note_raw_name(id, m.raw_name);
             if (r.parent < count_) {
                 attach(id, r.parent);
                 for_ancestors(r.parent, [&](NodeIndex a) {
@@ -431,6 +433,62 @@ void ScanTree::remove_node(uint64_t id) {
 void ScanTree::set_name(uint64_t id, std::string_view name) {
     if (id >= count_) return;
     recs_[id].name = names_.add(name);
+    note_raw_name(static_cast<NodeIndex>(id), {});
+}
+
+void ScanTree::note_raw_name(NodeIndex id, std::string_view raw) {
+    flags_[id] &= static_cast<uint8_t>(~detail::kRawUnknown);
+    if (!raw.empty() && raw != names_.get(recs_[id].name)) {
+        raw_names_[id] = std::string(raw);
+    } else if (!raw_names_.empty()) {
+        raw_names_.erase(id);
+    }
+}
+
+void ScanTree::set_raw_name(uint64_t id, std::string_view raw) {
+    if (id >= count_) return;
+    note_raw_name(static_cast<NodeIndex>(id), raw);
+}
+
+std::optional<std::string> ScanTree::raw_name(uint64_t id) const {
+    if (id >= count_) return std::nullopt;
+    const std::string_view name = names_.get(recs_[id].name);
+    if (name.empty() || (flags_[id] & detail::kRawUnknown)) return std::nullopt;
+    if (!raw_names_.empty()) {
+        const auto it = raw_names_.find(static_cast<NodeIndex>(id));
+        if (it != raw_names_.end()) return it->second;
+    }
+    return std::string(name);
+}
+
+std::optional<std::string> ScanTree::raw_relative_path(uint64_t id) const {
+    // The same walk as relative_path, with each name's bytes.
+    std::vector<std::string> parts;
+    uint64_t cur = id;
+    for (size_t steps = 0; steps < count_ && cur < count_; ++steps) {
+        if (names_.get(recs_[cur].name).empty()) break;
+        auto raw = raw_name(cur);
+        if (!raw) return std::nullopt;
+        parts.push_back(std::move(*raw));
+        const NodeIndex p = recs_[cur].parent;
+        if (p == NO_NODE) break;
+        cur = p;
+    }
+    if (parts.empty()) return std::nullopt;
+    std::string out;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) push_path(out, *it);
+    return out;
+}
+
+std::optional<std::string> ScanTree::raw_full_path(
+    uint64_t id, const std::optional<std::string>& root_path) const {
+    auto rel = raw_relative_path(id);
+    if (!rel || !root_path || !last_component(*root_path)) return rel;
+    const auto parent = parent_dir(*root_path);
+    if (!parent) return rel;
+    std::string out(*parent);
+    push_path(out, *rel);
+    return out;
 }
 
 NodeData ScanTree::node_data(uint64_t id) const {
@@ -464,6 +522,8 @@ bool ScanTree::push_node(const NodeData& d) {
     r.parent = d.parent && *d.parent < MAX_NODES ? static_cast<NodeIndex>(*d.parent) : NO_NODE;
     r.name = names_.add(d.name);
     uint8_t f = 0;
+    // Text names cannot tell which bytes a U+FFFD replaced.
+    if (d.name.find("\xEF\xBF\xBD") != std::string::npos) f |= detail::kRawUnknown;
     if (d.is_dir) f |= detail::kIsDir;
     if (d.modified) f |= detail::kHasModified;
     const bool plain_file = !d.is_dir && d.file_count == 1;
@@ -498,6 +558,7 @@ size_t ScanTree::memory_bytes() const {
              sizeof(NodeIndex);
     for (const auto& [k, v] : failures_) n += sizeof(k) + v.capacity() + 48;
     n += odd_mtimes_.size() * 48;
+    for (const auto& [k, v] : raw_names_) n += sizeof(k) + v.capacity() + 48;
     return n;
 }
 

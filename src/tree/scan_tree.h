@@ -87,6 +87,9 @@ struct ScanMessage {
     SkipReason::Kind skip_kind = SkipReason::Kind::DifferentFilesystem;
     std::string name;
     std::string text;  // EntryFailed: the error; DirSkipped: the reason's payload
+    // The name's bytes on disk when they are not valid UTF-8 (`name` holds
+    // them repaired); empty for every valid name.
+    std::string raw_name;
 
     uint64_t count() const { return parent; }
     std::optional<Timestamp> modified() const {
@@ -153,6 +156,7 @@ enum NodeFlags : uint8_t {
     kStatusShift = 3,   // two bits of StatusKind
     kStatusMask = 3 << kStatusShift,
     kHasExt = 32,  // `aux` is a folder record index
+    kRawUnknown = 64,  // the name holds U+FFFD of unknown origin (read from text)
 };
 
 // Counters and children of folders (and of any node whose values differ from
@@ -265,6 +269,25 @@ class ScanTree {
     // Gives a node a new name (after a rename on disk).
     void set_name(uint64_t id, std::string_view name);
 
+    // Raw file-system names. A name is UTF-8 text; one that was not valid
+    // UTF-8 on disk was repaired with U+FFFD and no longer names the file, so
+    // the tree keeps the bytes of such names (only of those, out of line).
+    // Every file-system operation must use these instead of the text:
+    //   raw_name(id)                  the bytes of the node's own name
+    //   raw_relative_path(id)         like relative_path, in bytes
+    //   raw_full_path(id, root_path)  like full_path: the path for the kernel
+    // Each returns std::nullopt when the bytes are unknown: for a node whose
+    // name came from UTF-8 text (a saved scan) and contains U+FFFD, which may
+    // stand for any invalid bytes, and for a removed node. Callers refuse the
+    // operation then instead of guessing. Nodes built by `apply` always know
+    // their bytes; `set_raw_name` records them for a node built another way
+    // (an importer that reads the bytes).
+    std::optional<std::string> raw_name(uint64_t id) const;
+    std::optional<std::string> raw_relative_path(uint64_t id) const;
+    std::optional<std::string> raw_full_path(uint64_t id,
+                                             const std::optional<std::string>& root_path) const;
+    void set_raw_name(uint64_t id, std::string_view raw);
+
     // Wholesale access for readers and writers of saved trees.
     NodeData node_data(uint64_t id) const;
     // Appends a node as given; false when the arena is full.
@@ -281,6 +304,8 @@ class ScanTree {
     // Turns a node into a plain one without a folder record.
     void drop_ext(NodeIndex id);
     void set_status(NodeIndex id, StatusKind kind, std::string_view message = {});
+    // Records a node's name as read from disk (empty: the text is the name).
+    void note_raw_name(NodeIndex id, std::string_view raw);
     void attach(NodeIndex node, NodeIndex parent);
     void make_dir(NodeIndex id, std::string_view name, StatusKind status);
     template <typename F>
@@ -294,6 +319,7 @@ class ScanTree {
     detail::NamePool names_;
     std::unordered_map<NodeIndex, std::string> failures_;
     std::unordered_map<NodeIndex, Timestamp> odd_mtimes_;  // nodes with a record and a time
+    std::unordered_map<NodeIndex, std::string> raw_names_;  // names that are not UTF-8
     size_t count_ = 0;
 };
 

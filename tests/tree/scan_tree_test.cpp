@@ -254,5 +254,74 @@ TEST(ScanTree, DamagedParentChainDoesNotLoop) {
     SUCCEED();
 }
 
+// Two files whose names differ only in bytes that are not UTF-8 have the same
+// text; only their raw bytes tell them apart.
+TEST(ScanTree, RawNamesTellApartNamesThatDifferOnlyInInvalidBytes) {
+    auto with_raw = [](ScanMessage m, std::string raw) {
+        m.raw_name = std::move(raw);
+        return m;
+    };
+    const std::string text = "x\xEF\xBF\xBD";  // "x" and U+FFFD
+    ScanTree t;
+    t.apply(started(0, NO_PARENT, "root"));
+    t.apply(with_raw(started(1, 0, "d\xEF\xBF\xBD"), "d\x80"));
+    t.apply(with_raw(file(2, 1, text, 10), "x\xFF"));
+    t.apply(with_raw(file(3, 1, text, 5000), "x\xFE"));
+    t.apply(file(4, 1, text, 1));  // a valid name that holds U+FFFD itself
+    t.apply(file(5, 0, "plain", 1));
+    EXPECT_EQ(t.get(2).name(), t.get(3).name());
+    EXPECT_EQ(t.raw_name(2), "x\xFF");
+    EXPECT_EQ(t.raw_name(3), "x\xFE");
+    EXPECT_EQ(t.raw_name(4), text);
+    EXPECT_EQ(t.raw_relative_path(2), "root/d\x80/x\xFF");
+    EXPECT_EQ(t.raw_full_path(3, std::string("/home/u/root")), "/home/u/root/d\x80/x\xFE");
+    EXPECT_EQ(t.raw_full_path(5, std::string("/home/u/root")), "/home/u/root/plain");
+    EXPECT_EQ(t.full_path(2, std::string("/home/u/root")), t.full_path(3, std::string("/home/u/root")));
+
+    // A rename gives a valid name: its text is its bytes again.
+    t.set_name(2, "renamed");
+    EXPECT_EQ(t.raw_name(2), "renamed");
+    t.remove_node(3);
+    EXPECT_EQ(t.raw_full_path(3, std::string("/r")), std::nullopt);
+
+    // Only names that need it are kept beside the text.
+    ScanTree valid;
+    valid.apply(started(0, NO_PARENT, "root"));
+    const size_t before = valid.memory_bytes();
+    for (uint64_t i = 1; i < 1000; ++i) valid.apply(file(i, 0, "f" + std::to_string(i), 1));
+    ScanTree invalid;
+    invalid.apply(started(0, NO_PARENT, "root"));
+    for (uint64_t i = 1; i < 1000; ++i)
+        invalid.apply(with_raw(file(i, 0, "f\xEF\xBF\xBD", 1), "f\xFF" + std::to_string(i)));
+    EXPECT_GT(invalid.memory_bytes() - valid.memory_bytes(), 1000u * 4);
+    EXPECT_LT(valid.memory_bytes() - before, 1000u * 48);
+}
+
+// A tree read back from text knows no raw bytes for repaired names: the
+// operation must be refused rather than aimed at whatever has the text.
+TEST(ScanTree, RawBytesOfNamesReadFromTextAreUnknown) {
+    ScanTree t;
+    NodeData root;
+    root.name = "root";
+    root.is_dir = true;
+    root.children = std::vector<uint64_t>{1, 2};
+    ASSERT_TRUE(t.push_node(root));
+    NodeData bad;
+    bad.name = "x\xEF\xBF\xBD";
+    bad.parent = 0;
+    bad.file_count = 1;
+    ASSERT_TRUE(t.push_node(bad));
+    NodeData good = bad;
+    good.name = "fine";
+    ASSERT_TRUE(t.push_node(good));
+    EXPECT_EQ(t.raw_name(1), std::nullopt);
+    EXPECT_EQ(t.raw_full_path(1, std::string("/a/root")), std::nullopt);
+    EXPECT_EQ(t.raw_full_path(2, std::string("/a/root")), "/a/root/fine");
+    // An importer that has the bytes can record them.
+    t.set_raw_name(1, "x\xFF");
+    EXPECT_EQ(t.raw_full_path(1, std::string("/a/root")), "/a/root/x\xFF");
+    EXPECT_EQ(t.node_data(1).name, bad.name);
+}
+
 }  // namespace
 }  // namespace vellora
