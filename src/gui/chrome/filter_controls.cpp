@@ -152,13 +152,19 @@ float draw_add_button(AppState& app, const Tab& tab, float right, float mid,
         ImGui::SetTooltip("%s", t.add_filter);
     }
     draw_text_centred(draw, 14, right - kAddWidth / 2, mid - 8, p.accent_bright, "+");
-    if (hit.clicked) ImGui::OpenPopup("##add_filter_menu");
+    if (hit.clicked) {
+        ImGui::OpenPopup("##add_filter_menu");
+        // The toolkit measures a new menu in its first frame and shows it in
+        // the next one, which must not wait for more input.
+        app.frame_requested = true;
+    }
 
     ImGui::SetNextWindowPos(ImVec2(min.x, min.y + kAddHeight + 2));
     ImGui::SetNextWindowSize(ImVec2(kMenuWidth, 0));
     ImGui::PushStyleColor(ImGuiCol_PopupBg, p.bg_raised.vec4());
     ImGui::PushStyleColor(ImGuiCol_Border, p.border.vec4());
     if (ImGui::BeginPopup("##add_filter_menu")) {
+        if (ImGui::IsWindowAppearing()) app.frame_requested = true;
         ImGui::PushFont(font_at(13));
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, p.bg_hover.vec4());
