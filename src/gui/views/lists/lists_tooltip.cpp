@@ -1,5 +1,7 @@
 #include "gui/views/lists/lists_tooltip.h"
 
+#include <cfloat>
+
 #include <fmt/format.h>
 
 #include "cli/format.h"
@@ -13,10 +15,11 @@ namespace {
 
 constexpr Colour kDiskSize = Colour::hex(0x22d3ee);
 constexpr float kLineSize = 13;
+constexpr float kMaxWidth = 420;
 
 void line(AppState& app, std::string_view text, Colour colour, float size = kLineSize) {
     if (app.services.textures) {
-        rich_text_item(font_at(size), size, colour, text, 0, app.icon_cache,
+        rich_text_item(font_at(size), size, colour, text, kMaxWidth - 16, app.icon_cache,
                        *app.services.textures);
         return;
     }
@@ -34,6 +37,9 @@ void show_list_row_tooltip(AppState& app, const Tab& tab, uint64_t node) {
     const Translations& t = tr();
     const NodeRef n = tab.tree[node];
     const Colour text = app.palette.text;
+    // Lines wrap within a bounded width, so that a long name does not make
+    // the tooltip as wide as the window.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(kMaxWidth, FLT_MAX));
     ImGui::BeginTooltip();
     line(app, n.is_dir() ? t.kind_folder : t.kind_file, app.palette.text_muted, 14);
     line(app, lossy_utf8(n.name()), text);
