@@ -159,6 +159,24 @@ void BM_FrameAfterScan(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAfterScan)->Unit(benchmark::kMillisecond);
 
+// An idle frame of the folder (0) or file (1) list of the finished scan: the
+// list is built in the first frame and kept; frames draw the rows in view.
+void BM_ListsFrameAfterScan(benchmark::State& state) {
+    Headless headless;
+    headless.start_scan();
+    while (headless.app().active().scanning) headless.frame();
+    Tab& tab = headless.app().active();
+    tab.view.view_mode = ViewMode::Pyramid;
+    tab.view.list_kind = static_cast<ListKind>(state.range(0));
+    tab.view.lists_dirty = true;
+    for (int i = 0; i < 60; ++i) headless.frame();  // built; the notification fades away
+    FrameOutput out;
+    for (auto _ : state) out = headless.frame();
+    state.counters["rows"] = static_cast<double>(tab.view.list_rows.size());
+    state.counters["repaints_without_input"] = out.repaint.kind == RepaintRequest::OnInput ? 0 : 1;
+}
+BENCHMARK(BM_ListsFrameAfterScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vellora
 

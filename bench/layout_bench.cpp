@@ -1,75 +1,20 @@
-// Treemap layout on trees of a million files, built in memory through the same
-// messages a scan sends. Three shapes:
-//   flat   — every file directly in the root (the worst case for the root);
-//   ten    — ten folders of 100,000 files each (the worst case for expanding);
-//   deep   — 100 folders × 100 folders × 100 files.
-// File sizes are skewed: e^(16u) bytes for uniform u, so about one file in
-// eight is 1 MiB or more and is never merged into the group.
+// Treemap layout on trees of a million files (shapes in bench_trees.h).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "layout/layout_animation.h"
+#include "filters/filters.h"
 #include "layout/layout_state.h"
 
-#include "bench_rng.h"
+#include "bench_trees.h"
 
 namespace vellora {
 namespace {
 
 constexpr Rect kArea{0, 0, 1920, 1080};
 
-using vellora::bench::Rng;
-
-class Builder {
-  public:
-    Builder() { tree.apply(ScanMessage::dir_started(1, 0, NO_PARENT, "root")); }
-    uint64_t dir(uint64_t parent) {
-        const uint64_t id = next_++;
-        tree.apply(ScanMessage::dir_started(1, id, parent, "d" + std::to_string(id)));
-        return id;
-    }
-    void files(uint64_t parent, int count) {
-        for (int i = 0; i < count; ++i) {
-            const uint64_t id = next_++;
-            const auto size = static_cast<uint64_t>(std::exp(rng_.unit() * 16.0));
-            const uint64_t disk = (size + 4095) / 4096 * 4096;
-            tree.apply(ScanMessage::file_scanned(1, id, parent, size, disk, std::nullopt,
-                                                 "f" + std::to_string(id) + ".dat"));
-        }
-    }
-    ScanTree tree;
-
-  private:
-    uint64_t next_ = 1;
-    Rng rng_;
-};
-
-enum Shape { kFlat = 0, kTen = 1, kDeep = 2 };
-const char* const kShapeNames[] = {"flat", "ten", "deep"};
-
-const ScanTree& tree_of(int shape) {
-    static std::map<int, std::unique_ptr<ScanTree>> trees;
-    auto& slot = trees[shape];
-    if (!slot) {
-        Builder b;
-        if (shape == kFlat) {
-            b.files(0, 1000000);
-        } else if (shape == kTen) {
-            for (int i = 0; i < 10; ++i) b.files(b.dir(0), 100000);
-        } else {
-            for (int i = 0; i < 100; ++i) {
-                const uint64_t d = b.dir(0);
-                for (int j = 0; j < 100; ++j) b.files(b.dir(d), 100);
-            }
-        }
-        slot = std::make_unique<ScanTree>(std::move(b.tree));
-    }
-    return *slot;
-}
+using namespace vellora::bench;
 
 void label(benchmark::State& state, const LayoutState& st) {
     state.SetLabel(std::string(kShapeNames[state.range(0)]) + ", " +
@@ -180,6 +125,47 @@ void BM_RelayoutWhileScanning(benchmark::State& state) {
     label(state, st);
 }
 BENCHMARK(BM_RelayoutWhileScanning)->Arg(kFlat)->Unit(benchmark::kMillisecond);
+
+// A relayout of the flat root after a filter change, with an include and an
+// exclude pattern active: 0 — "*.DAT" and "f1*" (pieces between stars),
+// 1 — "f*.d?t" and "*9?.dat" (byte by byte).
+void BM_RelayoutWithFilters(benchmark::State& state) {
+    static constexpr const char* kPatterns[][2] = {{"*.DAT", "f1*"}, {"f*.d?t", "*9?.dat"}};
+    const char* const* patterns = kPatterns[state.range(0)];
+    FileFilters filters;
+    const LayoutSource src{tree_of(kFlat), SizeMode::DiskSize, &filters};
+    LayoutState st;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;  // a changed pattern each time, as typed
+        filters.apply(FilterKind::Include, patterns[0]);
+        filters.apply(FilterKind::Exclude, flip ? patterns[1] : std::string(patterns[1]) + "*");
+        invalidate_layout(st, 0.0);
+        relayout_current(src, st, kArea, 0.0);
+        benchmark::DoNotOptimize(st.layout.data());
+    }
+    state.SetLabel(std::string("flat, ") + patterns[0] + " / " + patterns[1] + ", " +
+                   std::to_string(st.layout.size()) + " rects");
+}
+BENCHMARK(BM_RelayoutWithFilters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The matching alone: both patterns over the names of the flat root.
+void BM_FilterNames(benchmark::State& state) {
+    static constexpr const char* kPatterns[][2] = {{"*.DAT", "f1*"}, {"f*.d?t", "*9?.dat"}};
+    const char* const* patterns = kPatterns[state.range(0)];
+    FileFilters filters;
+    filters.apply(FilterKind::Include, patterns[0]);
+    filters.apply(FilterKind::Exclude, patterns[1]);
+    const ScanTree& tree = tree_of(kFlat);
+    size_t passed = 0;
+    for (auto _ : state) {
+        passed = 0;
+        for (const NodeIndex c : tree.get(0).children()) passed += filters.passes(tree.get(c));
+        benchmark::DoNotOptimize(passed);
+    }
+    state.SetLabel(std::to_string(passed) + " of 1000000 pass");
+}
+BENCHMARK(BM_FilterNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellora

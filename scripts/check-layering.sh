@@ -4,10 +4,11 @@
 # library. Usage: scripts/check-layering.sh [ROOT]   (default: this checkout)
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
-core_modules=(tree scanner history cli ncdu i18n settings layout sunburst_layout)
+core_modules=(tree scanner history cli ncdu i18n settings layout sunburst_layout lists filters)
 # Headers of the program's own GUI, the toolkit and the desktop libraries the
-# GUI alone may use.
-banned='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](gui/|imgui|backends/|GLFW/|GL/|gtk/|gdk/|glib|gio/|X11/|librsvg/|cairo)'
+# GUI alone may use. Plain GLib (<glib.h>: Unicode text functions) is allowed;
+# its object system, GIO, GTK and GDK are not.
+banned='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](gui/|imgui|backends/|GLFW/|GL/|gtk/|gdk/|glib-object|gobject/|gio/|X11/|librsvg/|cairo)'
 
 status=0
 for module in "${core_modules[@]}"; do
@@ -24,7 +25,7 @@ done
 
 # The core library's link line: nothing of the GUI stack.
 core_link=$(awk '/target_link_libraries\(vellora_core/,/\)/' "$root/CMakeLists.txt")
-if grep -Eiq 'GUI_DEPS|imgui|glfw|gtk|OpenGL|X11|rsvg|cairo|vellora_gui' <<<"$core_link"; then
+if grep -Eiq 'GUI_DEPS|imgui|glfw|gtk|gio|gobject|OpenGL|X11|rsvg|cairo|vellora_gui' <<<"$core_link"; then
     echo "layering: vellora_core links a GUI library:" >&2
     echo "$core_link" >&2
     status=1

@@ -10,7 +10,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fails_with() {  # fails_with FILE LINE: the check must reject the copy
     rm -rf "$scratch/copy"
-    mkdir -p "$scratch/copy/src/tree"
+    mkdir -p "$scratch/copy/src/tree" "$(dirname "$scratch/copy/$1")"
     cp "$root/CMakeLists.txt" "$scratch/copy/"
     printf '%s\n' "$2" >>"$scratch/copy/$1"
     if "$check" "$scratch/copy" 2>/dev/null; then
@@ -21,4 +21,7 @@ fails_with() {  # fails_with FILE LINE: the check must reject the copy
 fails_with src/tree/x.cpp '#include <imgui.h>'
 fails_with src/tree/x.h '#include "gui/shell/app_state.h"'
 fails_with src/tree/x.cpp '  #  include <gtk/gtk.h>'
+fails_with src/filters/x.cpp '#include <gio/gio.h>'
+fails_with src/lists/x.h '#include <glib-object.h>'
 fails_with CMakeLists.txt 'target_link_libraries(vellora_core PUBLIC PkgConfig::GUI_DEPS)'
+fails_with CMakeLists.txt 'target_link_libraries(vellora_core PUBLIC PkgConfig::GIO)'

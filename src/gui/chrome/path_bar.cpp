@@ -4,6 +4,7 @@
 
 #include "gui/shell/context_store.h"
 #include "gui/platform/fonts.h"
+#include "gui/chrome/filter_controls.h"
 #include "gui/chrome/header.h"
 #include "gui/drawing/text_fit.h"
 #include "gui/drawing/widgets.h"
@@ -251,6 +252,7 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
             action = content_action::Rescan{};
         }
         if (auto a = draw_view_selector(app, tab, right - 80, mid)) action = std::move(a);
+        draw_filter_controls(app, tab, right - 80 - 3 * kSegmentWidth - 8, mid, action);
     }
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + kPathBarHeight));
     return action;

@@ -97,8 +97,8 @@ float trail_width(float bar_width, const TabView& view) {
 }
 
 float path_bar_controls_width(const TabView& view) {
-    float r = view.include_patterns.empty() ? 459 : 559;
-    if (!view.exclude_patterns.empty()) r += 100;
+    float r = view.filters.include_pattern() ? 559 : 459;
+    if (view.filters.exclude_pattern()) r += 100;
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "filters/filters.h"
 #include "settings/config.h"
 #include "gui/views/view_mode.h"
 #include "tree/scan_tree.h"
@@ -58,12 +59,14 @@ struct Rescan {
 struct ToggleHistory {
     bool operator==(const ToggleHistory&) const = default;
 };
-// The filter requests: `include` tells which of the two patterns is meant.
+// The filter requests.
 struct BeginFilterInput {
-    bool include = true;
+    FilterKind kind = FilterKind::Include;
     bool operator==(const BeginFilterInput&) const = default;
 };
 struct ApplyFilter {
+    FilterKind kind = FilterKind::Include;
+    std::string text;
     bool operator==(const ApplyFilter&) const = default;
 };
 struct CancelFilterInput {

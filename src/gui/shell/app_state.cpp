@@ -27,6 +27,7 @@ AppState create_app_state(const std::optional<std::string>& start_folder, Servic
     app.services = std::move(services);
     app.created = now;
     app.animation_epoch = now;
+    app.last_scroll_at = now;
     app.config = load_config();
 
     // System follows the desktop when it says what it prefers, else it is dark.

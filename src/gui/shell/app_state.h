@@ -75,6 +75,9 @@ struct AppState {
     bool palette_dirty = true;
     Instant created;
     Instant animation_epoch;
+    // The last time the pointer scrolled the lists; their hover feedback
+    // waits until scrolling has settled.
+    Instant last_scroll_at;
     Services services;
 
     Tab& active() { return tabs[active_tab]; }

@@ -16,6 +16,11 @@ bool same_path(std::string_view a, std::string_view b) {
     return std::filesystem::path(trim_path_end(a)) == std::filesystem::path(trim_path_end(b));
 }
 
+// The treemap is laid out anew; the lists ignore the filters and stay.
+void filters_changed(Tab& tab, Instant now) {
+    invalidate_layout(tab.view.layout, layout_seconds(now));
+}
+
 bool is_directory(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
@@ -166,26 +171,21 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
             } else if constexpr (std::is_same_v<A, content_action::ToggleHistory>) {
                 app.history.history_open = !app.history.history_open;
             } else if constexpr (std::is_same_v<A, content_action::BeginFilterInput>) {
-                tab.view.filter_input = std::string();
-                tab.view.filter_input_include = a.include;
+                tab.view.pending_filter = PendingFilter{a.kind, std::string()};
             } else if constexpr (std::is_same_v<A, content_action::UpdateFilterInput>) {
-                if (tab.view.filter_input) tab.view.filter_input = a.text;
+                if (tab.view.pending_filter) tab.view.pending_filter->text = a.text;
             } else if constexpr (std::is_same_v<A, content_action::CancelFilterInput>) {
-                tab.view.filter_input.reset();
+                tab.view.pending_filter.reset();
             } else if constexpr (std::is_same_v<A, content_action::ApplyFilter>) {
-                if (tab.view.filter_input && !tab.view.filter_input->empty()) {
-                    auto& patterns = tab.view.filter_input_include ? tab.view.include_patterns
-                                                                   : tab.view.exclude_patterns;
-                    patterns.push_back(*tab.view.filter_input);
-                    invalidate_layout(tab, now);
-                }
-                tab.view.filter_input.reset();
+                tab.view.filters.apply(a.kind, a.text);
+                tab.view.pending_filter.reset();
+                filters_changed(tab, now);
             } else if constexpr (std::is_same_v<A, content_action::ClearIncludeFilter>) {
-                tab.view.include_patterns.clear();
-                invalidate_layout(tab, now);
+                tab.view.filters.clear(FilterKind::Include);
+                filters_changed(tab, now);
             } else if constexpr (std::is_same_v<A, content_action::ClearExcludeFilter>) {
-                tab.view.exclude_patterns.clear();
-                invalidate_layout(tab, now);
+                tab.view.filters.clear(FilterKind::Exclude);
+                filters_changed(tab, now);
             }
         },
         action);

@@ -113,10 +113,12 @@ DrainResult drain_scan_messages(Tab& tab, Instant now) {
         tab.view.layout.scanning = false;
         invalidate_layout(tab, now);
     } else if (closed) {
-        // Every sender is gone without a ScanFinished.
+        // Every sender is gone without a ScanFinished. The tree is as complete
+        // as it will get: the lists must show it.
         tab.scanning = false;
         tab.scan_finished = now;
         tab.view.layout.scanning = false;
+        tab.view.lists_dirty = true;
         result.finished = true;
     }
     return result;

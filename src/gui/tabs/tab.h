@@ -12,6 +12,9 @@
 #include "gui/views/sunburst/sunburst_state.h"
 #include "gui/views/treemap/treemap_state.h"
 #include "gui/views/view_mode.h"
+#include "gui/views/lists/lists_state.h"
+#include "filters/filters.h"
+#include "lists/build_list.h"
 #include "tree/fs_info.h"
 #include "tree/scan_tree.h"
 
@@ -37,11 +40,15 @@ struct TabView {
     std::optional<ContextTarget> context_target;  // the context menu is open on it
     TreemapViewState treemap;
     SunburstViewState sunburst;
-    std::vector<std::string> include_patterns;
-    std::vector<std::string> exclude_patterns;
-    std::optional<std::string> filter_input;
-    bool filter_input_include = true;
-    bool lists_dirty = true;  // the folder and file lists must be rebuilt
+    // Include and exclude patterns of the treemap, and one being typed.
+    FileFilters filters;
+    std::optional<PendingFilter> pending_filter;
+    // The folder and file lists: which one is shown, the rows as last built,
+    // and whether they must be built again before they are next shown.
+    ListKind list_kind = ListKind::Folders;
+    bool lists_dirty = true;
+    std::vector<ListRow> list_rows;
+    ListsViewState lists;
 };
 
 // One tab: one scanned folder, its tree as far as it is known, and its views.
@@ -84,8 +91,8 @@ void reset_for_new_tree(Tab& tab, Instant now);
 // Requests a relayout of the visualisation.
 void mark_layout_dirty(Tab& tab);
 
-// Drops every layout cache and the stable arrangement (filters changed, size
-// mode changed, a scan ended).
+// Drops every layout cache and the stable arrangement, and marks the lists
+// stale (size mode changed, a scan ended).
 void invalidate_layout(Tab& tab, Instant now);
 
 // Starts scanning a folder in the tab with the tab's drive type.

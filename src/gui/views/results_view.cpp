@@ -1,5 +1,6 @@
 #include "gui/views/results_view.h"
 
+#include "gui/views/lists/lists_view.h"
 #include "gui/views/sunburst/sunburst_view.h"
 #include "gui/views/treemap/treemap_view.h"
 
@@ -14,9 +15,7 @@ std::optional<ContentAction> draw_results_body(AppState& app, Tab& tab, ImVec2 m
         case ViewMode::Sunburst:
             return draw_sunburst(app, tab, area, now);
         case ViewMode::Pyramid:
-            // The folder and file lists draw here once they exist; until
-            // then this mode leaves the area empty.
-            return std::nullopt;
+            return draw_lists(app, tab, area, now);
     }
     return std::nullopt;
 }

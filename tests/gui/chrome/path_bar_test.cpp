@@ -86,10 +86,12 @@ TEST(CrumbElision, TheTrailAlwaysFitsAndEndsWithTheShownFolder) {
 TEST(CrumbElision, ControlsTakeMoreRoomWithFilters) {
     TabView view;
     EXPECT_EQ(path_bar_controls_width(view), 459);
-    view.include_patterns = {"*.mp4"};
+    view.filters.apply(FilterKind::Include, "*.mp4");
     EXPECT_EQ(path_bar_controls_width(view), 559);
-    view.exclude_patterns = {"*.tmp"};
+    view.filters.apply(FilterKind::Exclude, "*.tmp");
     EXPECT_EQ(path_bar_controls_width(view), 659);
+    view.filters.clear(FilterKind::Include);
+    EXPECT_EQ(path_bar_controls_width(view), 559);
 }
 
 const char* const kNames[] = {"root", "alpha", "beta", "gamma", "delta", "epsilon"};

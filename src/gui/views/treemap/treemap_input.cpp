@@ -18,7 +18,8 @@ bool is_folder(const Tab& tab, uint64_t node) {
 }  // namespace
 
 LayoutSource layout_source(const Tab& tab) {
-    return LayoutSource{tab.tree, tab.view.size_mode, nullptr};
+    const FileFilters& filters = tab.view.filters;
+    return LayoutSource{tab.tree, tab.view.size_mode, filters.any() ? &filters : nullptr};
 }
 
 HoverProgress hover_progress(const TreemapViewState& st, uint64_t node, bool hovered, double now) {

@@ -1,0 +1,87 @@
+#pragma once
+
+// Include and exclude wildcard patterns over file names. A file takes part in
+// the treemap when it matches the include pattern (if any) and does not match
+// the exclude pattern (if any); folders always take part.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "layout/layout_types.h"
+#include "tree/scan_tree.h"
+
+namespace vellora {
+
+enum class FilterKind : uint8_t { Include = 0, Exclude = 1 };
+
+struct FilterPattern {
+    std::string pattern;
+    FilterKind kind = FilterKind::Include;
+    bool operator==(const FilterPattern&) const = default;
+};
+
+// A pattern being typed; at most one at a time.
+struct PendingFilter {
+    FilterKind kind = FilterKind::Include;
+    std::string text;
+    bool operator==(const PendingFilter&) const = default;
+};
+
+// Full Unicode lower-casing of UTF-8 text; invalid bytes become U+FFFD first.
+std::string lower_case(std::string_view text);
+
+// Whether `name` as a whole matches `pattern`, ignoring case: "*" matches
+// any run of bytes (also none), "?" exactly one byte (so a two-byte letter
+// needs "??"), every other byte itself. There is no escape.
+bool glob_match(std::string_view pattern, std::string_view name);
+
+// A pattern lower-cased once, matched against many names. Patterns without
+// "?" are matched piece by piece; names in plain ASCII are lower-cased on the
+// fly instead of copied.
+class GlobMatcher {
+  public:
+    explicit GlobMatcher(std::string_view pattern);
+    bool matches(std::string_view name) const;
+    // The same for a name known to be plain ASCII, and for one already
+    // lower-cased with lower_case.
+    bool matches_ascii(std::string_view name) const;
+    bool matches_lowered(std::string_view lowered) const;
+
+  private:
+    std::string lowered_;
+    bool has_question_ = false;
+    size_t first_star_ = std::string::npos;  // of the lowered pattern
+    size_t last_star_ = std::string::npos;
+};
+
+// The two patterns of a tab and their matchers. Changing a pattern goes
+// through `apply` and `clear`, so the matchers always follow the patterns.
+class FileFilters final : public FileFilter {
+  public:
+    const std::optional<FilterPattern>& include_pattern() const { return include_; }
+    const std::optional<FilterPattern>& exclude_pattern() const { return exclude_; }
+    bool any() const { return include_ || exclude_; }
+
+    // Sets the pattern of `kind` from typed text. An empty text removes it,
+    // and so does an include of exactly "*" (it would let everything pass);
+    // an exclude of "*" is kept and hides every file.
+    void apply(FilterKind kind, std::string_view text);
+    void clear(FilterKind kind);
+
+    // Whether a file of this name takes part.
+    bool passes_name(std::string_view name) const;
+    bool passes(const NodeRef& file) const override { return passes_name(file.name()); }
+
+  private:
+    std::optional<FilterPattern> include_;
+    std::optional<FilterPattern> exclude_;
+    std::optional<GlobMatcher> include_matcher_;
+    std::optional<GlobMatcher> exclude_matcher_;
+};
+
+// A folder always passes; a file when the filters let its name through.
+bool passes_filters(const FileFilters& filters, const NodeRef& node);
+
+}  // namespace vellora

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "lists/build_list.h"
+
+namespace vellora {
+
+// What the list view remembers of a tab between frames besides its rows.
+struct ListsViewState {
+    // Names the tab's scroll area, so that every tab keeps its own position.
+    uint32_t scroll_id = next_scroll_id();
+    float last_scroll_y = 0;
+    // The folder and kind last shown: a list of another one starts at the top.
+    std::pair<uint64_t, ListKind> shown_for{~uint64_t{0}, ListKind::Folders};
+
+  private:
+    static uint32_t next_scroll_id() {
+        static uint32_t next = 0;
+        return next++;
+    }
+};
+
+}  // namespace vellora

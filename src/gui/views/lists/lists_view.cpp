@@ -1,0 +1,235 @@
+#include "gui/views/lists/lists_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "cli/format.h"
+#include "gui/drawing/categories.h"
+#include "gui/drawing/text_fit.h"
+#include "gui/drawing/widgets.h"
+#include "gui/file_actions/context_menu.h"
+#include "gui/shell/ui_language.h"
+#include "gui/views/node_tooltip.h"
+
+namespace vellora {
+namespace {
+
+constexpr Colour kSelectedText = Colour::hex(0x06b6d4);
+constexpr Colour kEmptyText = Colour::hex(0x64748b);
+constexpr Colour kHoverOutline = Colour::hex(0x06b6d4);
+constexpr Colour kFolderColours[17] = {
+    Colour::hex(0xec4899), Colour::hex(0x06b6d4), Colour::hex(0xa855f7), Colour::hex(0xf97316),
+    Colour::hex(0x10b981), Colour::hex(0x3b82f6), Colour::hex(0xfbbf24), Colour::hex(0xef4444),
+    Colour::hex(0x14b8a6), Colour::hex(0x6366f1), Colour::hex(0xd946ef), Colour::hex(0x22c55e),
+    Colour::hex(0x0ea5e9), Colour::hex(0xf43f5e), Colour::hex(0xfacc15), Colour::hex(0x84cc16),
+    Colour::hex(0xc084fc),
+};
+constexpr double kSettleDelay = 0.15;
+constexpr double kSettleFade = 0.3;
+
+// What the pointer did to one row; applied after the scroll area is done.
+struct RowEvent {
+    uint64_t node = 0;
+    bool secondary = false;
+    bool activated = false;
+    ImVec2 pointer;
+};
+
+// Text whose middle sits at `centre_y`.
+void text_at(ImDrawList* draw, float size, float x, float centre_y, Colour colour,
+             std::string_view text) {
+    draw_text(draw, size, ImVec2(std::round(x), std::round(centre_y - size / 2)), colour, text);
+}
+
+void text_right_at(ImDrawList* draw, float size, float right, float centre_y, Colour colour,
+                   std::string_view text) {
+    text_at(draw, size, right - text_width(size, text), centre_y, colour, text);
+}
+
+// The two switch buttons; a click on the inactive one switches the list.
+void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(ImVec2(origin.x, origin.y + kListSwitchHeight - 1),
+                        ImVec2(origin.x + width, origin.y + kListSwitchHeight), p.border.im());
+    const struct {
+        ListKind kind;
+        const char* label;
+        float left;
+    } buttons[] = {{ListKind::Folders, t.folders_heading, 8}, {ListKind::Files, t.files_heading, 92}};
+    for (const auto& b : buttons) {
+        const ImVec2 min(origin.x + b.left, origin.y);
+        const ImVec2 max(min.x + 80, origin.y + 36);
+        ImGui::PushID(static_cast<int>(b.kind));
+        const HitResult hit = hit_area("##list_kind", min, ImVec2(80, 36));
+        ImGui::PopID();
+        const bool active = tab.view.list_kind == b.kind;
+        const Colour fill = active ? (p.is_dark ? p.bg_hover : p.bg_active) : p.bg_raised;
+        draw->AddRectFilled(min, max, fill.im(), 8, ImDrawFlags_RoundCornersTop);
+        const Colour text = active ? kSelectedText : p.text_muted;
+        const float w = text_width(14, b.label);
+        text_at(draw, 14, min.x + (80 - w) / 2, min.y + 18, text, b.label);
+        if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        if (hit.clicked && !active) {
+            tab.view.list_kind = b.kind;
+            tab.view.lists_dirty = true;
+        }
+    }
+}
+
+struct RowContext {
+    AppState& app;
+    const Tab& tab;
+    ImDrawList* draw;
+    float total;   // the shown folder's size, never 0
+    float settle;  // P
+    bool menu_open;
+    Rect area;  // the view's area, which bounds the tooltip's width
+};
+
+std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_t index) {
+    const ThemePalette& p = cx.app.palette;
+    const float w = ImGui::GetContentRegionAvail().x;
+    const ImVec2 o = ImGui::GetCursorScreenPos();
+    ImGui::PushID(static_cast<int>(index));
+    ImGui::InvisibleButton("##row", ImVec2(std::max(w, 1.0f), kListRowHeight),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    ImGui::PopID();
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 c_min(o.x + 8, o.y);
+    const ImVec2 c_max(o.x + w - 8, o.y + 74);
+    ImDrawList* draw = cx.draw;
+    const Colour colour = list_row_colour(row, index);
+    if (ImGui::IsRectVisible(c_min, c_max)) {
+        draw->AddRectFilled(c_min, c_max, p.bg_raised.im(), 6);
+        draw->AddRect(c_min, c_max, p.border.im(), 6, 0, 1);
+        paint_icon(cx.app, draw, row.is_dir ? Icon::Folder : Icon::File,
+                   ImVec2(o.x + 20, o.y + 26), 22, colour);
+        const float x = o.x + 52;
+        const float budget = std::max(c_max.x - x - 80, 100.0f);
+        const auto chars = [&](float per_char, size_t least) {
+            return std::max(static_cast<size_t>(std::floor(budget / per_char)), least);
+        };
+        text_at(draw, 14, x, o.y + 18, p.text, truncate_end(row.name, chars(7.5f, 15)));
+        const float share = static_cast<float>(row.size) / cx.total;
+        draw->AddRectFilled(ImVec2(x, o.y + 36), ImVec2(x + std::max(share * 300, 4.0f), o.y + 41),
+                            colour.im(), 2);
+        text_at(draw, 10, x, o.y + 54, p.text_muted, truncate_end(row.path, chars(5.5f, 20)));
+        text_right_at(draw, 14, c_max.x - 8, o.y + 43, p.text, format_size(row.size));
+        text_right_at(draw, 12, c_max.x - 8, o.y + 27, p.text_muted,
+                      fmt::format("{:.1f}%", share * 100));
+        if (cx.settle > 0 && hovered) {
+            const auto alpha = static_cast<uint8_t>(std::clamp(cx.settle * 255, 0.0f, 255.0f));
+            draw->AddRect(c_min, c_max, kHoverOutline.with_alpha(alpha).im(), 6, 0, 2);
+        }
+    }
+    std::optional<RowEvent> event;
+    if (!cx.menu_open && hovered) {
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
+            event = RowEvent{row.node, true, false, mouse};
+        } else if (row.is_dir && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+            event = RowEvent{row.node, false, true, mouse};
+        }
+    }
+    if (cx.settle >= 1 && hovered && !cx.menu_open) {
+        if (row.is_dir) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        show_node_tooltip(cx.app, cx.tab, row.node, cx.area);
+    }
+    return event;
+}
+
+}  // namespace
+
+float settle_factor(Instant last_scroll_at, Instant now) {
+    const double e = now > last_scroll_at ? Seconds(now - last_scroll_at).count() : 0.0;
+    if (e < kSettleDelay) return 0;
+    return static_cast<float>(std::min((e - kSettleDelay) / kSettleFade, 1.0));
+}
+
+Colour list_row_colour(const ListRow& row, size_t index) {
+    return row.is_dir ? kFolderColours[index % 17] : category_colour(row.name, false);
+}
+
+std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& area, Instant now) {
+    const bool menu_open = show_context_menu(app);
+    if (area.width() < 100 || area.height() < 50) return std::nullopt;
+    const ImVec2 origin(area.min_x, area.min_y);
+    draw_switch(app, tab, origin, area.width());
+
+    ListsViewState& st = tab.view.lists;
+    TabView& view = tab.view;
+    const bool rebuilt = view.lists_dirty;
+    if (view.lists_dirty) {
+        view.list_rows =
+            build_list(tab.tree, tab.root_path, tab.current, view.list_kind, view.size_mode);
+        view.lists_dirty = false;
+    }
+    const float top = area.min_y + kListSwitchHeight + 8;
+    if (top >= area.max_y) return std::nullopt;
+    if (view.list_rows.empty()) {
+        const Translations& t = tr();
+        const char* text = view.list_kind == ListKind::Folders ? t.no_folders : t.no_files;
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw_text_centred(draw, 16, (area.min_x + area.max_x) / 2,
+                          (top + area.max_y) / 2 - 8, kEmptyText, text);
+        return std::nullopt;
+    }
+
+    uint64_t total = 1;
+    if (tab.tree.contains(tab.current)) {
+        total = size_in_mode(tab.tree[tab.current], view.size_mode);
+        if (total == 0) total = 1;
+    }
+
+    // Rows of the list in view only: every row has the same pitch.
+    ImGui::SetCursorScreenPos(ImVec2(area.min_x, top));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+    const std::string id = fmt::format("##list_rows{}", st.scroll_id);
+    ImGui::BeginChild(id.c_str(), ImVec2(area.width(), area.max_y - top), false);
+    if (rebuilt && st.shown_for != std::pair(tab.current, view.list_kind)) ImGui::SetScrollY(0);
+    st.shown_for = {tab.current, view.list_kind};
+
+    // Scrolling holds the hover feedback back until the list has settled.
+    const ImGuiIO& io = ImGui::GetIO();
+    const float scroll_y = ImGui::GetScrollY();
+    const bool wheel = ImGui::IsWindowHovered() &&
+                       (std::abs(io.MouseWheel) > 0 || std::abs(io.MouseWheelH) > 0);
+    if (wheel || std::abs(scroll_y - st.last_scroll_y) > 0.5f) app.last_scroll_at = now;
+    st.last_scroll_y = scroll_y;
+    const float settle = settle_factor(app.last_scroll_at, now);
+    if (settle < 1) app.frame_requested = true;
+
+    const RowContext cx{app, tab, ImGui::GetWindowDrawList(), static_cast<float>(total), settle,
+                        menu_open, area};
+    std::vector<RowEvent> events;
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(view.list_rows.size()),
+                  kListRowHeight + ImGui::GetStyle().ItemSpacing.y);
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const auto index = static_cast<size_t>(i);
+            if (auto e = draw_row(cx, view.list_rows[index], index)) events.push_back(*e);
+        }
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+
+    std::optional<ContentAction> action;
+    for (const RowEvent& e : events) {
+        const bool live = tab.tree.contains(e.node) && tab.tree[e.node].has_name();
+        if (e.secondary && live) {
+            view.context_target = ContextTarget{e.node, e.pointer.x, e.pointer.y};
+        } else if (e.activated && live && tab.tree[e.node].is_dir()) {
+            action = content_action::Navigate{e.node};
+        }
+    }
+    return action;
+}
+
+}  // namespace vellora

@@ -1,0 +1,30 @@
+#pragma once
+
+// The ranked folder and file lists: a Folders/Files switch over a virtually
+// scrolled column of cards, one per folder or file anywhere below the shown
+// folder, largest first.
+
+#include <optional>
+
+#include "gui/drawing/colour.h"
+#include "gui/shell/actions.h"
+#include "gui/shell/app_state.h"
+#include "layout/layout_types.h"
+
+namespace vellora {
+
+inline constexpr float kListSwitchHeight = 37;
+inline constexpr float kListRowHeight = 86;
+
+// Draws the lists of the tab's current folder into `area`, building them
+// first when they are stale. Returns Navigate for a click on a folder row.
+std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& area, Instant now);
+
+// How far the hover feedback has faded in after the last scroll movement:
+// 0 for 0.15 s, then up to 1 over 0.3 s.
+float settle_factor(Instant last_scroll_at, Instant now);
+
+// The accent colour of row `index`: folders by position, files by category.
+Colour list_row_colour(const ListRow& row, size_t index);
+
+}  // namespace vellora

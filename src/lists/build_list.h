@@ -1,0 +1,41 @@
+#pragma once
+
+// The ranked folder and file lists: every folder (or every file) anywhere
+// below a folder, largest first. Toolkit-free, so it is tested and measured
+// without a display.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/layout_types.h"
+#include "tree/scan_tree.h"
+
+namespace vellora {
+
+enum class ListKind : uint8_t { Folders = 0, Files = 1 };
+
+// At most this many rows are kept, the largest ones.
+inline constexpr size_t kMaxListRows = 1000;
+
+// One listed node, copied out of the tree when the list was built.
+struct ListRow {
+    std::string name;
+    uint64_t node = 0;
+    uint64_t size = 0;  // in the size mode the list was built with
+    bool is_dir = false;
+    std::string path;  // full path, with the tab's root path
+    bool operator==(const ListRow&) const = default;
+};
+
+// The folders (or files) below `current`, not `current` itself, whose size in
+// `mode` is not zero: largest first; equal sizes keep the depth-first
+// pre-order of the walk (a node before its children, children in stored
+// order). Removed nodes are skipped with everything below them. Only the
+// first kMaxListRows are kept.
+std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::string>& root_path,
+                                uint64_t current, ListKind kind, SizeMode mode);
+
+}  // namespace vellora
