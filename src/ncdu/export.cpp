@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vellora {
@@ -117,7 +119,12 @@ bool write_ncdu_export(std::FILE* out, const ScanTree& tree, const std::string& 
         s.put(",\n");
         const bool descend = n.is_dir() && !skipped.contains(c);
         if (descend) s.put('[');
-        put_info(s, n.name(), n, skipped);
+        // ncdu writes a name that is not valid UTF-8 as its bytes; the tree
+        // shows such a name repaired and keeps the bytes where it knows them.
+        const std::string_view text = n.name();
+        std::optional<std::string> raw;
+        if (text.find("\xEF\xBF\xBD") != std::string_view::npos) raw = tree.raw_name(c);
+        put_info(s, raw ? std::string_view(*raw) : text, n, skipped);
         s.put('}');
         if (descend) stack.push_back({c, 0});
     }

@@ -220,7 +220,12 @@ class Builder {
         }
         return true;
     }
-    void apply(const ScanMessage& m) {
+    void apply(ScanMessage m) {
+        // A name read as bytes that are not valid UTF-8 is shown repaired;
+        // its bytes stay with the node, as a scan keeps them.
+        const bool named = m.kind == MessageKind::DirStarted ||
+                           m.kind == MessageKind::DirSkipped || m.kind == MessageKind::FileScanned;
+        if (named && m.parent != NO_PARENT && m.name != info_.name) m.raw_name = info_.name;
         if (auto entry = out_.tree.apply(m)) {
             entry->path = out_.tree.relative_path(m.id);
             out_.skipped_entries.push_back(std::move(*entry));

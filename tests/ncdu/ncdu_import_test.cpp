@@ -77,6 +77,9 @@ TEST(NcduImport, RawBytesInNamesAreAccepted) {
     const ScanTree& t = r.scan->tree;
     EXPECT_EQ(t.get(t.get(0).children()[0]).name(), "bad\xEF\xBF\xBD\xEF\xBF\xBD(n");
     EXPECT_EQ(t.get(t.get(0).children()[1]).name(), "ok \xc3\xa9\xc3\xa9\"");
+    // ...and its bytes, which file actions and a new export use.
+    EXPECT_EQ(t.raw_name(t.get(0).children()[0]), "bad\xff\xc3(n");
+    EXPECT_EQ(t.raw_name(t.get(0).children()[1]), "ok \xc3\xa9\xc3\xa9\"");
     EXPECT_EQ(restore_raw_bytes("a\xEF\xB7\x97\xEF\xB7\xAF" "b\xEF\xB7\x90"), "a\xff" "b\xEF\xB7\x90");
 }
 
@@ -163,7 +166,10 @@ TEST(NcduExport, RoundTripKeepsTheTree) {
     t.apply(ScanMessage::dir_skipped(0, 5, 0, "proc", {SkipReason::Kind::VirtualFilesystem, "proc"}));
     t.apply(ScanMessage::dir_skipped(0, 6, 0, "mnt", {SkipReason::Kind::DifferentFilesystem, {}}));
     t.apply(ScanMessage::dir_finished(0, 1, 1));
-    t.apply(ScanMessage::dir_finished(0, 0, 5));
+    ScanMessage raw = ScanMessage::file_scanned(0, 7, 0, 9, 4096, std::nullopt, "x\xEF\xBF\xBD");
+    raw.raw_name = "x\xff";
+    t.apply(raw);
+    t.apply(ScanMessage::dir_finished(0, 0, 6));
     const SkipKinds skipped = {{5, SkipReason::Kind::VirtualFilesystem},
                                {6, SkipReason::Kind::DifferentFilesystem}};
     TempDir d;
@@ -182,6 +188,7 @@ TEST(NcduExport, RoundTripKeepsTheTree) {
     ASSERT_EQ(u.size(), t.size());
     for (NodeIndex i = 0; i < t.size(); ++i) {
         EXPECT_EQ(u.get(i).name(), t.get(i).name()) << i;
+        if (i > 0) EXPECT_EQ(u.raw_name(i), t.raw_name(i)) << i;
         EXPECT_EQ(u.get(i).size(), t.get(i).size()) << i;
         EXPECT_EQ(u.get(i).disk_size(), t.get(i).disk_size()) << i;
         EXPECT_EQ(u.get(i).file_count(), t.get(i).file_count()) << i;
