@@ -1,74 +1,24 @@
-// The sunburst's arcs and legend rows on trees of a million files, built in
-// memory through the same messages a scan sends. Three shapes:
-//   flat   — every file directly in the root;
-//   ten    — ten folders of 100,000 files each;
-//   deep   — 100 folders × 100 folders × 100 files.
-// File sizes are skewed: e^(16u) bytes for uniform u.
+// The sunburst's arcs and legend rows on the three million-file trees of
+// bench_trees.h.
 //
 //   sunburst_bench --benchmark_filter=.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "sunburst_layout/legend_rows.h"
 #include "sunburst_layout/sunburst_arcs.h"
 
-#include "bench_rng.h"
+#include "bench_trees.h"
 
 namespace vellora {
 namespace {
 
 constexpr Rect kArea{0, 0, 1920, 1080};
 
-class Builder {
-  public:
-    Builder() { tree.apply(ScanMessage::dir_started(1, 0, NO_PARENT, "root")); }
-    uint64_t dir(uint64_t parent) {
-        const uint64_t id = next_++;
-        tree.apply(ScanMessage::dir_started(1, id, parent, "d" + std::to_string(id)));
-        return id;
-    }
-    void files(uint64_t parent, int count) {
-        for (int i = 0; i < count; ++i) {
-            const uint64_t id = next_++;
-            const auto size = static_cast<uint64_t>(std::exp(rng_.unit() * 16.0));
-            const uint64_t disk = (size + 4095) / 4096 * 4096;
-            tree.apply(ScanMessage::file_scanned(1, id, parent, size, disk, std::nullopt,
-                                                 "f" + std::to_string(id) + ".dat"));
-        }
-    }
-    ScanTree tree;
-
-  private:
-    uint64_t next_ = 1;
-    bench::Rng rng_;
-};
-
-const char* const kShapeNames[] = {"flat", "ten", "deep"};
-
-const ScanTree& tree_of(int shape) {
-    static std::map<int, std::unique_ptr<ScanTree>> trees;
-    auto& slot = trees[shape];
-    if (!slot) {
-        Builder b;
-        if (shape == 0) {
-            b.files(0, 1000000);
-        } else if (shape == 1) {
-            for (int i = 0; i < 10; ++i) b.files(b.dir(0), 100000);
-        } else {
-            for (int i = 0; i < 100; ++i) {
-                const uint64_t d = b.dir(0);
-                for (int j = 0; j < 100; ++j) b.files(b.dir(d), 100);
-            }
-        }
-        slot = std::make_unique<ScanTree>(std::move(b.tree));
-    }
-    return *slot;
-}
+using bench::kShapeNames;
+using bench::tree_of;
 
 // Every arc of the root, as when the view is shown or the area changes.
 void BM_SunburstArcs(benchmark::State& state) {
