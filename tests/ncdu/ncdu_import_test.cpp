@@ -188,7 +188,9 @@ TEST(NcduExport, RoundTripKeepsTheTree) {
     ASSERT_EQ(u.size(), t.size());
     for (NodeIndex i = 0; i < t.size(); ++i) {
         EXPECT_EQ(u.get(i).name(), t.get(i).name()) << i;
-        if (i > 0) EXPECT_EQ(u.raw_name(i), t.raw_name(i)) << i;
+        if (i > 0) {
+            EXPECT_EQ(u.raw_name(i), t.raw_name(i)) << i;
+        }
         EXPECT_EQ(u.get(i).size(), t.get(i).size()) << i;
         EXPECT_EQ(u.get(i).disk_size(), t.get(i).disk_size()) << i;
         EXPECT_EQ(u.get(i).file_count(), t.get(i).file_count()) << i;
