@@ -201,13 +201,20 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     const CentralRequests central = draw_central(app, input);
     if (central.welcome) apply_welcome_action(app, *central.welcome, now);
     if (central.content) apply_content_action(app, *central.content, now);
+    // What these requests change is drawn in the next frame, which must not
+    // wait for more input (a field that opens has to take the focus before
+    // the first key comes).
+    if (central.welcome || central.content) app.frame_requested = true;
 
     // 10. Rename dialog.
     draw_rename_dialog(app, now);
 
     // 11. History panel (a press outside it closed it before the header).
     if (app.history.history_open) {
-        if (auto history = draw_history_panel(app)) apply_history_action(app, *history, now);
+        if (auto history = draw_history_panel(app)) {
+            apply_history_action(app, *history, now);
+            app.frame_requested = true;
+        }
     }
 
     // 12. History confirmations.

@@ -6,6 +6,7 @@
 #include "gui/chrome/filter_controls.h"
 #include "gui/harness.h"
 #include "gui/shell/app_actions.h"
+#include "gui/shell/frame.h"
 #include "gui/views/treemap/treemap_input.h"
 #include "layout/layout_grouping.h"
 
@@ -122,6 +123,20 @@ TEST(FilterControls, AnIncludeTypedAndAppliedNarrowsTheTreemapUntilItsChipIsClea
     h.click(ImVec2(chip->Max.x - 12, kMid));
     EXPECT_FALSE(tab.view.filters.include_pattern());
     EXPECT_EQ(shown_names(tab).size(), 5u);
+}
+
+TEST(FilterControls, TheFieldTakesTheFocusBeforeTheFirstKeyArrives) {
+    // Like the real window, frames come only on input or when one is asked
+    // for: the frame that opens the field must ask for the frames that give
+    // it the focus, or the first typed characters go nowhere.
+    Harness h(fake_scans());
+    Tab& tab = scanned_tab(h);
+    h.click(kAddButton);
+    h.click(menu_entry(0));
+    ASSERT_TRUE(tab.view.pending_filter);
+    for (int i = 0; i < 10 && repaint_policy(h.app()).kind == RepaintRequest::Now; ++i) h.frame();
+    type(h, "*.log");
+    EXPECT_EQ(tab.view.pending_filter, (PendingFilter{FilterKind::Include, "*.log"}));
 }
 
 TEST(FilterControls, EscapeCancelsWhatWasTypedAndNeverApplies) {
