@@ -43,7 +43,23 @@ done
 [ "${colours:-0}" -gt 16 ] || fail "the screenshot is blank ($colours colours)"
 
 [ -e "$XDG_CONFIG_HOME/vellora/config.json" ] && fail "settings written before the window closed"
+
+# Once the notification has gone the window draws nothing until something
+# happens: it must use no processor time, and still close on SIGTERM.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+idle=0
+for _ in $(seq 30); do
+    before=$(cpu_ticks)
+    sleep 1
+    [ "$(cpu_ticks)" = "$before" ] && { idle=1; break; }
+done
+[ "$idle" -eq 1 ] || fail "the window never went idle"
 kill -TERM "$pid"
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "the idle window ignored SIGTERM"; }
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"

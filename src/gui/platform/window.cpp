@@ -1,5 +1,8 @@
 #include "gui/platform/window.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <utility>
 
 #include <GLFW/glfw3.h>
@@ -225,6 +228,17 @@ Window::~Window() {
     }
 }
 
+namespace {
+
+// Signalled by wake() from any thread (the signal watcher, the folder
+// chooser) and watched while the window waits on the X connection.
+int wake_fd() {
+    static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
+}  // namespace
+
 void Window::wait(const RepaintRequest& request) {
     // After input the toolkit needs one more frame to settle (hover states,
     // popups opened by a click), so that frame follows at once.
@@ -238,7 +252,7 @@ void Window::wait(const RepaintRequest& request) {
     }
     std::optional<Clock::duration> timeout;
     if (request.kind == RepaintRequest::After) timeout = request.delay;
-    if (button_times_.wait_for_x(timeout)) {
+    if (button_times_.wait_for_x(timeout, wake_fd())) {
         button_times_.peek();
         glfwPollEvents();
         return;
@@ -320,6 +334,8 @@ void Window::request_close() {
 }
 
 void Window::wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_fd(), &one, sizeof one);
     glfwPostEmptyEvent();
 }
 

@@ -3,6 +3,7 @@
 #include "gui/platform/x_event_times.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -49,14 +50,18 @@ Bool look(Display*, XEvent* event, XPointer arg) {
 
 }  // namespace
 
-bool ButtonEventTimes::wait_for_x(std::optional<Clock::duration> timeout) {
+bool ButtonEventTimes::wait_for_x(std::optional<Clock::duration> timeout, int wake_fd) {
     Display* display = glfwGetX11Display();
     if (display == nullptr) return false;
     if (XPending(display) > 0) return true;
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
     const int ms = timeout ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*timeout).count())
                            : -1;
-    (void)::poll(&fd, 1, ms);  // an interruption only ends the wait early
+    // An interruption only ends the wait early.
+    if (::poll(fds, wake_fd >= 0 ? 2 : 1, ms) > 0 && (fds[1].revents & POLLIN) != 0) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(wake_fd, &count, sizeof count);
+    }
     return true;
 }
 

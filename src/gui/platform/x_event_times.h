@@ -16,9 +16,11 @@ namespace vellora {
 class ButtonEventTimes {
   public:
     // Waits up to `timeout` (without one: until something comes) for the X
-    // server to send something. False when the window is not on X11: the
-    // caller then waits through the window layer.
-    bool wait_for_x(std::optional<Clock::duration> timeout);
+    // server to send something, or for `wake_fd` (an eventfd, drained here)
+    // to be signalled: the window layer's own wake-up goes through a pipe of
+    // its own that this wait does not see. False when the window is not on
+    // X11: the caller then waits through the window layer.
+    bool wait_for_x(std::optional<Clock::duration> timeout, int wake_fd);
     // Notes the time of every button event waiting to be read, in order.
     // Call right before the window layer reads its events.
     void peek();
