@@ -3,16 +3,11 @@
 // area into the toolkit's draw lists.
 //
 //   gui_frame_bench --benchmark_filter=.
-#include <cstdlib>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <imgui.h>
 
-#include "gui/shell/app_state.h"
-#include "gui/shell/context_store.h"
-#include "gui/platform/fonts.h"
-#include "gui/shell/frame.h"
+#include "gui_headless.h"
 
 namespace vellora {
 namespace {
@@ -63,69 +58,28 @@ private:
     bool finished_ = false;
 };
 
-class NoTextures : public TextureFactory {
-public:
-    ImTextureID create(const RgbaImage&) override {
-        return reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(++next_));
-    }
-    void destroy(ImTextureID) override {}
-
-private:
-    uintptr_t next_ = 0;
-};
-
-// A toolkit context without a window, with the program's fonts and settings
-// folders under /tmp so that nothing of the user's is touched.
+// The program's frames with a scanner that makes the synthetic scan.
 class Headless {
-public:
-    Headless() {
-        ::setenv("XDG_CONFIG_HOME", "/tmp/vellora-bench/config", 1);
-        ::setenv("XDG_DATA_HOME", "/tmp/vellora-bench/data", 1);
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1400, 900);
-        io.DeltaTime = 0.1f;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        attach_store(&store_);
-        store_.set(build_fonts(*io.Fonts));
-        Services services = default_services();
-        services.textures = &textures_;
-        services.desktop_prefers_dark = [] { return std::optional<bool>(true); };
-        services.probe_filesystem = [](const std::string&) { return std::nullopt; };
-        services.start_scan = [this](const std::string&, DriveType) {
-            return StartedScan{std::make_unique<SyntheticScan>(++scan_id_), scan_id_};
-        };
-        app_.emplace(create_app_state(std::nullopt, services));
-        app_->history_store.reset();  // the benchmark measures frames, not saving
-    }
-    ~Headless() {
-        app_.reset();
-        ImGui::DestroyContext();
-    }
+  public:
+    Headless()
+        : app_([this](Services& services) {
+              services.probe_filesystem = [](const std::string&) { return std::nullopt; };
+              services.start_scan = [this](const std::string&, DriveType) {
+                  return StartedScan{std::make_unique<SyntheticScan>(++scan_id_), scan_id_};
+              };
+          }) {}
 
-    FrameOutput frame() {
-        now_ += std::chrono::milliseconds(100);
-        FrameInput input;
-        input.now = now_;
-        ImGui::NewFrame();
-        const FrameOutput out = update_frame(*app_, input);
-        ImGui::Render();
-        return out;
-    }
+    FrameOutput frame() { return app_.frame(); }
     void start_scan() {
-        scan_in_tab(app_->active(), "/synthetic", now_, app_->services.start_scan,
-                    app_->services.probe_filesystem);
+        AppState& app = app_.app();
+        scan_in_tab(app.active(), "/synthetic", app_.now(), app.services.start_scan,
+                    app.services.probe_filesystem);
     }
-    AppState& app() { return *app_; }
+    AppState& app() { return app_.app(); }
 
-private:
-    ContextStore store_;
-    NoTextures textures_;
-    std::optional<AppState> app_;
+  private:
     uint64_t scan_id_ = 0;
-    Instant now_ = Clock::now();
+    bench::HeadlessApp app_;
 };
 
 // One frame while a scan of a million files runs: up to 50000 messages are

@@ -11,13 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "gui/platform/fonts.h"
 #include "gui/shell/app_actions.h"
-#include "gui/shell/app_state.h"
-#include "gui/shell/context_store.h"
-#include "gui/shell/frame.h"
 
 #include "bench_rng.h"
+#include "gui_headless.h"
 
 namespace vellora {
 namespace {
@@ -55,65 +52,21 @@ ScanTree million_files() {
     return tree;
 }
 
-class NoTextures : public TextureFactory {
-  public:
-    ImTextureID create(const RgbaImage&) override {
-        return reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(++next_));
-    }
-    void destroy(ImTextureID) override {}
-
-  private:
-    uintptr_t next_ = 0;
-};
-
-// A toolkit context without a window showing the sunburst of a million files,
-// with the settings folders under /tmp so that nothing of the user's is
-// touched.
+// The program's frames showing the sunburst of a million files.
 class Headless {
   public:
     Headless() {
-        ::setenv("XDG_CONFIG_HOME", "/tmp/vellora-bench/config", 1);
-        ::setenv("XDG_DATA_HOME", "/tmp/vellora-bench/data", 1);
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1400, 900);
-        io.DeltaTime = 0.1f;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        attach_store(&store_);
-        store_.set(build_fonts(*io.Fonts));
-        Services services = default_services();
-        services.textures = &textures_;
-        services.desktop_prefers_dark = [] { return std::optional<bool>(true); };
-        app_.emplace(create_app_state(std::nullopt, services));
-        app_->history_store.reset();
-        Tab& tab = app_->active();
+        Tab& tab = app().active();
         tab.tree = million_files();
         tab.root_path = "/synthetic";
         mark_layout_dirty(tab);
-        apply_content_action(*app_, content_action::SetView{ViewMode::Sunburst}, now_);
+        apply_content_action(app(), content_action::SetView{ViewMode::Sunburst}, app_.now());
     }
-    ~Headless() {
-        app_.reset();
-        ImGui::DestroyContext();
-    }
-    FrameOutput frame() {
-        now_ += std::chrono::milliseconds(100);
-        FrameInput input;
-        input.now = now_;
-        ImGui::NewFrame();
-        const FrameOutput out = update_frame(*app_, input);
-        ImGui::Render();
-        return out;
-    }
-    AppState& app() { return *app_; }
+    FrameOutput frame() { return app_.frame(); }
+    AppState& app() { return app_.app(); }
 
   private:
-    ContextStore store_;
-    NoTextures textures_;
-    std::optional<AppState> app_;
-    Instant now_ = Clock::now();
+    bench::HeadlessApp app_;
 };
 
 Headless& headless() {
