@@ -9,6 +9,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$here/build/screenshots}")
 bin=$(realpath "${2:-$here/build/vellora}")
+# shellcheck source=scripts/window_session.sh
+. "$here/scripts/window_session.sh"
 folder=${3:-/usr}
 mkdir -p "$out"
 
@@ -24,25 +26,9 @@ first_entry=(924 97)
 files=(140 110)
 
 shoot_theme() {
-    local theme=$1 work
-    work=$(mktemp -d)
-    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-           XDG_CACHE_HOME=$work/cache GSETTINGS_BACKEND=memory
-    mkdir -p "$HOME" "$XDG_CONFIG_HOME/vellora"
-    cat > "$XDG_CONFIG_HOME/vellora/config.json" <<JSON
-{ "theme": "$theme", "language": "English",
-  "legend_size": { "width": 300, "height": 200 },
-  "window_state": { "x": 0, "y": 0, "width": 1200, "height": 800,
-                    "fullscreen": false, "maximized": false } }
-JSON
-    "$bin" "$folder" > "$work/out.log" 2>&1 &
-    local pid=$! index=$XDG_DATA_HOME/vellora/history/index.json
-    for _ in $(seq 600); do
-        grep -q '"root_path"' "$index" 2>/dev/null && break
-        sleep 0.1
-    done
-    local win
-    win=$(xdotool search --sync --pid "$pid" | tail -1)
+    local theme=$1 work pid win
+    prepare_home "$theme" '"legend_size": { "width": 300, "height": 200 }'
+    launch "$folder"
     sleep 3
     xdotool mousemove --window "$win" "${pyramid[@]}" click 1
     sleep 0.5

@@ -12,6 +12,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$here/build/screenshots}")
 bin=$(realpath "${2:-$here/build/vellora}")
+# shellcheck source=scripts/window_session.sh
+. "$here/scripts/window_session.sh"
 real_folder=${3:-/usr}
 mkdir -p "$out"
 
@@ -26,24 +28,8 @@ view_x() { case $1 in Treemap) echo 932 ;; Sunburst) echo 1004 ;; Pyramid) echo 
 # Starts the program on a folder with fresh settings and waits until the scan
 # was saved; sets $pid, $win and $work.
 start_on() {
-    local theme=$1 folder=$2
-    work=$(mktemp -d)
-    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-           XDG_CACHE_HOME=$work/cache GSETTINGS_BACKEND=memory
-    mkdir -p "$HOME" "$XDG_CONFIG_HOME/vellora"
-    cat > "$XDG_CONFIG_HOME/vellora/config.json" <<EOF
-{ "theme": "$theme", "language": "English",
-  "window_state": { "x": 0, "y": 0, "width": 1200, "height": 800,
-                    "fullscreen": false, "maximized": false } }
-EOF
-    "$bin" "$folder" > "$work/out.log" 2>&1 &
-    pid=$!
-    local index=$XDG_DATA_HOME/vellora/history/index.json
-    for _ in $(seq 1200); do
-        grep -q '"root_path"' "$index" 2>/dev/null && break
-        sleep 0.1
-    done
-    win=$(xdotool search --sync --pid "$pid" | tail -1)
+    prepare_home "$1"
+    launch "$2" 1200
     sleep 1
 }
 
@@ -94,28 +80,13 @@ shoot_sunburst() {
 }
 
 shoot_theme() {
-    local theme=$1 work
-    work=$(mktemp -d)
-    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-           XDG_CACHE_HOME=$work/cache GSETTINGS_BACKEND=memory
-    mkdir -p "$HOME" "$XDG_CONFIG_HOME/vellora" "$work/Projects/app/src" "$work/Projects/docs"
+    local theme=$1 work pid win
+    prepare_home "$theme" '"legend_size": { "width": 300, "height": 200 }'
+    mkdir -p "$work/Projects/app/src" "$work/Projects/docs"
     for i in 1 2 3 4 5 6; do head -c $((i * 300000)) /dev/zero > "$work/Projects/app/blob$i.bin"; done
     for i in 1 2 3; do head -c $((i * 120000)) /dev/zero > "$work/Projects/docs/report$i.pdf"; done
     echo "int main() {}" > "$work/Projects/app/src/main.cpp"
-    cat > "$XDG_CONFIG_HOME/vellora/config.json" <<EOF
-{ "theme": "$theme", "language": "English",
-  "legend_size": { "width": 300, "height": 200 },
-  "window_state": { "x": 0, "y": 0, "width": 1200, "height": 800,
-                    "fullscreen": false, "maximized": false } }
-EOF
-    "$bin" "$work/Projects" > "$work/out.log" 2>&1 &
-    local pid=$! index=$XDG_DATA_HOME/vellora/history/index.json
-    for _ in $(seq 300); do
-        grep -q '"root_path"' "$index" 2>/dev/null && break
-        sleep 0.1
-    done
-    local win
-    win=$(xdotool search --sync --pid "$pid" | tail -1)
+    launch "$work/Projects" 300
     sleep 2
     import -window root "$out/$theme-results.png"
     # The language menu, opened from the flag left of the theme button.
