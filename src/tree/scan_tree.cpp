@@ -379,30 +379,43 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
     return std::nullopt;
 }
 
-std::string ScanTree::relative_path(uint64_t id) const {
-    std::vector<std::string_view> parts;
+std::vector<NodeIndex> ScanTree::named_chain(uint64_t id) const {
+    std::vector<NodeIndex> chain;
     uint64_t cur = id;
     for (size_t steps = 0; steps < count_ && cur < count_; ++steps) {
-        const NodeRef n = get(cur);
-        if (n.name().empty()) break;
-        parts.push_back(n.name());
+        if (names_.get(recs_[cur].name).empty()) break;
+        chain.push_back(static_cast<NodeIndex>(cur));
         const NodeIndex p = recs_[cur].parent;
         if (p == NO_NODE) break;
         cur = p;
     }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+std::string ScanTree::relative_path(uint64_t id) const {
     std::string out;
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) push_path(out, *it);
+    for (const NodeIndex n : named_chain(id)) push_path(out, names_.get(recs_[n].name));
     return out;
 }
 
-std::string ScanTree::full_path(uint64_t id, const std::optional<std::string>& root_path) const {
-    std::string rel = relative_path(id);
+namespace {
+
+// A path relative to the scanned folder's name, placed in the folder that
+// holds the scanned folder.
+std::string under_root_parent(std::string rel, const std::optional<std::string>& root_path) {
     if (!root_path || !last_component(*root_path)) return rel;
     const auto parent = parent_dir(*root_path);
     if (!parent) return rel;
     std::string out(*parent);
     push_path(out, rel);
     return out;
+}
+
+}  // namespace
+
+std::string ScanTree::full_path(uint64_t id, const std::optional<std::string>& root_path) const {
+    return under_root_parent(relative_path(id), root_path);
 }
 
 void ScanTree::remove_node(uint64_t id) {
@@ -462,33 +475,22 @@ std::optional<std::string> ScanTree::raw_name(uint64_t id) const {
 }
 
 std::optional<std::string> ScanTree::raw_relative_path(uint64_t id) const {
-    // The same walk as relative_path, with each name's bytes.
-    std::vector<std::string> parts;
-    uint64_t cur = id;
-    for (size_t steps = 0; steps < count_ && cur < count_; ++steps) {
-        if (names_.get(recs_[cur].name).empty()) break;
-        auto raw = raw_name(cur);
-        if (!raw) return std::nullopt;
-        parts.push_back(std::move(*raw));
-        const NodeIndex p = recs_[cur].parent;
-        if (p == NO_NODE) break;
-        cur = p;
-    }
-    if (parts.empty()) return std::nullopt;
+    const std::vector<NodeIndex> chain = named_chain(id);
+    if (chain.empty()) return std::nullopt;
     std::string out;
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) push_path(out, *it);
+    for (const NodeIndex n : chain) {
+        const auto raw = raw_name(n);
+        if (!raw) return std::nullopt;
+        push_path(out, *raw);
+    }
     return out;
 }
 
 std::optional<std::string> ScanTree::raw_full_path(
     uint64_t id, const std::optional<std::string>& root_path) const {
     auto rel = raw_relative_path(id);
-    if (!rel || !root_path || !last_component(*root_path)) return rel;
-    const auto parent = parent_dir(*root_path);
-    if (!parent) return rel;
-    std::string out(*parent);
-    push_path(out, *rel);
-    return out;
+    if (!rel) return std::nullopt;
+    return under_root_parent(std::move(*rel), root_path);
 }
 
 NodeData ScanTree::node_data(uint64_t id) const {

@@ -304,6 +304,9 @@ class ScanTree {
     detail::NodeExt& ext_mut(NodeIndex id);
     // Turns a node into a plain one without a side record.
     void drop_ext(NodeIndex id);
+    // The named nodes from the root down to `id` (removed and placeholder
+    // nodes end the walk), for the text and the raw paths alike.
+    std::vector<NodeIndex> named_chain(uint64_t id) const;
     // Stores a file's values, in the compact record when they fit.
     void set_file_values(NodeIndex id, uint64_t size, uint64_t disk_size,
                          std::optional<Timestamp> modified);
