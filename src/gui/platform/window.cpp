@@ -61,6 +61,11 @@ void set_icon(GLFWwindow* window) {
     glfwSetWindowIcon(window, 1, &icon);
 }
 
+// Set when a monitor is connected or disconnected (and before the first read).
+bool monitors_changed = true;
+
+void on_monitor(GLFWmonitor*, int) { monitors_changed = true; }
+
 // Where the monitors are and how large their current modes are.
 std::vector<MonitorArea> monitor_areas() {
     std::vector<MonitorArea> areas;
@@ -211,6 +216,7 @@ void Window::attach_toolkit() {
     glfwSetCursorEnterCallback(window, WindowCallbacks::cursor_enter);
     glfwSetWindowFocusCallback(window, WindowCallbacks::focus);
     glfwSetDropCallback(window, WindowCallbacks::drop);
+    glfwSetMonitorCallback(on_monitor);
     glfwSetWindowRefreshCallback(window, WindowCallbacks::refresh);
 }
 
@@ -302,7 +308,14 @@ FrameInput Window::begin_frame(bool look_for_drags) {
     glfwGetWindowSize(window_, &w, &h);
     if (w > 0 && h > 0)
         geometry.inner_size = std::make_pair(static_cast<float>(w), static_cast<float>(h));
-    geometry.monitors = monitor_areas();
+    const auto read_at = std::make_pair(*geometry.outer_position,
+                                        geometry.inner_size.value_or(std::make_pair(0.0f, 0.0f)));
+    if (monitors_changed || monitors_read_at_ != read_at) {
+        monitors_ = monitor_areas();
+        monitors_read_at_ = read_at;
+        monitors_changed = false;
+    }
+    geometry.monitors = monitors_;
     geometry.fullscreen = glfwGetWindowMonitor(window_) != nullptr;
     geometry.maximized = glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) != 0;
     return input;

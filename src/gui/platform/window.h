@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "settings/config.h"
@@ -52,6 +54,11 @@ class Window {
     PacedButtons buttons_;  // mouse buttons as the paced events left them
     std::optional<Instant> press_at_;  // the primary press the next frame shows
     ButtonEventTimes button_times_;
+    // The monitors as last read: reading them asks the X server, so they are
+    // read again only when the window moved or changed size, or a monitor
+    // came or went.
+    std::vector<MonitorArea> monitors_;
+    std::optional<std::pair<std::pair<float, float>, std::pair<float, float>>> monitors_read_at_;
 };
 
 }  // namespace vellora
