@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include "gui/drawing/text_fit.h"
@@ -90,16 +89,7 @@ float draw_field(AppState& app, const PendingFilter& pending, float right, float
     std::string text = pending.text;
     ImGui::PushID("##filter_field");
     ImGui::PushID(static_cast<int>(pending.kind));
-    const ImGuiID field = ImGui::GetID("##pattern");
-    const ImGuiID active = ImGui::GetActiveID();
-    // Typing always goes to the field, except while the pointer presses
-    // something else: the focus request would take over that press.
-    if ((active == 0 || active == field) && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-        ImGui::SetKeyboardFocusHere();
-        // The focus lands in the next frame, which must come before the
-        // first key does.
-        if (active != field) app.frame_requested = true;
-    }
+    keep_field_focused("##pattern", app.frame_requested);
     ImGui::SetCursorScreenPos(ImVec2(left + kMarginX + sign_w + 4, mid - kChipText / 2 - 2));
     ImGui::SetNextItemWidth(kFilterFieldWidth);
     ImGui::PushFont(font_at(kChipText));

@@ -1,6 +1,7 @@
 // The rename dialog: a name field over "Cancel" and "Rename".
 #include <imgui.h>
-#include <imgui_internal.h>
+
+#include "gui/drawing/widgets.h"
 #include <imgui_stdlib.h>
 
 #include "gui/dialogs/dialogs.h"
@@ -44,18 +45,7 @@ DialogResult rename_dialog(PendingRename& edit, const void* tab, bool& frame_req
     ImGui::PushStyleColor(ImGuiCol_FrameBg, kFieldFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_Border, kDialogOutline.vec4());
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
-    // Typing always goes to the field, except while the pointer is pressing
-    // something else: a focus request then would take over the press (it
-    // lands in the next frame) and swallow the button's click.
-    const ImGuiID field = ImGui::GetID("##name");
-    const ImGuiID active = ImGui::GetActiveID();
-    bool taking_focus = active != field;
-    if ((active == 0 || active == field) && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-        ImGui::SetKeyboardFocusHere();
-        // The focus lands in the next frame, which must come before the
-        // first key does, or that key would be lost.
-        if (taking_focus) frame_requested = true;
-    }
+    bool taking_focus = keep_field_focused("##name", frame_requested);
     if (ImGui::InputText("##name", &edit.name,
                          ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackAlways,
                          cursor_to_end, &taking_focus)) {

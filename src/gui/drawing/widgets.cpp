@@ -86,4 +86,15 @@ ImRect end_raised_panel() {
     return rect;
 }
 
+bool keep_field_focused(const char* id, bool& frame_requested) {
+    const ImGuiID field = ImGui::GetID(id);
+    const ImGuiID active = ImGui::GetActiveID();
+    const bool taking_focus = active != field;
+    if ((active == 0 || !taking_focus) && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        ImGui::SetKeyboardFocusHere();
+        if (taking_focus) frame_requested = true;
+    }
+    return taking_focus;
+}
+
 }  // namespace vellora

@@ -37,6 +37,13 @@ bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon ico
 // nothing when there are no textures or the icon cannot be drawn.
 void paint_icon(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float size, Colour colour);
 
+// Keeps the keyboard focus on the text field `id` about to be drawn, so that
+// typing always goes to it, except while the pointer presses something else
+// (a focus request then would take over that press). The focus lands in the
+// next frame, which must come before the first key does: `frame_requested`
+// is set while the field does not have it yet. True in that case.
+bool keep_field_focused(const char* id, bool& frame_requested);
+
 // The tooltip of the item drawn last, while it is hovered.
 void item_tooltip(const char* text);
 
