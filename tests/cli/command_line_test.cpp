@@ -5,18 +5,15 @@
 
 #include <filesystem>
 
+#include "cli/run_vellora.h"
 #include "support/test_support.h"
 
 namespace vellora {
 namespace {
 
 using test::run_process;
+using test::run_vellora;
 using test::TempDir;
-
-test::RunResult vellora(std::vector<std::string> args) {
-    args.insert(args.begin(), VELLORA_BIN);
-    return run_process(args);
-}
 
 TEST(CommandLine, ArgumentErrors) {
     struct Case {
@@ -38,7 +35,7 @@ TEST(CommandLine, ArgumentErrors) {
         {{"--cli", "--format"}, 2, ""},
     };
     for (const auto& c : cases) {
-        const auto r = vellora(c.args);
+        const auto r = run_vellora(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.back();
         if (!c.err.empty()) {
             EXPECT_EQ(r.err, c.err);
@@ -51,7 +48,7 @@ TEST(CommandLine, ArgumentErrors) {
 }
 
 TEST(CommandLine, HelpAndVersion) {
-    auto r = vellora({"--help"});
+    auto r = run_vellora({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* text :
          {"Fast disk space analyzer with treemap visualization",
@@ -65,10 +62,10 @@ TEST(CommandLine, HelpAndVersion) {
           "Summary with total size, file count, directory count", "Full tree as JSON",
           "Top N largest items", "ncdu     Whole tree in ncdu's JSON export format"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
-    r = vellora({"-h"});
+    r = run_vellora({"-h"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Run in CLI mode (no GUI)"), std::string::npos);
-    r = vellora({"-V"});
+    r = run_vellora({"-V"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("2.0.0"), std::string::npos);
 }
@@ -77,20 +74,20 @@ TEST(CommandLine, ScansAndReports) {
     TempDir d;
     d.file("a/one.bin", 2048);
     d.file("two.txt", 10);
-    auto r = vellora({"--cli", "--hdd", "--ssd", d.path()});  // SSD wins when both are given
+    auto r = run_vellora({"--cli", "--hdd", "--ssd", d.path()});  // SSD wins when both are given
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("Scanning: " + d.path() + " (SSD)\n\n", 0), 0u);
     EXPECT_NE(r.out.find("  Total size:  2.01 KiB\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  Files:       2\n  Directories: 2\n"), std::string::npos);
     EXPECT_EQ(r.err, "");
 
-    r = vellora({"--cli", "-f", "top", "-n", "0", "--hdd", d.path()});
+    r = run_vellora({"--cli", "-f", "top", "-n", "0", "--hdd", d.path()});
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("(HDD)"), std::string::npos);
     EXPECT_NE(r.out.find("Top 0 by size:"), std::string::npos);
     EXPECT_NE(r.out.find("  (no items found)\n"), std::string::npos);
 
-    r = vellora({"--cli", "--format=json", d.path()});
+    r = run_vellora({"--cli", "--format=json", d.path()});
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\"file_count\": 2,"), std::string::npos) << r.out;
 }

@@ -12,23 +12,20 @@
 #include "cli/format.h"
 #include "cli/progress.h"
 #include "tree/paths.h"
+#include "cli/run_vellora.h"
 #include "support/test_support.h"
 
 namespace vellora {
 namespace {
 
 using test::run_process;
+using test::run_vellora;
 using test::TempDir;
-
-test::RunResult vellora(std::vector<std::string> args) {
-    args.insert(args.begin(), VELLORA_BIN);
-    return run_process(args);
-}
 
 TEST(CliOutput, JsonDocumentStandsAloneOnStdout) {
     TempDir d;
     d.file("a/one.bin", 2048);
-    const auto r = vellora({"--cli", "-f", "json", d.path()});
+    const auto r = run_vellora({"--cli", "-f", "json", d.path()});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::json::parse(r.out);  // throws on anything but the document
     EXPECT_EQ(doc["total_size"], 2048);
@@ -48,12 +45,12 @@ TEST(CliOutput, ControlCharactersAreEscaped) {
 
     TempDir d;
     d.file("evil\x1b[31mred\nname", 10);
-    auto r = vellora({"--cli", "-f", "top", d.path()});
+    auto r = run_vellora({"--cli", "-f", "top", d.path()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("evil\\x1b[31mred\\nname\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
     const std::string odd = d.dir("odd\x1b" "dir");
-    r = vellora({"--cli", odd});
+    r = run_vellora({"--cli", odd});
     EXPECT_NE(r.out.find("  Path:        " + d.path() + "/odd\\x1bdir\n"), std::string::npos);
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
 }
@@ -135,7 +132,7 @@ TEST(CliOutput, ProgressOnlyOnATerminal) {
     EXPECT_TRUE(term.ends_with("\r\x1b[K")) << term;  // erased before the report
     EXPECT_EQ(nlohmann::json::parse(out)["file_count"], 1);
     // Not a terminal: exactly the report (checked in the other tests as well).
-    const auto r = vellora({"--cli", d.path()});
+    const auto r = run_vellora({"--cli", d.path()});
     EXPECT_EQ(r.err, "");
 }
 

@@ -25,6 +25,8 @@ void set_env(std::vector<std::pair<std::string, std::optional<std::string>>>& sa
 
 // Toolkit key slots for the keys the harness can press.
 constexpr int kKeyBase = 256;
+// The toolkit's Enter: the program itself has no Enter shortcut.
+constexpr int kEnterSlot = 400;
 
 int key_slot(Key key) {
     return kKeyBase + static_cast<int>(key);
@@ -75,6 +77,7 @@ Harness::Harness(HarnessOptions options) {
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     io.KeyMap[ImGuiKey_Escape] = key_slot(Key::Escape);
     io.KeyMap[ImGuiKey_Backspace] = key_slot(Key::Backspace);
+    io.KeyMap[ImGuiKey_Enter] = kEnterSlot;
     attach_store(&store_);
     store_.set(*fonts);
 
@@ -163,6 +166,21 @@ FrameOutput Harness::press(Key key, bool ctrl, bool shift) {
     FrameInput input;
     input.keys.push_back(KeyPress{key, ctrl, shift, false});
     return frame(std::move(input));
+}
+
+void Harness::type(const char* text) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().AddInputCharactersUTF8(text);
+    frame();
+}
+
+void Harness::press_enter() {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[kEnterSlot] = true;
+    frame();
+    io.KeysDown[kEnterSlot] = false;
+    frame();
 }
 
 FrameOutput Harness::drop(std::vector<std::string> paths) {

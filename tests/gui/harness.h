@@ -81,6 +81,10 @@ class Harness {
     void move_to(ImVec2 pos);
     void click(ImVec2 pos, int button = 0);
     FrameOutput press(Key key, bool ctrl = false, bool shift = false);
+    // Text typed into the field that has the keyboard focus, in one frame.
+    void type(const char* text);
+    // Enter for the toolkit's text fields: down for a frame, then up.
+    void press_enter();
     FrameOutput drop(std::vector<std::string> paths);
 
     // The channels of scans started with fake_scans, in start order, and the

@@ -49,21 +49,6 @@ std::vector<std::string> shown_names(const Tab& tab) {
     return out;
 }
 
-void type(Harness& h, const char* text) {
-    ImGui::GetIO().AddInputCharactersUTF8(text);
-    h.frame();
-}
-
-void press_enter(Harness& h) {
-    ImGuiIO& io = ImGui::GetIO();
-    constexpr int kEnterSlot = 400;
-    io.KeyMap[ImGuiKey_Enter] = kEnterSlot;
-    io.KeysDown[kEnterSlot] = true;
-    h.frame();
-    io.KeysDown[kEnterSlot] = false;
-    h.frame();
-}
-
 // Entry `index` of the open add menu.
 ImVec2 menu_entry(size_t index) {
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
@@ -106,9 +91,9 @@ TEST(FilterControls, AnIncludeTypedAndAppliedNarrowsTheTreemapUntilItsChipIsClea
     begin_with_menu(h, 0);
     ASSERT_EQ(tab.view.pending_filter, (PendingFilter{FilterKind::Include, ""}));
 
-    type(h, "*.log");
+    h.type("*.log");
     EXPECT_EQ(tab.view.pending_filter, (PendingFilter{FilterKind::Include, "*.log"}));
-    press_enter(h);
+    h.press_enter();
     EXPECT_FALSE(tab.view.pending_filter);
     ASSERT_TRUE(tab.view.filters.include_pattern());
     EXPECT_EQ(tab.view.filters.include_pattern()->pattern, "*.log");
@@ -135,7 +120,7 @@ TEST(FilterControls, TheFieldTakesTheFocusBeforeTheFirstKeyArrives) {
     h.click(menu_entry(0));
     ASSERT_TRUE(tab.view.pending_filter);
     for (int i = 0; i < 10 && repaint_policy(h.app()).kind == RepaintRequest::Now; ++i) h.frame();
-    type(h, "*.log");
+    h.type("*.log");
     EXPECT_EQ(tab.view.pending_filter, (PendingFilter{FilterKind::Include, "*.log"}));
 }
 
@@ -145,7 +130,7 @@ TEST(FilterControls, EscapeCancelsWhatWasTypedAndNeverApplies) {
     navigate(tab, 1, h.now());
     begin_with_menu(h, 1);  // "− Exclude"
     ASSERT_EQ(tab.view.pending_filter, (PendingFilter{FilterKind::Exclude, ""}));
-    type(h, "old*");
+    h.type("old*");
     EXPECT_EQ(tab.view.pending_filter->text, "old*");
     h.press(Key::Escape);
     EXPECT_FALSE(tab.view.pending_filter);
@@ -157,13 +142,13 @@ TEST(FilterControls, EnterOnAnEmptyFieldOrLeavingItClosesIt) {
     Harness h(fake_scans());
     Tab& tab = scanned_tab(h);
     begin_with_menu(h, 0);
-    press_enter(h);
+    h.press_enter();
     EXPECT_FALSE(tab.view.pending_filter);
     EXPECT_FALSE(tab.view.filters.any());
 
     // A click elsewhere takes the focus away: typed text is applied.
     begin_with_menu(h, 1);
-    type(h, "*.TXT");
+    h.type("*.TXT");
     h.click(ImVec2(600, 400));
     EXPECT_FALSE(tab.view.pending_filter);
     ASSERT_TRUE(tab.view.filters.exclude_pattern());

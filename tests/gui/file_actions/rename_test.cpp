@@ -123,19 +123,6 @@ struct RenameFixture {
         h.frame();
         h.frame();  // the field has taken the keyboard focus
     }
-    void type(const char* text) {
-        ImGui::GetIO().AddInputCharactersUTF8(text);
-        h.frame();
-    }
-    void press_enter() {
-        ImGuiIO& io = ImGui::GetIO();
-        constexpr int kEnterSlot = 400;
-        io.KeyMap[ImGuiKey_Enter] = kEnterSlot;
-        io.KeysDown[kEnterSlot] = true;
-        h.frame();
-        io.KeysDown[kEnterSlot] = false;
-        h.frame();
-    }
     bool dialog_shown() {
         const std::string name = std::string(tr().rename_title) + "##modal:rename";
         ImGuiWindow* w = ImGui::FindWindowByName(name.c_str());
@@ -158,9 +145,9 @@ TEST(RenameDialog, EnterRenamesWhatWasTypedOnDiskAndInTheTree) {
     RenameFixture f;
     f.open(1, "file0.txt");
     EXPECT_TRUE(f.dialog_shown());
-    f.type("-old");
+    f.h.type("-old");
     EXPECT_EQ(f.tab().pending_rename->name, "file0.txt-old");
-    f.press_enter();
+    f.h.press_enter();
     EXPECT_FALSE(f.tab().pending_rename.has_value());
     EXPECT_FALSE(f.dialog_shown());
     EXPECT_EQ(f.tab().tree[1].name(), "file0.txt-old");
@@ -202,7 +189,7 @@ TEST(RenameDialog, FramesComeUntilTheFieldHasTheFocus) {
     const RepaintRequest r = repaint_policy(f.h.app());
     EXPECT_EQ(r.kind, RepaintRequest::After);
     EXPECT_GE(r.delay, std::chrono::milliseconds(390));
-    f.type("-x");
+    f.h.type("-x");
     EXPECT_EQ(f.tab().pending_rename->name, "file0.txt-x");
 }
 
@@ -273,7 +260,7 @@ TEST(RenameDialog, RenamingTheScannedFolderMovesTheTabWithIt) {
 TEST(RenameDialog, KeepsTheTypedTextOfAnotherTabUntilItIsShownAgain) {
     RenameFixture f;
     f.open(1, "file0.txt");
-    f.type("-a");
+    f.h.type("-a");
     f.h.app().tabs.emplace_back();
     f.h.app().active_tab = 1;
     f.h.frame();
@@ -283,7 +270,7 @@ TEST(RenameDialog, KeepsTheTypedTextOfAnotherTabUntilItIsShownAgain) {
     f.h.frame();
     EXPECT_TRUE(f.dialog_shown());
     EXPECT_EQ(f.tab().pending_rename->name, "file0.txt-a");
-    f.type("b");
+    f.h.type("b");
     EXPECT_EQ(f.tab().pending_rename->name, "file0.txt-ab");
 }
 
