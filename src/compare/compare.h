@@ -1,0 +1,89 @@
+#pragma once
+
+// What changed between two scans of the same folder: a scan (`current`) is
+// matched node by node with an earlier one (`baseline`). Toolkit-free, so it
+// is tested on hand-made trees and measured without a display.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "layout/layout_types.h"
+#include "tree/scan_tree.h"
+
+namespace vellora {
+
+enum class ChangeKind : uint8_t { Unchanged = 0, New = 1, Deleted = 2, Grown = 3, Shrunk = 4 };
+
+// The match of two trees. Nodes are matched by their path below the root,
+// names compared byte for byte as stored; the roots always match. A file and
+// a folder of the same name do not match: the old one is deleted and the new
+// one is new. Removed nodes (no name) take no part.
+//
+// Only indices are kept, so sizes are read from the trees in whichever size
+// mode is asked and changing the mode needs no new comparison. Both trees
+// must outlive the comparison and stay unchanged; build it again after a
+// node of either tree is removed or renamed.
+class TreeComparison {
+  public:
+    // The baseline node that a node of the current tree matches; NO_NODE
+    // when the node is new (or out of range).
+    NodeIndex baseline_of(uint64_t current_node) const;
+    // False for a baseline node that matches nothing: it was deleted.
+    bool baseline_matched(uint64_t baseline_node) const;
+    // The deleted baseline entries directly below a current folder (the
+    // unmatched children of the baseline folder it matches), in baseline
+    // order. Their own descendants are deleted too and are not listed here.
+    std::span<const NodeIndex> deleted_under(uint64_t current_node) const;
+    // Bytes held beyond the two trees, for memory measurements.
+    size_t memory_bytes() const;
+
+  private:
+    friend TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline);
+    std::vector<NodeIndex> baseline_of_;      // by current index
+    std::vector<uint64_t> baseline_matched_;  // bit set, by baseline index
+    // Deleted entries: the current folder they were below (ascending) and
+    // the baseline node, side by side.
+    std::vector<NodeIndex> deleted_parent_;
+    std::vector<NodeIndex> deleted_node_;
+};
+
+TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline);
+
+// The change of a current node in `mode`: its size now minus the size of the
+// baseline node it matches (zero for a new node). A folder's change is the
+// difference of its totals.
+int64_t node_change(const TreeComparison& cmp, const ScanTree& current, const ScanTree& baseline,
+                    uint64_t current_node, SizeMode mode);
+// New, Grown, Shrunk or Unchanged for a node of the current tree.
+ChangeKind node_change_kind(const TreeComparison& cmp, const ScanTree& current,
+                            const ScanTree& baseline, uint64_t current_node, SizeMode mode);
+
+// One row of a list of changes. `node` is a current node, or a baseline node
+// when `kind` is Deleted.
+struct ChangeRow {
+    std::string name;
+    uint64_t node = 0;
+    ChangeKind kind = ChangeKind::Unchanged;
+    bool is_dir = false;
+    uint64_t size_then = 0;  // in the size mode the list was built with
+    uint64_t size_now = 0;
+    std::string relative_path;  // below the root, "" for the root itself
+    int64_t change() const {
+        return static_cast<int64_t>(size_now) - static_cast<int64_t>(size_then);
+    }
+    bool operator==(const ChangeRow&) const = default;
+};
+
+// The `limit` largest changes by absolute size among the nodes below
+// `current_folder` (not the folder itself) in either tree: folders and files
+// of the current tree whose change is not zero, and deleted baseline nodes
+// below the baseline folder it matches. Ties keep the walk order.
+std::vector<ChangeRow> build_change_list(const TreeComparison& cmp, const ScanTree& current,
+                                         const ScanTree& baseline, uint64_t current_folder,
+                                         SizeMode mode, size_t limit);
+
+}  // namespace vellora
