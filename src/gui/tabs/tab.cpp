@@ -52,6 +52,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     mark_layout_dirty(tab);
     tab.skipped.clear();
     tab.pending_rename.reset();
+    tab.changes = TabChanges{};
 }
 
 StartedScan start_real_scan(const std::string& path, DriveType drive) {

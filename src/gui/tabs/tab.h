@@ -9,6 +9,7 @@
 #include "gui/shell/clock.h"
 #include "layout/layout_state.h"
 #include "gui/tabs/scan_source.h"
+#include "gui/tabs/tab_changes.h"
 #include "gui/views/sunburst/sunburst_state.h"
 #include "gui/views/treemap/treemap_state.h"
 #include "gui/views/view_mode.h"
@@ -69,6 +70,7 @@ struct Tab {
     uint64_t current = 0;
     std::optional<PendingRename> pending_rename;
     TabView view;
+    TabChanges changes;
 };
 
 // Seconds on the monotonic clock, the time base of the layout state.
