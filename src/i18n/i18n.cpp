@@ -153,6 +153,12 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"file_action_raw_unknown", &Translations::file_action_raw_unknown},
     // Scan duration in the status bar.
     {"duration_seconds", &Translations::duration_seconds},
+    // Views of the comparison with an earlier scan.
+    {"changes_list_heading", &Translations::changes_list_heading},
+    {"no_changes", &Translations::no_changes},
+    {"change_since", &Translations::change_since},
+    {"unchanged_since", &Translations::unchanged_since},
+    {"change_deleted", &Translations::change_deleted},
 }};
 
 // Every text field must be listed above: a field added to the record without

@@ -145,6 +145,12 @@ constinit const Translations kGerman = {
     .file_action_raw_unknown = "Aktion mit «{}» nicht möglich: Die genauen Bytes des Namens sind unbekannt. Scannen Sie den Ordner erneut.",
     // Scan duration in the status bar.
     .duration_seconds = "{} Sek.",
+    // Views of the comparison with an earlier scan.
+    .changes_list_heading = "Änderungen",
+    .no_changes = "Keine Änderungen",
+    .change_since = "{} seit {}",
+    .unchanged_since = "Unverändert seit {}",
+    .change_deleted = "Gelöscht",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

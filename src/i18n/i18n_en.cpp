@@ -142,6 +142,12 @@ constinit const Translations kEnglish = {
     .file_action_raw_unknown = "Cannot act on «{}»: the exact bytes of its name are not known. Scan the folder again.",
     // Scan duration in the status bar.
     .duration_seconds = "{} sec.",
+    // Views of the comparison with an earlier scan.
+    .changes_list_heading = "Changes",
+    .no_changes = "No changes",
+    .change_since = "{} since {}",
+    .unchanged_since = "Unchanged since {}",
+    .change_deleted = "Deleted",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

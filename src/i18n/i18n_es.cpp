@@ -144,6 +144,12 @@ constinit const Translations kSpanish = {
     .file_action_raw_unknown = "No se puede actuar sobre «{}»: se desconocen los bytes exactos de su nombre. Vuelva a escanear la carpeta.",
     // Scan duration in the status bar.
     .duration_seconds = "{} seg.",
+    // Views of the comparison with an earlier scan.
+    .changes_list_heading = "Cambios",
+    .no_changes = "Sin cambios",
+    .change_since = "{} desde el {}",
+    .unchanged_since = "Sin cambios desde el {}",
+    .change_deleted = "Eliminado",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

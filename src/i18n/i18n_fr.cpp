@@ -146,6 +146,12 @@ constinit const Translations kFrench = {
     .file_action_raw_unknown = "Action impossible sur «{}» : les octets exacts de son nom sont inconnus. Analysez à nouveau le dossier.",
     // Scan duration in the status bar.
     .duration_seconds = "{} s",
+    // Views of the comparison with an earlier scan.
+    .changes_list_heading = "Changements",
+    .no_changes = "Aucun changement",
+    .change_since = "{} depuis le {}",
+    .unchanged_since = "Inchangé depuis le {}",
+    .change_deleted = "Supprimé",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

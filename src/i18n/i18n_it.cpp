@@ -145,6 +145,12 @@ constinit const Translations kItalian = {
     .file_action_raw_unknown = "Impossibile agire su «{}»: i byte esatti del nome non sono noti. Analizza di nuovo la cartella.",
     // Scan duration in the status bar.
     .duration_seconds = "{} sec.",
+    // Views of the comparison with an earlier scan.
+    .changes_list_heading = "Modifiche",
+    .no_changes = "Nessuna modifica",
+    .change_since = "{} dal {}",
+    .unchanged_since = "Invariato dal {}",
+    .change_deleted = "Eliminato",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -144,6 +144,12 @@ constinit const Translations kDutch = {
     .file_action_raw_unknown = "Kan niets doen met «{}»: de exacte bytes van de naam zijn onbekend. Scan de map opnieuw.",
     // Scan duration in the status bar.
     .duration_seconds = "{} sec.",
+    // Views of the comparison with an earlier scan.
+    .changes_list_heading = "Wijzigingen",
+    .no_changes = "Geen wijzigingen",
+    .change_since = "{} sinds {}",
+    .unchanged_since = "Ongewijzigd sinds {}",
+    .change_deleted = "Verwijderd",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

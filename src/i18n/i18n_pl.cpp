@@ -144,6 +144,12 @@ constinit const Translations kPolish = {
     .file_action_raw_unknown = "Nie można wykonać działania na «{}»: dokładne bajty nazwy są nieznane. Przeskanuj folder ponownie.",
     // Scan duration in the status bar.
     .duration_seconds = "{} sek.",
+    // Views of the comparison with an earlier scan.
+    .changes_list_heading = "Zmiany",
+    .no_changes = "Brak zmian",
+    .change_since = "{} od {}",
+    .unchanged_since = "Bez zmian od {}",
+    .change_deleted = "Usunięte",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -144,6 +144,12 @@ constinit const Translations kPortuguese = {
     .file_action_raw_unknown = "Não é possível agir sobre «{}»: os bytes exatos do nome são desconhecidos. Analise a pasta novamente.",
     // Scan duration in the status bar.
     .duration_seconds = "{} seg.",
+    // Views of the comparison with an earlier scan.
+    .changes_list_heading = "Alterações",
+    .no_changes = "Sem alterações",
+    .change_since = "{} desde {}",
+    .unchanged_since = "Sem alterações desde {}",
+    .change_deleted = "Excluído",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -143,6 +143,12 @@ constinit const Translations kRussian = {
     .file_action_raw_unknown = "Действие с «{}» невозможно: точные байты его имени неизвестны. Просканируйте папку заново.",
     // Scan duration in the status bar.
     .duration_seconds = "{} сек.",
+    // Views of the comparison with an earlier scan.
+    .changes_list_heading = "Изменения",
+    .no_changes = "Нет изменений",
+    .change_since = "{} с {}",
+    .unchanged_since = "Без изменений с {}",
+    .change_deleted = "Удалено",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -142,13 +142,19 @@ struct Translations {
     const char* file_action_raw_unknown;  // "Cannot act on «{}»: the exact bytes of its name …"
     // Scan duration in the status bar.
     const char* duration_seconds;  // "{} sec."
+    // Views of the comparison with an earlier scan.
+    const char* changes_list_heading;  // "Changes"
+    const char* no_changes;            // "No changes"
+    const char* change_since;          // "{} since {}": a signed size, a date
+    const char* unchanged_since;       // "Unchanged since {}"
+    const char* change_deleted;        // "Deleted"
 
     PluralFunction plural_files;
     PluralFunction plural_folders;
     PluralFunction plural_days;
 };
 
-inline constexpr size_t kTranslationTextCount = 118;
+inline constexpr size_t kTranslationTextCount = 123;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

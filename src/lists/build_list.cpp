@@ -51,7 +51,7 @@ class Leaders {
 std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::string>& root_path,
                                 uint64_t current, ListKind kind, SizeMode mode) {
     std::vector<ListRow> rows;
-    if (!tree.contains(current)) return rows;
+    if (kind == ListKind::Changes || !tree.contains(current)) return rows;
     const NodeRef start = tree.get(current);
     if (!start.has_name()) return rows;
     const bool want_dirs = kind == ListKind::Folders;

@@ -15,7 +15,9 @@
 
 namespace vellora {
 
-enum class ListKind : uint8_t { Folders = 0, Files = 1 };
+// Changes lists what changed since an earlier scan; its rows come from the
+// comparison (build_change_list), and build_list gives none for it.
+enum class ListKind : uint8_t { Folders = 0, Files = 1, Changes = 2 };
 
 // At most this many rows are kept, the largest ones.
 inline constexpr size_t kMaxListRows = 1000;

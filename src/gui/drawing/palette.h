@@ -5,6 +5,20 @@
 
 namespace vellora {
 
+// How the views colour a comparison with an earlier scan: growth in warm
+// tones, shrinkage in cool ones, each from a faint colour (a change that is a
+// sliver of its folder) to a strong one (the whole folder); unchanged items
+// keep a trace of their usual colour, pulled towards `unchanged`.
+struct ChangeColours {
+    Colour grown_faint;
+    Colour grown_strong;
+    Colour shrunk_faint;
+    Colour shrunk_strong;
+    Colour unchanged;    // what unchanged items are pulled towards
+    Colour new_outline;  // the outline of items that did not exist before
+    Colour deleted_text; // the names of deleted entries, struck through
+};
+
 // The theme-dependent colours, in a Light and a Dark set. Widgets read the
 // active palette from the toolkit context (current_palette), never a global.
 struct ThemePalette {
@@ -36,6 +50,7 @@ struct ThemePalette {
     Colour teal;
     Colour yellow;
     Colour text_faint;
+    ChangeColours changes;
 
     bool is_light = false;
     Theme theme = Theme::System;

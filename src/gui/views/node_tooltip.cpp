@@ -8,7 +8,9 @@
 #include "cli/format.h"
 #include "gui/drawing/rich_text.h"
 #include "gui/platform/fonts.h"
+#include "gui/history_panel/history_format.h"
 #include "gui/shell/ui_language.h"
+#include "gui/views/change_view.h"
 
 namespace vellora {
 namespace {
@@ -16,6 +18,12 @@ namespace {
 constexpr Colour kHint = Colour::hex(0x64748b);
 
 }  // namespace
+
+Colour change_text_colour(const ThemePalette& palette, int64_t change) {
+    if (change > 0) return palette.changes.grown_strong;
+    if (change < 0) return palette.changes.shrunk_strong;
+    return palette.text_muted;
+}
 
 void TooltipWriter::line(std::string_view text, Colour colour, float size) {
     if (app_.services.textures) {
@@ -60,6 +68,13 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
         w.gap();
         w.line(fmt::format("{} {}", t.label_files, group_thousands(n.file_count())), text);
         w.line(fmt::format("{} {}", t.label_folders, group_thousands(n.dir_count())), text);
+    }
+    if (const auto changes = active_changes(tab.changes)) {
+        const int64_t change =
+            node_change(changes->comparison, tab.tree, changes->baseline, node, tab.view.size_mode);
+        w.gap();
+        w.line(change_since_line(t, change, changes->baseline_time, wall_clock_now()),
+               change_text_colour(app.palette, change));
     }
     if (n.status_kind() == StatusKind::Pending) {
         w.line(t.status_scanning, accent);

@@ -30,7 +30,12 @@ class TooltipWriter {
 // pair with ImGui::EndTooltip(). Gives the wrap width for its lines.
 float begin_view_tooltip(const Rect& area);
 
+// The colour of a change written out: the strong warm or cool colour of the
+// palette, muted for no change.
+Colour change_text_colour(const ThemePalette& palette, int64_t change);
+
 // The tooltip of a node: its kind, name, both sizes, for a folder its counts,
+// while the tab shows changes, how much it changed since the earlier scan,
 // and whether it is still being scanned or failed. Nothing for a node that is
 // not in the tree.
 void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect& area);

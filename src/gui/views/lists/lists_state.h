@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
+#include <vector>
+
+#include "compare/compare.h"
 #include "lists/build_list.h"
 
 namespace vellora {
@@ -14,6 +18,12 @@ struct ListsViewState {
     float last_scroll_y = 0;
     // The folder and kind last shown: a list of another one starts at the top.
     std::pair<uint64_t, ListKind> shown_for{~uint64_t{0}, ListKind::Folders};
+    // The rows of the Changes list, and what the rows were last built for:
+    // the kind, and for changes the comparison and its baseline's time.
+    std::vector<ChangeRow> change_rows;
+    std::optional<ListKind> built_kind;
+    const void* built_from = nullptr;
+    int64_t built_stamp = 0;
 
   private:
     static uint32_t next_scroll_id() {

@@ -11,6 +11,8 @@
 #include "gui/drawing/widgets.h"
 #include "gui/file_actions/context_menu.h"
 #include "gui/shell/ui_language.h"
+#include "gui/views/lists/lists_changes.h"
+#include "gui/views/lists/lists_row.h"
 #include "gui/views/node_tooltip.h"
 
 namespace vellora {
@@ -29,27 +31,9 @@ constexpr Colour kFolderColours[17] = {
 constexpr double kSettleDelay = 0.15;
 constexpr double kSettleFade = 0.3;
 
-// What the pointer did to one row; applied after the scroll area is done.
-struct RowEvent {
-    uint64_t node = 0;
-    bool secondary = false;
-    bool activated = false;
-    ImVec2 pointer;
-};
-
-// Text whose middle sits at `centre_y`.
-void text_at(ImDrawList* draw, float size, float x, float centre_y, Colour colour,
-             std::string_view text) {
-    draw_text(draw, size, ImVec2(std::round(x), std::round(centre_y - size / 2)), colour, text);
-}
-
-void text_right_at(ImDrawList* draw, float size, float right, float centre_y, Colour colour,
-                   std::string_view text) {
-    text_at(draw, size, right - text_width(size, text), centre_y, colour, text);
-}
-
-// The two switch buttons; a click on the inactive one switches the list.
-void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width) {
+// The switch buttons; a click on the inactive one switches the list. The
+// third, Changes, is there only while the tab shows changes.
+void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_changes) {
     const ThemePalette& p = app.palette;
     const Translations& t = tr();
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -59,14 +43,18 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width) {
         ListKind kind;
         const char* label;
         float left;
-    } buttons[] = {{ListKind::Folders, t.folders_heading, 8}, {ListKind::Files, t.files_heading, 92}};
+    } buttons[] = {{ListKind::Folders, t.folders_heading, 8},
+                   {ListKind::Files, t.files_heading, 92},
+                   {ListKind::Changes, t.changes_list_heading, 176}};
+    const ListKind shown = shown_list_kind(tab);
     for (const auto& b : buttons) {
+        if (b.kind == ListKind::Changes && !with_changes) continue;
         const ImVec2 min(origin.x + b.left, origin.y);
         const ImVec2 max(min.x + 80, origin.y + 36);
         ImGui::PushID(static_cast<int>(b.kind));
         const HitResult hit = hit_area("##list_kind", min, ImVec2(80, 36));
         ImGui::PopID();
-        const bool active = tab.view.list_kind == b.kind;
+        const bool active = shown == b.kind;
         const Colour fill = active ? (p.is_dark ? p.bg_hover : p.bg_active) : p.bg_raised;
         draw->AddRectFilled(min, max, fill.im(), 8, ImDrawFlags_RoundCornersTop);
         const Colour text = active ? kSelectedText : p.text_muted;
@@ -79,16 +67,6 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width) {
         }
     }
 }
-
-struct RowContext {
-    AppState& app;
-    const Tab& tab;
-    ImDrawList* draw;
-    float total;   // the shown folder's size, never 0
-    float settle;  // P
-    bool menu_open;
-    Rect area;  // the view's area, which bounds the tooltip's width
-};
 
 std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_t index) {
     const ThemePalette& p = cx.app.palette;
@@ -144,6 +122,41 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
 
 }  // namespace
 
+ListKind shown_list_kind(const Tab& tab) {
+    const ListKind kind = tab.view.list_kind;
+    if (kind == ListKind::Changes && !active_changes(tab.changes)) return ListKind::Folders;
+    return kind;
+}
+
+bool rebuild_lists_if_stale(Tab& tab) {
+    TabView& view = tab.view;
+    ListsViewState& st = view.lists;
+    const ListKind kind = shown_list_kind(tab);
+    const auto changes = active_changes(tab.changes);
+    // The rows follow what is shown even where nobody marked them stale:
+    // the toggle going off falls back to the folders, and another baseline
+    // or a comparison built again after a rename holds other changes.
+    const void* source = changes ? static_cast<const void*>(tab.changes.baseline.get()) : nullptr;
+    const int64_t stamp = changes ? tab.changes.baseline->scan_time.secs : 0;
+    const bool stale = view.lists_dirty || st.built_kind != kind ||
+                       (kind == ListKind::Changes &&
+                        (st.built_from != source || st.built_stamp != stamp));
+    if (!stale) return false;
+    if (kind == ListKind::Changes) {
+        view.list_rows.clear();
+        st.change_rows = build_change_list(changes->comparison, tab.tree, changes->baseline,
+                                           tab.current, view.size_mode, kMaxListRows);
+    } else {
+        st.change_rows.clear();
+        view.list_rows = build_list(tab.tree, tab.root_path, tab.current, kind, view.size_mode);
+    }
+    st.built_kind = kind;
+    st.built_from = source;
+    st.built_stamp = stamp;
+    view.lists_dirty = false;
+    return true;
+}
+
 float settle_factor(Instant last_scroll_at, Instant now) {
     const double e = now > last_scroll_at ? Seconds(now - last_scroll_at).count() : 0.0;
     if (e < kSettleDelay) return 0;
@@ -158,21 +171,22 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     const bool menu_open = show_context_menu(app);
     if (area.width() < 100 || area.height() < 50) return std::nullopt;
     const ImVec2 origin(area.min_x, area.min_y);
-    draw_switch(app, tab, origin, area.width());
+    const auto changes = active_changes(tab.changes);
+    draw_switch(app, tab, origin, area.width(), changes.has_value());
 
     ListsViewState& st = tab.view.lists;
     TabView& view = tab.view;
-    const bool rebuilt = view.lists_dirty;
-    if (view.lists_dirty) {
-        view.list_rows =
-            build_list(tab.tree, tab.root_path, tab.current, view.list_kind, view.size_mode);
-        view.lists_dirty = false;
-    }
+    const ListKind kind = shown_list_kind(tab);
+    const bool rebuilt = rebuild_lists_if_stale(tab);
     const float top = area.min_y + kListSwitchHeight + 8;
     if (top >= area.max_y) return std::nullopt;
-    if (view.list_rows.empty()) {
+    const size_t row_count =
+        kind == ListKind::Changes ? st.change_rows.size() : view.list_rows.size();
+    if (row_count == 0) {
         const Translations& t = tr();
-        const char* text = view.list_kind == ListKind::Folders ? t.no_folders : t.no_files;
+        const char* text = kind == ListKind::Folders ? t.no_folders
+                           : kind == ListKind::Files ? t.no_files
+                                                     : t.no_changes;
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw_text_centred(draw, 16, (area.min_x + area.max_x) / 2,
                           (top + area.max_y) / 2 - 8, kEmptyText, text);
@@ -180,7 +194,9 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     }
 
     uint64_t total = 1;
-    if (tab.tree.contains(tab.current)) {
+    if (kind == ListKind::Changes) {
+        total = std::max<uint64_t>(change_share_base(*changes, tab), 1);
+    } else if (tab.tree.contains(tab.current)) {
         total = size_in_mode(tab.tree[tab.current], view.size_mode);
         if (total == 0) total = 1;
     }
@@ -191,8 +207,8 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     const std::string id = fmt::format("##list_rows{}", st.scroll_id);
     ImGui::BeginChild(id.c_str(), ImVec2(area.width(), area.max_y - top), false);
-    if (rebuilt && st.shown_for != std::pair(tab.current, view.list_kind)) ImGui::SetScrollY(0);
-    st.shown_for = {tab.current, view.list_kind};
+    if (rebuilt && st.shown_for != std::pair(tab.current, kind)) ImGui::SetScrollY(0);
+    st.shown_for = {tab.current, kind};
 
     // Scrolling holds the hover feedback back until the list has settled.
     const ImGuiIO& io = ImGui::GetIO();
@@ -208,12 +224,14 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
                         menu_open, area};
     std::vector<RowEvent> events;
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(view.list_rows.size()),
-                  kListRowHeight + ImGui::GetStyle().ItemSpacing.y);
+    clipper.Begin(static_cast<int>(row_count), kListRowHeight + ImGui::GetStyle().ItemSpacing.y);
     while (clipper.Step()) {
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
             const auto index = static_cast<size_t>(i);
-            if (auto e = draw_row(cx, view.list_rows[index], index)) events.push_back(*e);
+            auto e = kind == ListKind::Changes
+                         ? draw_change_row(cx, *changes, st.change_rows[index], index)
+                         : draw_row(cx, view.list_rows[index], index);
+            if (e) events.push_back(*e);
         }
     }
     ImGui::EndChild();

@@ -20,6 +20,14 @@ inline constexpr float kListRowHeight = 86;
 // first when they are stale. Returns Navigate for a click on a folder row.
 std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& area, Instant now);
 
+// The list the switch shows: the chosen one, but the folders when Changes
+// is chosen while the tab shows no changes (the toggle is off or the
+// comparison is not ready); the choice comes back with the changes.
+ListKind shown_list_kind(const Tab& tab);
+
+// Builds the shown list again when it is stale; true when it did.
+bool rebuild_lists_if_stale(Tab& tab);
+
 // How far the hover feedback has faded in after the last scroll movement:
 // 0 for 0.15 s, then up to 1 over 0.3 s.
 float settle_factor(Instant last_scroll_at, Instant now);

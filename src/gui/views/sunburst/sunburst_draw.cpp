@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "cli/format.h"
+#include "gui/drawing/palette.h"
 #include "gui/drawing/text_fit.h"
+#include "gui/views/change_view.h"
 #include "gui/drawing/widgets.h"
 #include "gui/shell/ui_language.h"
 
@@ -12,6 +14,7 @@ namespace vellora {
 namespace {
 
 constexpr Colour kLabel = Colour::hex(0xf8fafc);
+constexpr Colour kDarkLabel = Colour::hex(0x0f172a);
 constexpr Colour kDisc = Colour::hex(0x32323c);
 constexpr Colour kDiscHovered = Colour::hex(0x464650);
 constexpr Colour kDiscOutline = Colour::hex(0x50505a);
@@ -32,10 +35,24 @@ Colour scaled(Colour c, float f) {
     return Colour{ch(c.r), ch(c.g), ch(c.b), c.a};
 }
 
+// The usual arc colours are all mid-tones that carry light text; the change
+// colours of the light theme are pale at their faint end and need dark text.
+Colour label_on(const Tab& tab, Colour fill) {
+    if (!active_changes(tab.changes)) return kLabel;
+    const double luminance = (0.299 * fill.r + 0.587 * fill.g + 0.114 * fill.b) / 255;
+    return luminance > 0.6 ? kDarkLabel : kLabel;
+}
+
+std::optional<Colour> arc_outline(const Tab& tab, const SunburstArc& arc) {
+    const auto changes = active_changes(tab.changes);
+    if (!changes || changes->comparison.baseline_of(arc.node) != NO_NODE) return std::nullopt;
+    return palette_or_dark().changes.new_outline;
+}
+
 // An annular sector as one triangle strip, then its outline: outer arc, inner
 // arc and the two radial edges.
 void draw_sector(ImDrawList* draw, ImVec2 c, float inner, float outer, float start, float span,
-                 Colour fill) {
+                 Colour fill, std::optional<Colour> outline = std::nullopt) {
     const int n = std::clamp(static_cast<int>(std::ceil(outer * span / 4)), 8, 128);
     ImVec2 in[129];
     ImVec2 out[129];
@@ -67,10 +84,12 @@ void draw_sector(ImDrawList* draw, ImVec2 c, float inner, float outer, float sta
     // inner one.
     for (int i = 0; i <= n; ++i) draw->PathLineTo(out[i]);
     for (int i = n; i >= 0; --i) draw->PathLineTo(in[i]);
-    draw->PathStroke(scaled(fill, 0.7f).im(), ImDrawFlags_Closed, 1.0f);
+    draw->PathStroke(outline.value_or(scaled(fill, 0.7f)).im(), ImDrawFlags_Closed,
+                     outline ? 2.0f : 1.0f);
 }
 
-void draw_label(ImDrawList* draw, const Tab& tab, const SunburstArc& arc, ImVec2 c, float push) {
+void draw_label(ImDrawList* draw, const Tab& tab, const SunburstArc& arc, ImVec2 c, float push,
+                Colour fill) {
     const float ring = arc.outer_radius - arc.inner_radius;
     if (arc.span() <= kLabelMinSpan || ring <= kLabelMinRing || !tab.tree.contains(arc.node)) {
         return;
@@ -84,7 +103,7 @@ void draw_label(ImDrawList* draw, const Tab& tab, const SunburstArc& arc, ImVec2
     const ImVec2 at(c.x + std::cos(m) * r, c.y + std::sin(m) * r);
     draw_text(draw, size,
               ImVec2(std::round(at.x - text_width(size, name) / 2), std::round(at.y - size / 2)),
-              kLabel, name);
+              label_on(tab, fill), name);
 }
 
 // Text centred on a point, both ways.
@@ -98,6 +117,14 @@ void text_at(ImDrawList* draw, float size, float x, float y, Colour colour, std:
 
 Colour to_colour(ArcRgb rgb) {
     return Colour{rgb.r, rgb.g, rgb.b, 255};
+}
+
+Colour arc_fill(const Tab& tab, const SunburstArc& arc) {
+    const Colour usual = to_colour(arc_colour(arc.is_dir, arc.depth, arc.middle_angle()));
+    const auto changes = active_changes(tab.changes);
+    if (!changes) return usual;
+    const ItemChange change = item_change(*changes, tab.tree, arc.node, arc.parent, tab.view.size_mode);
+    return change_fill(palette_or_dark().changes, change.kind, change.share, usual);
 }
 
 std::pair<size_t, size_t> highlighted_range(const std::vector<SunburstArc>& arcs,
@@ -120,21 +147,23 @@ void draw_rings(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, flo
         if (i >= first && i < last) continue;
         const SunburstArc& a = arcs[i];
         draw_sector(draw, c, a.inner_radius, a.outer_radius, a.start_angle, a.span(),
-                    to_colour(arc_colour(a.is_dir, a.depth, a.middle_angle())));
+                    arc_fill(tab, a), arc_outline(tab, a));
     }
     for (size_t i = 0; i < arcs.size(); ++i) {
-        if (i < first || i >= last) draw_label(draw, tab, arcs[i], c, 0);
+        if (i < first || i >= last) draw_label(draw, tab, arcs[i], c, 0, arc_fill(tab, arcs[i]));
     }
     const float push = kPushOut * glow;
+    std::vector<Colour> fills;
     for (size_t i = first; i < last; ++i) {
         const SunburstArc& a = arcs[i];
-        const Colour base = to_colour(arc_colour(a.is_dir, a.depth, a.middle_angle()));
+        const Colour base = arc_fill(tab, a);
         const float f = (i == first ? 0.25f : 0.1f) * glow;
         const Colour fill{lift(base.r, f), lift(base.g, f), lift(base.b, f), 255};
+        fills.push_back(fill);
         draw_sector(draw, c, a.inner_radius + push, a.outer_radius + push, a.start_angle, a.span(),
-                    fill);
+                    fill, arc_outline(tab, a));
     }
-    for (size_t i = first; i < last; ++i) draw_label(draw, tab, arcs[i], c, push);
+    for (size_t i = first; i < last; ++i) draw_label(draw, tab, arcs[i], c, push, fills[i - first]);
 }
 
 void draw_centre(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, bool hovered) {

@@ -18,6 +18,10 @@ namespace vellora {
 
 Colour to_colour(ArcRgb rgb);
 
+// The fill of an arc: its usual colour, or while the tab shows changes the
+// colour of its change within the folder it belongs to (as in the treemap).
+Colour arc_fill(const Tab& tab, const SunburstArc& arc);
+
 // The range [first, last) of `arcs` that the hovered node's arc and its
 // visible subtree occupy (arcs come depth first); empty when not drawn.
 std::pair<size_t, size_t> highlighted_range(const std::vector<SunburstArc>& arcs,

@@ -104,8 +104,13 @@ void draw_row(ImDrawList* draw, const AppState& app, const Tab& tab, const Legen
                             ImVec2(r.max_x - 4, y + kLegendRowPitch - 1), p.bg_hover.im(), 4);
     }
     const float mid = y + kLegendRowPitch / 2;
-    draw->AddCircleFilled(ImVec2(r.min_x + 16, mid), 5,
-                          to_colour(arc_colour(row.is_dir, 1, row.middle_angle)).im(), 16);
+    SunburstArc as_arc;
+    as_arc.parent = tab.current;
+    as_arc.node = row.node;
+    as_arc.depth = 1;
+    as_arc.is_dir = row.is_dir;
+    as_arc.start_angle = as_arc.end_angle = row.middle_angle;
+    draw->AddCircleFilled(ImVec2(r.min_x + 16, mid), 5, arc_fill(tab, as_arc).im(), 16);
     const auto budget = static_cast<size_t>(std::max(5.0f, std::floor((r.width() - 70) / 7)));
     if (tab.tree.contains(row.node)) {
         draw_text(draw, 12, ImVec2(r.min_x + 28, std::round(mid - 7)), p.text,

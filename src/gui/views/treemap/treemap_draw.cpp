@@ -8,6 +8,8 @@
 
 #include "cli/format.h"
 #include "gui/drawing/categories.h"
+#include "gui/drawing/palette.h"
+#include "gui/views/change_view.h"
 #include "gui/platform/fonts.h"
 #include "gui/drawing/widgets.h"
 #include "layout/layout_animation.h"
@@ -189,6 +191,14 @@ void draw_label(const TreemapPainter& p, const NodeRef& node, uint64_t bytes, co
     }
 }
 
+// The outline of an item that did not exist in the earlier scan, inside its
+// border so that neighbours do not hide it; the hover outline goes over it.
+void draw_new_outline(const TreemapPainter& p, const Rect& d) {
+    if (d.width() < 8 || d.height() < 8) return;
+    p.draw->AddRect(ImVec2(d.min_x + 1.5f, d.min_y + 1.5f), ImVec2(d.max_x - 1.5f, d.max_y - 1.5f),
+                    palette_or_dark().changes.new_outline.im(), 2, 0, 2);
+}
+
 void draw_markers(const TreemapPainter& p, const NodeRef& node, const Rect& d) {
     const ImVec2 at(d.max_x - 12, d.max_y - 12);
     if (node.status_kind() == StatusKind::Failed) {
@@ -200,14 +210,39 @@ void draw_markers(const TreemapPainter& p, const NodeRef& node, const Rect& d) {
 
 }  // namespace
 
-Colour item_colour(const Tab& tab, uint64_t node, int depth, double now) {
+std::optional<ItemChange> shown_change(const Tab& tab, uint64_t node, uint64_t parent) {
+    const auto changes = active_changes(tab.changes);
+    if (!changes || !tab.tree.contains(node)) return std::nullopt;
+    return item_change(*changes, tab.tree, node, parent, tab.view.size_mode);
+}
+
+std::optional<ItemChange> shown_group_change(const Tab& tab, uint64_t parent, float area) {
+    const auto changes = active_changes(tab.changes);
+    if (!changes) return std::nullopt;
+    const std::vector<SizedNode> files = small_files(layout_source(tab), tab.view.layout, parent, area);
+    std::vector<uint64_t> nodes;
+    nodes.reserve(files.size());
+    for (const SizedNode& f : files) nodes.push_back(f.node);
+    return items_change(*changes, tab.tree, nodes, parent, tab.view.size_mode);
+}
+
+Colour item_colour(const Tab& tab, uint64_t node, uint64_t parent, int depth, double now) {
     const NodeRef n = tab.tree[node];
-    const Colour base = scaled(category_colour(n.name(), n.is_dir()), depth_factor(depth));
+    Colour usual = category_colour(n.name(), n.is_dir());
+    if (const auto change = shown_change(tab, node, parent)) {
+        usual = change_fill(palette_or_dark().changes, change->kind, change->share, usual);
+    }
+    const Colour base = scaled(usual, depth_factor(depth));
     return hovered_fill(tab, base, towards_white(base), node, 0, now);
 }
 
-Colour group_colour(const Tab& tab, uint64_t parent, int depth, double now) {
+Colour group_colour(const Tab& tab, uint64_t parent, float area, int depth, double now) {
     const double f = depth_factor(depth);
+    if (const auto change = shown_group_change(tab, parent, area)) {
+        const Colour base =
+            scaled(change_fill(palette_or_dark().changes, change->kind, change->share, kGroupBase), f);
+        return hovered_fill(tab, base, towards_white(base), GROUP_NODE, parent, now);
+    }
     return hovered_fill(tab, scaled(kGroupBase, f), scaled(kGroupHover, f), GROUP_NODE, parent,
                         now);
 }
@@ -236,23 +271,25 @@ bool holds_hovered(const Tab& tab, uint64_t item, uint64_t parent) {
 // An expanded folder or group: a dimmed fill, the depth border, the header
 // band and, when hovered, the hover outline.
 void draw_open_frame(const TreemapPainter& p, const Rect& d, Colour colour, const Border& border,
-                     std::string_view title, uint64_t bytes, bool hovered) {
+                     std::string_view title, uint64_t bytes, bool hovered, bool outlined) {
     const ImVec2 dmin(d.min_x, d.min_y);
     const ImVec2 dmax(d.max_x, d.max_y);
     p.draw->AddRectFilled(dmin, dmax, scaled(colour, 0.7).im(), 2);
     p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, border.width);
     draw_header(p, d, colour, title, bytes);
+    if (outlined) draw_new_outline(p, d);
     if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
 }
 
 // A closed item: the shaded fill, the depth border (at least 1 px) and, when
 // hovered, the hover outline.
 void draw_closed_frame(const TreemapPainter& p, const Rect& d, Colour colour, const Border& border,
-                       bool hovered) {
+                       bool hovered, bool outlined) {
     const ImVec2 dmin(d.min_x, d.min_y);
     const ImVec2 dmax(d.max_x, d.max_y);
     fill_shaded(p.draw, dmin, dmax, colour);
     p.draw->AddRect(dmin, dmax, border.colour.im(), 2, 0, std::max(border.width, 1.f));
+    if (outlined) draw_new_outline(p, d);
     if (hovered) p.draw->AddRect(dmin, dmax, kHoverOutline.im(), 2, 0, 2);
 }
 
@@ -278,20 +315,22 @@ void draw_item(const TreemapPainter& p, const PlacedItem& item) {
     if (!tab.tree.contains(item.node)) return;
     const NodeRef n = tab.tree[item.node];
     const bool hovered = is_hovered(tab, item.node, item.parent);
-    const Colour colour = item_colour(tab, item.node, item.depth, p.now);
+    const Colour colour = item_colour(tab, item.node, item.parent, item.depth, p.now);
     const Rect d = pop_out(p, item.node, hovered, item.rect, item.container);
     const Border border = depth_border(item.depth);
     const uint64_t bytes = size_in_mode(n, tab.view.size_mode);
+    const auto change = shown_change(tab, item.node, item.parent);
+    const bool outlined = change && change_outlined(change->kind);
     if (shows_open(layout_source(tab), tab.view.layout, item)) {
         draw_open_frame(p, d, colour, border, truncate_end(n.name(), name_budget(d.width())), bytes,
-                        hovered);
+                        hovered, outlined);
         if (n.status_kind() == StatusKind::Pending) {
             p.draw->AddCircleFilled(ImVec2(d.max_x - 8, d.min_y + 11), 3, kHoverOutline.im());
         }
         draw_contents(p, item);
         return;
     }
-    draw_closed_frame(p, d, colour, border, hovered);
+    draw_closed_frame(p, d, colour, border, hovered, outlined);
     draw_label(p, n, bytes, d, colour);
     draw_markers(p, n, d);
 }
@@ -303,18 +342,19 @@ void draw_group(const TreemapPainter& p, const PlacedItem& item) {
     const GroupedChildren g = grouped_children(src, tab.view.layout, parent, group_area(item));
     if (!g.has_group) return;
     const bool hovered = is_hovered(tab, GROUP_NODE, parent);
-    const Colour colour = group_colour(tab, parent, item.depth, p.now);
+    const Colour colour = group_colour(tab, parent, group_area(item), item.depth, p.now);
+    const auto change = shown_group_change(tab, parent, group_area(item));
+    const bool outlined = change && change_outlined(change->kind);
     const Rect d = pop_out(p, GROUP_NODE, hovered, item.rect, item.container);
     const Border border = depth_border(item.depth);
     const Translations& t = tr();
     if (shows_open(src, tab.view.layout, item)) {
         draw_open_frame(p, d, colour, border, fill(t.other_files, group_thousands(g.group_count)),
-                        g.group_size,
-                        hovered);
+                        g.group_size, hovered, outlined);
         draw_contents(p, item);
         return;
     }
-    draw_closed_frame(p, d, colour, border, hovered);
+    draw_closed_frame(p, d, colour, border, hovered, outlined);
     const float w = d.width();
     const float h = d.height();
     const float cx = (d.min_x + d.max_x) / 2;

@@ -5,12 +5,14 @@
 // simpler growing map drawn while a scan runs.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <imgui.h>
 
 #include "gui/drawing/colour.h"
+#include "gui/views/change_view.h"
 #include "gui/tabs/tab.h"
 #include "i18n/i18n.h"
 #include "layout/layout_nesting.h"
@@ -27,10 +29,18 @@ inline ImVec2 to_im(float x, float y) {
     return ImVec2(x, y);
 }
 
-// The fill of a node at `depth` with its hover animation and dimming applied.
-Colour item_colour(const Tab& tab, uint64_t node, int depth, double now);
-// The fill of the group of `parent` at `depth`.
-Colour group_colour(const Tab& tab, uint64_t parent, int depth, double now);
+// The fill of a node lying in folder `parent` at `depth`, with its hover
+// animation and dimming applied. While the tab shows changes the fill tells
+// the node's change instead of its file category (the layout stays as it is).
+Colour item_colour(const Tab& tab, uint64_t node, uint64_t parent, int depth, double now);
+// The fill of the group of `parent` at `depth`, formed for `area` square
+// pixels; with changes shown, by the summed change of its files.
+Colour group_colour(const Tab& tab, uint64_t parent, float area, int depth, double now);
+
+// The change a node lying in `parent` shows; absent while the tab shows none.
+std::optional<ItemChange> shown_change(const Tab& tab, uint64_t node, uint64_t parent);
+// The summed change of the group of `parent` formed for `area` square pixels.
+std::optional<ItemChange> shown_group_change(const Tab& tab, uint64_t parent, float area);
 
 // Dark label text on light fills, light text on dark ones.
 struct LabelColours {

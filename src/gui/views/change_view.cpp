@@ -1,0 +1,57 @@
+#include "gui/views/change_view.h"
+
+#include <fmt/format.h>
+
+#include "cli/format.h"
+#include "gui/history_panel/history_format.h"
+#include "i18n/i18n.h"
+
+namespace vellora {
+
+FolderSizes folder_sizes(const ActiveChanges& changes, const ScanTree& current, uint64_t folder,
+                         SizeMode mode) {
+    FolderSizes sizes;
+    if (!current.contains(folder)) return sizes;
+    sizes.now = size_in_mode(current.get(folder), mode);
+    const NodeIndex then = changes.comparison.baseline_of(folder);
+    if (then != NO_NODE && changes.baseline.contains(then)) {
+        sizes.then = size_in_mode(changes.baseline.get(then), mode);
+    }
+    return sizes;
+}
+
+ItemChange item_change(const ActiveChanges& changes, const ScanTree& current, uint64_t node,
+                       uint64_t folder, SizeMode mode) {
+    ItemChange out;
+    if (!current.contains(node)) return out;
+    out.kind = node_change_kind(changes.comparison, current, changes.baseline, node, mode);
+    out.change = node_change(changes.comparison, current, changes.baseline, node, mode);
+    const FolderSizes sizes = folder_sizes(changes, current, folder, mode);
+    out.share = change_share(out.change, sizes.now, sizes.then);
+    return out;
+}
+
+std::string signed_size(int64_t change) {
+    if (change == 0) return format_size(0);
+    const uint64_t magnitude =
+        change < 0 ? uint64_t{0} - static_cast<uint64_t>(change) : static_cast<uint64_t>(change);
+    return (change < 0 ? "\u2212" : "+") + format_size(magnitude);
+}
+
+std::string baseline_date(Timestamp baseline, Timestamp now) {
+    const std::tm tm = local_time(baseline);
+    std::string text = fmt::format("{:02}.{:02}.{}", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+    if (baseline <= now && local_day_difference(baseline, now) == 0) {
+        text += fmt::format(", {:02}:{:02}", tm.tm_hour, tm.tm_min);
+    }
+    return text;
+}
+
+std::string change_since_line(const Translations& t, int64_t change, Timestamp baseline,
+                              Timestamp now) {
+    const std::string date = baseline_date(baseline, now);
+    if (change == 0) return fill(t.unchanged_since, date);
+    return fill(t.change_since, signed_size(change), date);
+}
+
+}  // namespace vellora

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the rows of every list share: the context they are drawn in, the
+// event a row hands back, and text placed by its vertical middle.
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "gui/drawing/colour.h"
+#include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
+#include "layout/layout_types.h"
+
+namespace vellora {
+
+// What the pointer did to one row; applied after the scroll area is done.
+struct RowEvent {
+    uint64_t node = 0;
+    bool secondary = false;
+    bool activated = false;
+    ImVec2 pointer;
+};
+
+struct RowContext {
+    AppState& app;
+    const Tab& tab;
+    ImDrawList* draw;
+    float total;   // the base of the rows' shares, never 0
+    float settle;  // P
+    bool menu_open;
+    Rect area;  // the view's area, which bounds the tooltip's width
+};
+
+// Text whose middle sits at `centre_y`.
+inline void text_at(ImDrawList* draw, float size, float x, float centre_y, Colour colour,
+                    std::string_view text) {
+    draw_text(draw, size, ImVec2(std::round(x), std::round(centre_y - size / 2)), colour, text);
+}
+
+inline void text_right_at(ImDrawList* draw, float size, float right, float centre_y, Colour colour,
+                          std::string_view text) {
+    text_at(draw, size, right - text_width(size, text), centre_y, colour, text);
+}
+
+}  // namespace vellora
