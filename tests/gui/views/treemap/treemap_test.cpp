@@ -356,17 +356,17 @@ TEST(TreemapColours, DeepItemsKeepAtLeastHalfOfTheirColour) {
     Tab& tab = scanned_tab(h);
     h.move_to(ImVec2(2, 2));  // nothing hovered, nothing dimmed
     const double now = layout_seconds(h.now());
-    const Colour base = item_colour(tab, kNotes, 0, now);
+    const Colour base = item_colour(tab, kNotes, 0, 0, now);
     auto expect_scaled = [](Colour c, Colour from, double f, int depth) {
         EXPECT_NEAR(c.r, from.r * f, 1) << "depth " << depth;
         EXPECT_NEAR(c.g, from.g * f, 1) << "depth " << depth;
         EXPECT_NEAR(c.b, from.b * f, 1) << "depth " << depth;
     };
-    expect_scaled(item_colour(tab, kNotes, 3, now), base, 0.7, 3);
+    expect_scaled(item_colour(tab, kNotes, 0, 3, now), base, 0.7, 3);
     for (const int depth : {5, 8, 10, 14, 40}) {
-        expect_scaled(item_colour(tab, kNotes, depth, now), base, 0.5, depth);
+        expect_scaled(item_colour(tab, kNotes, 0, depth, now), base, 0.5, depth);
     }
-    const Colour group = group_colour(tab, 0, 12, now);  // base (67, 20, 7)
+    const Colour group = group_colour(tab, 0, 1e6f, 12, now);  // base (67, 20, 7)
     EXPECT_NEAR(group.r, 33.5, 1);
     EXPECT_NEAR(group.g, 10, 1);
 }
