@@ -49,17 +49,20 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
     const ListKind shown = shown_list_kind(tab);
     for (const auto& b : buttons) {
         if (b.kind == ListKind::Changes && !with_changes) continue;
+        const float w = text_width(14, b.label);
+        // The word for changes is longer than the others in several
+        // languages ("Wijzigingen"): its button grows to keep it inside.
+        const float bw = b.kind == ListKind::Changes ? std::max(80.0f, std::ceil(w) + 20) : 80;
         const ImVec2 min(origin.x + b.left, origin.y);
-        const ImVec2 max(min.x + 80, origin.y + 36);
+        const ImVec2 max(min.x + bw, origin.y + 36);
         ImGui::PushID(static_cast<int>(b.kind));
-        const HitResult hit = hit_area("##list_kind", min, ImVec2(80, 36));
+        const HitResult hit = hit_area("##list_kind", min, ImVec2(bw, 36));
         ImGui::PopID();
         const bool active = shown == b.kind;
         const Colour fill = active ? (p.is_dark ? p.bg_hover : p.bg_active) : p.bg_raised;
         draw->AddRectFilled(min, max, fill.im(), 8, ImDrawFlags_RoundCornersTop);
         const Colour text = active ? kSelectedText : p.text_muted;
-        const float w = text_width(14, b.label);
-        text_at(draw, 14, min.x + (80 - w) / 2, min.y + 18, text, b.label);
+        text_at(draw, 14, min.x + (bw - w) / 2, min.y + 18, text, b.label);
         if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (hit.clicked && !active) {
             tab.view.list_kind = b.kind;
