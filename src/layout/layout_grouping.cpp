@@ -117,6 +117,16 @@ GroupedChildren compute_grouped_children(const LayoutSource& src, uint64_t node,
     return g;
 }
 
+std::vector<NodeIndex> compute_grouped_files(const LayoutSource& src, uint64_t node, float area) {
+    uint64_t threshold = 0;
+    const std::vector<Child>& children = children_and_threshold(src, node, area, threshold);
+    std::vector<NodeIndex> files;
+    for (const Child& c : children) {
+        if (merged(c, threshold)) files.push_back(static_cast<NodeIndex>(c.node));
+    }
+    return files;
+}
+
 std::vector<SizedNode> compute_small_files(const LayoutSource& src, uint64_t node, float area) {
     uint64_t threshold = 0;
     const std::vector<Child>& children = children_and_threshold(src, node, area, threshold);

@@ -31,6 +31,10 @@ std::vector<SizedNode> visible_children(const LayoutSource& src, uint64_t node);
 
 GroupedChildren compute_grouped_children(const LayoutSource& src, uint64_t node, float area);
 
+// Every file that would be merged for `area`, in stored order (uncapped:
+// what the group stands for as a whole, not what it lists).
+std::vector<NodeIndex> compute_grouped_files(const LayoutSource& src, uint64_t node, float area);
+
 // The files that would be merged for `area`, largest first, at most
 // kMaxSmallFiles of them.
 std::vector<SizedNode> compute_small_files(const LayoutSource& src, uint64_t node, float area);

@@ -185,6 +185,60 @@ TEST(ChangesTreemap, OpenedFoldersDrawTheirItemsByChange) {
     EXPECT_GE(drawn->Min.y, shrunk.min_y + 20) << "below the opened folder's header";
 }
 
+TEST(ChangesTreemap, TheGroupShowsTheSummedChangeOfAllItsFiles) {
+    // A large file beside two hundred small ones that merge into "Other":
+    // the first hundred, the largest, did not change; the other hundred grew
+    // from 5 to 40 KiB each. The group lists only its largest files, but
+    // stands for all of them.
+    Harness h(fake_scans());
+    Tab& tab = h.app().active();
+    scan_in_tab(tab, "/srv/many", h.now(), h.app().services.start_scan,
+                [](const std::string&) { return std::nullopt; });
+    auto& scan = h.fake_scans().back();
+    ScanTree earlier;
+    auto both = [&](const ScanMessage& now, const ScanMessage& then) {
+        scan.channel->messages.push_back(now);
+        earlier.apply(then);
+    };
+    const uint64_t id = scan.scan_id;
+    both(ScanMessage::dir_started(id, 0, NO_PARENT, "many"),
+         ScanMessage::dir_started(1, 0, NO_PARENT, "many"));
+    both(file(id, 1, 0, 900, "huge.iso"), file(1, 1, 0, 900, "huge.iso"));
+    for (uint64_t i = 0; i < 200; ++i) {
+        const std::string name = "tiny" + std::to_string(i);
+        const uint64_t now = (i < 100 ? 50 : 40) * 1024, then = (i < 100 ? 50 : 5) * 1024;
+        both(ScanMessage::file_scanned(id, 2 + i, 0, now, now, std::nullopt, name),
+             ScanMessage::file_scanned(1, 2 + i, 0, then, then, std::nullopt, name));
+    }
+    both(ScanMessage::dir_finished(id, 0, 201), ScanMessage::dir_finished(1, 0, 201));
+    scan.channel->messages.push_back(ScanMessage::scan_finished(id));
+    h.frame();
+    h.app().toasts.items.clear();
+    auto baseline = std::make_shared<ChangesBaseline>();
+    baseline->tree = std::move(earlier);
+    tab.changes.comparison = compare_trees(tab.tree, baseline->tree);
+    tab.changes.baseline = std::move(baseline);
+    tab.changes.enabled = true;
+    mark_layout_dirty(tab);
+    h.move_to(ImVec2(2, 2));
+    h.frame();
+
+    ASSERT_TRUE(item_of(tab, GROUP_NODE)) << "the small files are grouped";
+    const auto& groups = tab.view.treemap.group_changes.by_group;
+    ASSERT_EQ(groups.size(), 1u);
+    const ItemChange& change = groups.begin()->second;
+    EXPECT_EQ(change.kind, ChangeKind::Grown);
+    EXPECT_EQ(change.change, 100 * 35 * 1024);
+    const float area = static_cast<float>(groups.begin()->first.bucket) * 500;
+    EXPECT_TRUE(warm(group_colour(tab, 0, area, 0, layout_seconds(h.now()))));
+
+    // Another size mode sums again.
+    tab.view.size_mode = SizeMode::FileSize;
+    h.frame();
+    EXPECT_EQ(tab.view.treemap.group_changes.mode, SizeMode::FileSize);
+    ASSERT_EQ(tab.view.treemap.group_changes.by_group.size(), 1u);
+}
+
 TEST(ChangesTooltip, TellsTheChangeSinceTheEarlierScan) {
     const char* old = std::getenv("TZ");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;

@@ -13,6 +13,7 @@
 #include "gui/platform/fonts.h"
 #include "gui/drawing/widgets.h"
 #include "layout/layout_animation.h"
+#include "layout/layout_grouping.h"
 #include "layout/layout_squarify.h"
 #include "gui/drawing/shading.h"
 #include "gui/chrome/status_bar.h"
@@ -219,11 +220,19 @@ std::optional<ItemChange> shown_change(const Tab& tab, uint64_t node, uint64_t p
 std::optional<ItemChange> shown_group_change(const Tab& tab, uint64_t parent, float area) {
     const auto changes = active_changes(tab.changes);
     if (!changes) return std::nullopt;
-    const std::vector<SizedNode> files = small_files(layout_source(tab), tab.view.layout, parent, area);
-    std::vector<uint64_t> nodes;
-    nodes.reserve(files.size());
-    for (const SizedNode& f : files) nodes.push_back(f.node);
-    return items_change(*changes, tab.tree, nodes, parent, tab.view.size_mode);
+    auto& cache = tab.view.treemap.group_changes;
+    const void* baseline = tab.changes.baseline.get();
+    if (cache.baseline != baseline || cache.mode != tab.view.size_mode) {
+        cache.by_group.clear();
+        cache.baseline = baseline;
+        cache.mode = tab.view.size_mode;
+    }
+    const GroupCacheKey key{parent, area_bucket(area)};
+    if (const auto it = cache.by_group.find(key); it != cache.by_group.end()) return it->second;
+    const std::vector<NodeIndex> files = compute_grouped_files(layout_source(tab), parent, area);
+    const ItemChange change = items_change(*changes, tab.tree, files, parent, tab.view.size_mode);
+    cache.by_group.emplace(key, change);
+    return change;
 }
 
 Colour item_colour(const Tab& tab, uint64_t node, uint64_t parent, int depth, double now) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "gui/views/change_view.h"
+#include "layout/layout_state.h"
 #include "layout/layout_types.h"
 
 namespace vellora {
@@ -60,6 +62,16 @@ struct TreemapViewState {
     ClickRecord click;
     ZoomAnimation zoom;
     std::unordered_map<uint64_t, HoverFade> hover_fades;
+    // The summed change of each group drawn, by folder and area bucket: a
+    // group may stand for a million files, too many to add up every frame.
+    // Emptied whenever the map is laid out again and when the comparison or
+    // the size mode it was summed for changes.
+    struct GroupChanges {
+        std::unordered_map<GroupCacheKey, ItemChange, GroupCacheKeyHash> by_group;
+        const void* baseline = nullptr;
+        SizeMode mode = SizeMode::DiskSize;
+    };
+    mutable GroupChanges group_changes;
 };
 
 }  // namespace vellora

@@ -132,9 +132,13 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
         const double t = elapsed(*st.zoom.started, secs) / kZoomDuration;
         const double e = ease_out_cubic(std::min(t, 1.0));
         relayout_current(src, tab.view.layout, lerp_rect(st.zoom.from, st.zoom.to, e), secs);
+        st.group_changes.by_group.clear();
         update_hover(tab, std::nullopt, secs);
     } else if (needs_relayout(tab.view.layout, area, secs)) {
         relayout_current(src, tab.view.layout, area, secs);
+        // Whatever asked for the new layout (the tree, the filters, the
+        // comparison) may have changed what the groups hold.
+        st.group_changes.by_group.clear();
     }
     const Layout shown = shown_layout(tab, secs);
     if (!zooming) {
