@@ -81,7 +81,7 @@ ThemePalette make_palette(bool dark) {
                      h(0x1e293b), h(0xfef08a), h(0x8b95a7)};
     } else {
         p.changes = {h(0xfed7aa), h(0xdc2626), h(0x93c5fd), h(0x1d4ed8),
-                     h(0xe2e8f0), h(0x0f172a), h(0x6b7280)};
+                     h(0xe2e8f0), h(0xa21caf), h(0x6b7280)};
     }
     p.is_light = !dark;
     p.is_dark = dark;
