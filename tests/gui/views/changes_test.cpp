@@ -231,6 +231,12 @@ TEST(ChangesTreemap, TheGroupShowsTheSummedChangeOfAllItsFiles) {
     EXPECT_EQ(change.change, 100 * 35 * 1024);
     const float area = static_cast<float>(groups.begin()->first.bucket) * 500;
     EXPECT_TRUE(warm(group_colour(tab, 0, area, 0, layout_seconds(h.now()))));
+    // Its tooltip tells the summed change too.
+    h.move_to(centre(item_of(tab, GROUP_NODE)->rect));
+    h.frame();
+    EXPECT_TRUE(window_drew(h, "##Tooltip_00", h.app().palette.changes.grown_strong));
+    h.move_to(ImVec2(2, 2));
+    h.frame();
 
     // Another size mode sums again.
     tab.view.size_mode = SizeMode::FileSize;

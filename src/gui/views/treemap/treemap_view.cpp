@@ -5,6 +5,7 @@
 #include "cli/format.h"
 #include "gui/file_actions/context_menu.h"
 #include "layout/layout_animation.h"
+#include "gui/history_panel/history_format.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
@@ -55,6 +56,11 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
     w.line(fmt::format("{} ({} {})", t.kind_folder, group_thousands(files), t.plural_files(files)),
            text);
     w.line(fmt::format("{} {}", t.label_size, format_size(group.group_size)), text);
+    if (const auto change = shown_group_change(tab, item.parent, a)) {
+        const auto changes = active_changes(tab.changes);
+        w.line(change_since_line(t, change->change, changes->baseline_time, wall_clock_now()),
+               change_text_colour(app.palette, change->change));
+    }
     w.line(t.click_to_expand, kHint);
     ImGui::EndTooltip();
 }
