@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <deque>
-
-#include "tree/utf8.h"
+#include <limits>
 
 namespace vellora {
 namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 bool named(const ScanTree& tree, NodeIndex id) {
     return tree.contains(id) && tree.get(id).has_name();
@@ -15,29 +16,61 @@ bool named(const ScanTree& tree, NodeIndex id) {
 struct Keyed {
     NodeIndex id;
     std::string_view key;
+    bool unsure = false;  // the tree does not know the name's bytes
 };
 
-// The named children of a folder, ordered by the bytes of their names. A
-// stored name that is not valid UTF-8 on disk holds U+FFFD in its text, and
-// two different names may repair to the same text: those are keyed by their
-// bytes on disk when the tree knows them. Equal keys, which no folder on disk
-// has but an imported file may, keep stored order.
+// The named children of a folder whose names are known byte for byte,
+// ordered by those bytes, and apart the ones whose bytes are unknown. A stored
+// name that is not valid UTF-8 on disk holds U+FFFD in its text, and two
+// different names may repair to the same text: those are keyed by their bytes
+// on disk when the tree knows them. A tree read from text (a saved scan) does
+// not know them; such names go to `unsure`. Equal keys, which no folder on
+// disk has but an imported file may, keep stored order.
 void sorted_children(const ScanTree& tree, NodeIndex folder, std::vector<Keyed>& out,
-                     std::deque<std::string>& raw_keys) {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+                     std::vector<NodeIndex>& unsure, std::deque<std::string>& raw_keys) {
     out.clear();
+    unsure.clear();
     raw_keys.clear();
     for (const NodeIndex c : tree.get(folder).children()) {
         if (!named(tree, c)) continue;
         std::string_view key = tree.get(c).name();
         if (key.find(kReplacement) != std::string_view::npos) {
-            if (auto raw = tree.raw_name(c)) key = raw_keys.emplace_back(std::move(*raw));
+            auto raw = tree.raw_name(c);
+            if (!raw) {
+                unsure.push_back(c);
+                continue;
+            }
+            key = raw_keys.emplace_back(std::move(*raw));
         }
-        out.push_back({c, key});
+        out.push_back({c, key, false});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
 }
+
+// The children left unmatched whose text holds U+FFFD, by text: those that
+// may still be the same entry as one whose bytes are unknown.
+void repaired_leftovers(const ScanTree& tree, std::span<const Keyed> known,
+                        std::span<const NodeIndex> unsure, const std::vector<bool>& taken,
+                        std::vector<Keyed>& out) {
+    out.clear();
+    for (size_t i = 0; i < known.size(); ++i) {
+        const std::string_view text = tree.get(known[i].id).name();
+        if (!taken[i] && text.find(kReplacement) != std::string_view::npos)
+            out.push_back({known[i].id, text, false});
+    }
+    for (const NodeIndex c : unsure) out.push_back({c, tree.get(c).name(), true});
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+}
+
+// Scratch space of the walk, reused from folder to folder.
+struct Scratch {
+    std::vector<Keyed> cur_kids, base_kids, cur_left, base_left;
+    std::vector<NodeIndex> cur_unsure, base_unsure;
+    std::vector<bool> cur_taken, base_taken;
+    std::deque<std::string> cur_raw, base_raw;
+};
 
 }  // namespace
 
@@ -49,43 +82,62 @@ TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) 
         !named(baseline, static_cast<NodeIndex>(baseline.root)))
         return cmp;
 
-    auto match = [&](NodeIndex cur, NodeIndex base) {
-        cmp.baseline_of_[cur] = base;
-        cmp.baseline_matched_[base / 64] |= uint64_t{1} << (base % 64);
-    };
     std::vector<std::pair<NodeIndex, NodeIndex>> folders;  // matched pairs still to open
     std::vector<std::pair<NodeIndex, NodeIndex>> deleted;  // (current parent, baseline)
-    std::vector<Keyed> cur_kids, base_kids;
-    std::deque<std::string> cur_raw, base_raw;
-    const auto root_cur = static_cast<NodeIndex>(current.root);
-    const auto root_base = static_cast<NodeIndex>(baseline.root);
-    match(root_cur, root_base);
-    folders.emplace_back(root_cur, root_base);
+    Scratch s;
+    // A file replaced by a folder (or the reverse) is a deletion and an
+    // addition, not a change of size.
+    auto match = [&](NodeIndex cur, NodeIndex base) {
+        const bool dir = current.get(cur).is_dir();
+        if (dir != baseline.get(base).is_dir()) return false;
+        cmp.baseline_of_[cur] = base;
+        cmp.baseline_matched_[base / 64] |= uint64_t{1} << (base % 64);
+        if (dir) folders.emplace_back(cur, base);
+        return true;
+    };
+    match(static_cast<NodeIndex>(current.root), static_cast<NodeIndex>(baseline.root));
 
     while (!folders.empty()) {
         const auto [cur, base] = folders.back();
         folders.pop_back();
-        sorted_children(current, cur, cur_kids, cur_raw);
-        sorted_children(baseline, base, base_kids, base_raw);
+        sorted_children(current, cur, s.cur_kids, s.cur_unsure, s.cur_raw);
+        sorted_children(baseline, base, s.base_kids, s.base_unsure, s.base_raw);
+        s.cur_taken.assign(s.cur_kids.size(), false);
+        s.base_taken.assign(s.base_kids.size(), false);
         size_t i = 0, j = 0;
-        while (i < cur_kids.size() && j < base_kids.size()) {
-            const NodeIndex ci = cur_kids[i].id, bi = base_kids[j].id;
-            const NodeRef c = current.get(ci);
-            const NodeRef b = baseline.get(bi);
-            const int order = cur_kids[i].key.compare(base_kids[j].key);
+        while (i < s.cur_kids.size() && j < s.base_kids.size()) {
+            const int order = s.cur_kids[i].key.compare(s.base_kids[j].key);
             if (order < 0) {
                 ++i;
             } else if (order > 0) {
                 ++j;
             } else {
-                // A file replaced by a folder (or the reverse) is a deletion
-                // and an addition, not a change of size.
-                if (c.is_dir() == b.is_dir()) {
-                    match(ci, bi);
-                    if (c.is_dir()) folders.emplace_back(ci, bi);
-                }
+                if (match(s.cur_kids[i].id, s.base_kids[j].id))
+                    s.cur_taken[i] = s.base_taken[j] = true;
                 ++i;
                 ++j;
+            }
+        }
+        // A name whose bytes one tree does not know matches by its repaired
+        // text, but only when that text leaves no choice on either side:
+        // otherwise two different files could be taken for one.
+        if (!s.cur_unsure.empty() || !s.base_unsure.empty()) {
+            repaired_leftovers(current, s.cur_kids, s.cur_unsure, s.cur_taken, s.cur_left);
+            repaired_leftovers(baseline, s.base_kids, s.base_unsure, s.base_taken, s.base_left);
+            const auto run_end = [](const std::vector<Keyed>& v, size_t from) {
+                size_t to = from + 1;
+                while (to < v.size() && v[to].key == v[from].key) ++to;
+                return to;
+            };
+            i = j = 0;
+            while (i < s.cur_left.size() && j < s.base_left.size()) {
+                const size_t i_end = run_end(s.cur_left, i), j_end = run_end(s.base_left, j);
+                const int order = s.cur_left[i].key.compare(s.base_left[j].key);
+                if (order == 0 && i_end - i == 1 && j_end - j == 1 &&
+                    (s.cur_left[i].unsure || s.base_left[j].unsure))
+                    match(s.cur_left[i].id, s.base_left[j].id);
+                if (order <= 0) i = i_end;
+                if (order >= 0) j = j_end;
             }
         }
         // In baseline order, so that lists of deleted entries read like the folder.
@@ -128,13 +180,19 @@ size_t TreeComparison::memory_bytes() const {
            (deleted_parent_.capacity() + deleted_node_.capacity()) * sizeof(NodeIndex);
 }
 
+int64_t size_difference(uint64_t now, uint64_t then) {
+    constexpr uint64_t kMax = std::numeric_limits<int64_t>::max();
+    if (now >= then) return static_cast<int64_t>(std::min(now - then, kMax));
+    return -static_cast<int64_t>(std::min(then - now, kMax));
+}
+
 int64_t node_change(const TreeComparison& cmp, const ScanTree& current, const ScanTree& baseline,
                     uint64_t current_node, SizeMode mode) {
     if (!current.contains(current_node)) return 0;
-    const auto now = static_cast<int64_t>(size_in_mode(current.get(current_node), mode));
+    const uint64_t now = size_in_mode(current.get(current_node), mode);
     const NodeIndex base = cmp.baseline_of(current_node);
-    if (base == NO_NODE || !baseline.contains(base)) return now;
-    return now - static_cast<int64_t>(size_in_mode(baseline.get(base), mode));
+    if (base == NO_NODE || !baseline.contains(base)) return size_difference(now, 0);
+    return size_difference(now, size_in_mode(baseline.get(base), mode));
 }
 
 ChangeKind node_change_kind(const TreeComparison& cmp, const ScanTree& current,
@@ -144,139 +202,6 @@ ChangeKind node_change_kind(const TreeComparison& cmp, const ScanTree& current,
     if (change > 0) return ChangeKind::Grown;
     if (change < 0) return ChangeKind::Shrunk;
     return ChangeKind::Unchanged;
-}
-
-namespace {
-
-struct Candidate {
-    uint64_t magnitude;
-    uint64_t seq;
-    NodeIndex node;
-    bool deleted;
-};
-
-bool ranks_before(const Candidate& a, const Candidate& b) {
-    return a.magnitude != b.magnitude ? a.magnitude > b.magnitude : a.seq < b.seq;
-}
-
-uint64_t magnitude(int64_t change) {
-    return change < 0 ? uint64_t{0} - static_cast<uint64_t>(change)
-                      : static_cast<uint64_t>(change);
-}
-
-// The `limit` strongest candidates in a heap whose top leaves first.
-class Leaders {
-  public:
-    explicit Leaders(size_t limit) : limit_(limit) {}
-    void offer(const Candidate& c) {
-        if (limit_ == 0 || c.magnitude == 0) return;
-        if (heap_.size() < limit_) {
-            heap_.push_back(c);
-            std::push_heap(heap_.begin(), heap_.end(), ranks_before);
-            return;
-        }
-        if (c.magnitude <= heap_.front().magnitude) return;  // seq only grows
-        std::pop_heap(heap_.begin(), heap_.end(), ranks_before);
-        heap_.back() = c;
-        std::push_heap(heap_.begin(), heap_.end(), ranks_before);
-    }
-    std::vector<Candidate> ranked() && {
-        std::sort(heap_.begin(), heap_.end(), ranks_before);
-        return std::move(heap_);
-    }
-
-  private:
-    size_t limit_;
-    std::vector<Candidate> heap_;
-};
-
-// A node's path below the root of its tree ("" for the root itself).
-std::string path_below_root(const ScanTree& tree, NodeIndex id) {
-    std::string path = tree.relative_path(id);
-    const std::string_view root = tree.get(tree.root).name();
-    if (path.size() >= root.size() && std::string_view(path).substr(0, root.size()) == root) {
-        size_t cut = root.size();
-        if (cut < path.size() && path[cut] == '/') ++cut;
-        path.erase(0, cut);
-    }
-    return lossy_utf8(path);
-}
-
-// Offers a deleted baseline node and everything below it.
-void offer_deleted(const ScanTree& baseline, NodeIndex top, SizeMode mode, Leaders& leaders,
-                   uint64_t& seq) {
-    std::vector<NodeIndex> stack{top};
-    while (!stack.empty()) {
-        const NodeIndex id = stack.back();
-        stack.pop_back();
-        if (!named(baseline, id)) continue;
-        const NodeRef node = baseline.get(id);
-        leaders.offer({size_in_mode(node, mode), seq++, id, true});
-        const auto kids = node.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-    }
-}
-
-}  // namespace
-
-std::vector<ChangeRow> build_change_list(const TreeComparison& cmp, const ScanTree& current,
-                                         const ScanTree& baseline, uint64_t current_folder,
-                                         SizeMode mode, size_t limit) {
-    std::vector<ChangeRow> rows;
-    if (!named(current, static_cast<NodeIndex>(current_folder))) return rows;
-    Leaders leaders(limit);
-    uint64_t seq = 0;
-    // Depth-first, a folder's deleted entries after its present ones.
-    struct Frame {
-        NodeIndex folder;
-        std::span<const NodeIndex> rest;
-    };
-    std::vector<Frame> stack;
-    const auto start = static_cast<NodeIndex>(current_folder);
-    stack.push_back({start, current.get(start).children()});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.rest.empty()) {
-            const NodeIndex folder = top.folder;
-            stack.pop_back();
-            for (const NodeIndex gone : cmp.deleted_under(folder))
-                offer_deleted(baseline, gone, mode, leaders, seq);
-            continue;
-        }
-        const NodeIndex id = top.rest.front();
-        top.rest = top.rest.subspan(1);
-        if (!named(current, id)) continue;
-        const int64_t change = node_change(cmp, current, baseline, id, mode);
-        leaders.offer({magnitude(change), seq++, id, false});
-        const NodeRef node = current.get(id);
-        if (node.is_dir()) stack.push_back({id, node.children()});
-    }
-
-    const std::vector<Candidate> ranked = std::move(leaders).ranked();
-    rows.reserve(ranked.size());
-    for (const Candidate& c : ranked) {
-        ChangeRow row;
-        row.node = c.node;
-        if (c.deleted) {
-            const NodeRef node = baseline.get(c.node);
-            row.name = lossy_utf8(node.name());
-            row.kind = ChangeKind::Deleted;
-            row.is_dir = node.is_dir();
-            row.size_then = size_in_mode(node, mode);
-            row.relative_path = path_below_root(baseline, c.node);
-        } else {
-            const NodeRef node = current.get(c.node);
-            row.name = lossy_utf8(node.name());
-            row.kind = node_change_kind(cmp, current, baseline, c.node, mode);
-            row.is_dir = node.is_dir();
-            row.size_now = size_in_mode(node, mode);
-            const NodeIndex base = cmp.baseline_of(c.node);
-            if (base != NO_NODE) row.size_then = size_in_mode(baseline.get(base), mode);
-            row.relative_path = path_below_root(current, c.node);
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
 }  // namespace vellora
