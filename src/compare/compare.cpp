@@ -1,7 +1,8 @@
 #include "compare/compare.h"
 
 #include <algorithm>
-#include <deque>
+#include <functional>
+#include <string>
 #include <limits>
 
 namespace vellora {
@@ -13,63 +14,78 @@ bool named(const ScanTree& tree, NodeIndex id) {
     return tree.contains(id) && tree.get(id).has_name();
 }
 
-struct Keyed {
-    NodeIndex id;
-    std::string_view key;
-    bool unsure = false;  // the tree does not know the name's bytes
-};
-
-// The named children of a folder whose names are known byte for byte,
-// ordered by those bytes, and apart the ones whose bytes are unknown. A stored
-// name that is not valid UTF-8 on disk holds U+FFFD in its text, and two
-// different names may repair to the same text: those are keyed by their bytes
-// on disk when the tree knows them. A tree read from text (a saved scan) does
-// not know them; such names go to `unsure`. Equal keys, which no folder on
-// disk has but an imported file may, keep stored order.
-void sorted_children(const ScanTree& tree, NodeIndex folder, std::vector<Keyed>& out,
-                     std::vector<NodeIndex>& unsure, std::deque<std::string>& raw_keys) {
-    out.clear();
-    unsure.clear();
-    raw_keys.clear();
-    for (const NodeIndex c : tree.get(folder).children()) {
-        if (!named(tree, c)) continue;
-        std::string_view key = tree.get(c).name();
-        if (key.find(kReplacement) != std::string_view::npos) {
-            auto raw = tree.raw_name(c);
-            if (!raw) {
-                unsure.push_back(c);
-                continue;
-            }
-            key = raw_keys.emplace_back(std::move(*raw));
-        }
-        out.push_back({c, key, false});
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+// The bytes a child is matched by: its name, or for a name that was not valid
+// UTF-8 on disk (its text holds U+FFFD, and two different names may repair to
+// the same text) the bytes on disk. False when the tree does not know them: a
+// tree read from text (a saved scan) keeps only the repaired text.
+bool key_of(const ScanTree& tree, NodeIndex id, std::string& buf, std::string_view& key) {
+    key = tree.get(id).name();
+    if (key.find(kReplacement) == std::string_view::npos) return true;
+    auto raw = tree.raw_name(id);
+    if (!raw) return false;
+    buf = std::move(*raw);
+    key = buf;
+    return true;
 }
 
-// The children left unmatched whose text holds U+FFFD, by text: those that
-// may still be the same entry as one whose bytes are unknown.
-void repaired_leftovers(const ScanTree& tree, std::span<const Keyed> known,
-                        std::span<const NodeIndex> unsure, const std::vector<bool>& taken,
-                        std::vector<Keyed>& out) {
-    out.clear();
-    for (size_t i = 0; i < known.size(); ++i) {
-        const std::string_view text = tree.get(known[i].id).name();
-        if (!taken[i] && text.find(kReplacement) != std::string_view::npos)
-            out.push_back({known[i].id, text, false});
+uint64_t key_hash(std::string_view key) {
+    return std::hash<std::string_view>{}(key);
+}
+
+// The baseline children of one folder by the hash of their keys: open
+// addressing with linear probing, eight bytes a slot. Equal keys (which no
+// folder on disk has, but an imported file may) are found in the order they
+// were added.
+class ChildTable {
+  public:
+    void reset(size_t slots) { slots_.assign(std::max<size_t>(slots, 1), Slot{}); }
+    void add(uint64_t hash, NodeIndex id) {
+        size_t i = home(hash);
+        while (slots_[i].id != NO_NODE) i = i + 1 == slots_.size() ? 0 : i + 1;
+        slots_[i] = Slot{tag(hash), id};
     }
-    for (const NodeIndex c : unsure) out.push_back({c, tree.get(c).name(), true});
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    // The first child of this hash that `accept` takes, or NO_NODE.
+    template <typename Accept>
+    NodeIndex find(uint64_t hash, Accept&& accept) const {
+        for (size_t i = home(hash); slots_[i].id != NO_NODE;
+             i = i + 1 == slots_.size() ? 0 : i + 1)
+            if (slots_[i].tag == tag(hash) && accept(slots_[i].id)) return slots_[i].id;
+        return NO_NODE;
+    }
+
+  private:
+    struct Slot {
+        uint32_t tag = 0;
+        NodeIndex id = NO_NODE;
+    };
+    static uint32_t tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+    size_t home(uint64_t hash) const {
+        return static_cast<size_t>((hash & 0xFFFFFFFFu) * slots_.size() >> 32);
+    }
+    std::vector<Slot> slots_;
+};
+
+// A table at most this full keeps probes short.
+constexpr double kMaxLoad = 0.7;
+
+// A child left unmatched whose text holds U+FFFD, for the second look.
+struct Leftover {
+    std::string_view text;
+    NodeIndex id;
+    bool unsure;  // the tree does not know the name's bytes
+};
+
+void sort_leftovers(std::vector<Leftover>& v) {
+    std::stable_sort(v.begin(), v.end(),
+                     [](const Leftover& a, const Leftover& b) { return a.text < b.text; });
 }
 
 // Scratch space of the walk, reused from folder to folder.
 struct Scratch {
-    std::vector<Keyed> cur_kids, base_kids, cur_left, base_left;
+    ChildTable table;
     std::vector<NodeIndex> cur_unsure, base_unsure;
-    std::vector<bool> cur_taken, base_taken;
-    std::deque<std::string> cur_raw, base_raw;
+    std::vector<Leftover> cur_left, base_left;
+    std::string cur_buf, base_buf;
 };
 
 }  // namespace
@@ -89,59 +105,104 @@ TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) 
     // addition, not a change of size.
     auto match = [&](NodeIndex cur, NodeIndex base) {
         const bool dir = current.get(cur).is_dir();
-        if (dir != baseline.get(base).is_dir()) return false;
         cmp.baseline_of_[cur] = base;
         cmp.baseline_matched_[base / 64] |= uint64_t{1} << (base % 64);
         if (dir) folders.emplace_back(cur, base);
-        return true;
     };
-    match(static_cast<NodeIndex>(current.root), static_cast<NodeIndex>(baseline.root));
+    const auto matched_now = [&](NodeIndex cur) { return cmp.baseline_of_[cur] != NO_NODE; };
+    const auto root_cur = static_cast<NodeIndex>(current.root);
+    const auto root_base = static_cast<NodeIndex>(baseline.root);
+    if (current.get(root_cur).is_dir() == baseline.get(root_base).is_dir())
+        match(root_cur, root_base);
+    // The table of one folder holds at most this many children: a folder of
+    // a million entries is matched in several passes over its children, each
+    // taking one share of the hashes, rather than with a table as large as
+    // the folder.
+    const size_t max_slots = std::max<size_t>(4096, current.size() * 3 / 8);
+    const auto per_pass = static_cast<size_t>(static_cast<double>(max_slots) * kMaxLoad);
 
     while (!folders.empty()) {
         const auto [cur, base] = folders.back();
         folders.pop_back();
-        sorted_children(current, cur, s.cur_kids, s.cur_unsure, s.cur_raw);
-        sorted_children(baseline, base, s.base_kids, s.base_unsure, s.base_raw);
-        s.cur_taken.assign(s.cur_kids.size(), false);
-        s.base_taken.assign(s.base_kids.size(), false);
-        size_t i = 0, j = 0;
-        while (i < s.cur_kids.size() && j < s.base_kids.size()) {
-            const int order = s.cur_kids[i].key.compare(s.base_kids[j].key);
-            if (order < 0) {
-                ++i;
-            } else if (order > 0) {
-                ++j;
-            } else {
-                if (match(s.cur_kids[i].id, s.base_kids[j].id))
-                    s.cur_taken[i] = s.base_taken[j] = true;
-                ++i;
-                ++j;
+        const auto cur_kids = current.get(cur).children();
+        const auto base_kids = baseline.get(base).children();
+        s.cur_unsure.clear();
+        s.base_unsure.clear();
+        const size_t passes = std::max<size_t>(1, (base_kids.size() + per_pass - 1) / per_pass);
+        const size_t share = (base_kids.size() + passes - 1) / passes;
+        const auto in_pass = [&](uint64_t hash, size_t pass) {
+            return passes == 1 || (hash >> 32) % passes == pass;
+        };
+        std::string_view key;
+        for (size_t pass = 0; pass < passes; ++pass) {
+            s.table.reset(static_cast<size_t>(static_cast<double>(share) / kMaxLoad) + 1);
+            for (const NodeIndex b : base_kids) {
+                if (!named(baseline, b)) continue;
+                if (!key_of(baseline, b, s.base_buf, key)) {
+                    if (pass == 0) s.base_unsure.push_back(b);
+                    continue;
+                }
+                const uint64_t hash = key_hash(key);
+                if (in_pass(hash, pass)) s.table.add(hash, b);
+            }
+            for (const NodeIndex c : cur_kids) {
+                if (!named(current, c)) continue;
+                if (!key_of(current, c, s.cur_buf, key)) {
+                    if (pass == 0) s.cur_unsure.push_back(c);
+                    continue;
+                }
+                const uint64_t hash = key_hash(key);
+                if (!in_pass(hash, pass)) continue;
+                const bool dir = current.get(c).is_dir();
+                const NodeIndex b = s.table.find(hash, [&](NodeIndex candidate) {
+                    std::string_view other;
+                    return !cmp.baseline_matched(candidate) &&
+                           baseline.get(candidate).is_dir() == dir &&
+                           key_of(baseline, candidate, s.base_buf, other) && other == key;
+                });
+                if (b != NO_NODE) match(c, b);
             }
         }
         // A name whose bytes one tree does not know matches by its repaired
         // text, but only when that text leaves no choice on either side:
         // otherwise two different files could be taken for one.
         if (!s.cur_unsure.empty() || !s.base_unsure.empty()) {
-            repaired_leftovers(current, s.cur_kids, s.cur_unsure, s.cur_taken, s.cur_left);
-            repaired_leftovers(baseline, s.base_kids, s.base_unsure, s.base_taken, s.base_left);
-            const auto run_end = [](const std::vector<Keyed>& v, size_t from) {
+            s.cur_left.clear();
+            s.base_left.clear();
+            for (const NodeIndex c : cur_kids) {
+                if (!named(current, c) || matched_now(c)) continue;
+                const std::string_view text = current.get(c).name();
+                if (text.find(kReplacement) != std::string_view::npos)
+                    s.cur_left.push_back({text, c, !current.raw_name(c)});
+            }
+            for (const NodeIndex b : base_kids) {
+                if (!named(baseline, b) || cmp.baseline_matched(b)) continue;
+                const std::string_view text = baseline.get(b).name();
+                if (text.find(kReplacement) != std::string_view::npos)
+                    s.base_left.push_back({text, b, !baseline.raw_name(b)});
+            }
+            sort_leftovers(s.cur_left);
+            sort_leftovers(s.base_left);
+            const auto run_end = [](const std::vector<Leftover>& v, size_t from) {
                 size_t to = from + 1;
-                while (to < v.size() && v[to].key == v[from].key) ++to;
+                while (to < v.size() && v[to].text == v[from].text) ++to;
                 return to;
             };
-            i = j = 0;
+            size_t i = 0, j = 0;
             while (i < s.cur_left.size() && j < s.base_left.size()) {
                 const size_t i_end = run_end(s.cur_left, i), j_end = run_end(s.base_left, j);
-                const int order = s.cur_left[i].key.compare(s.base_left[j].key);
-                if (order == 0 && i_end - i == 1 && j_end - j == 1 &&
-                    (s.cur_left[i].unsure || s.base_left[j].unsure))
-                    match(s.cur_left[i].id, s.base_left[j].id);
+                const Leftover& c = s.cur_left[i];
+                const Leftover& b = s.base_left[j];
+                const int order = c.text.compare(b.text);
+                if (order == 0 && i_end - i == 1 && j_end - j == 1 && (c.unsure || b.unsure) &&
+                    current.get(c.id).is_dir() == baseline.get(b.id).is_dir())
+                    match(c.id, b.id);
                 if (order <= 0) i = i_end;
                 if (order >= 0) j = j_end;
             }
         }
         // In baseline order, so that lists of deleted entries read like the folder.
-        for (const NodeIndex b : baseline.get(base).children())
+        for (const NodeIndex b : base_kids)
             if (named(baseline, b) && !cmp.baseline_matched(b)) deleted.emplace_back(cur, b);
     }
 
