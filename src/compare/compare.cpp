@@ -44,6 +44,7 @@ class ChildTable {
         while (slots_[i].id != NO_NODE) i = i + 1 == slots_.size() ? 0 : i + 1;
         slots_[i] = Slot{tag(hash), id};
     }
+    void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[home(hash)]); }
     // The first child of this hash that `accept` takes, or NO_NODE.
     template <typename Accept>
     NodeIndex find(uint64_t hash, Accept&& accept) const {
@@ -67,6 +68,35 @@ class ChildTable {
 
 // A table at most this full keeps probes short.
 constexpr double kMaxLoad = 0.7;
+
+// Calls `each(id, hash)` for the children of `kids` whose keys are known and
+// fall in `pass` of `passes`; those whose keys are unknown go to `unsure`
+// (when given). Hashed a block at a time, with the table slots they will
+// touch fetched ahead: in a large folder every probe is a cache miss.
+template <typename Each>
+void for_keyed(const ScanTree& tree, std::span<const NodeIndex> kids, size_t pass, size_t passes,
+               const ChildTable& table, std::string& buf, std::vector<NodeIndex>* unsure,
+               Each&& each) {
+    constexpr size_t kBlock = 16;
+    std::pair<NodeIndex, uint64_t> block[kBlock];
+    for (size_t at = 0; at < kids.size();) {
+        size_t n = 0;
+        for (; at < kids.size() && n < kBlock; ++at) {
+            const NodeIndex id = kids[at];
+            if (!named(tree, id)) continue;
+            std::string_view key;
+            if (!key_of(tree, id, buf, key)) {
+                if (unsure) unsure->push_back(id);
+                continue;
+            }
+            const uint64_t hash = key_hash(key);
+            if (passes > 1 && (hash >> 32) % passes != pass) continue;
+            table.prefetch(hash);
+            block[n++] = {id, hash};
+        }
+        for (size_t i = 0; i < n; ++i) each(block[i].first, block[i].second);
+    }
+}
 
 // A child left unmatched whose text holds U+FFFD, for the second look.
 struct Leftover {
@@ -130,38 +160,26 @@ TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) 
         s.base_unsure.clear();
         const size_t passes = std::max<size_t>(1, (base_kids.size() + per_pass - 1) / per_pass);
         const size_t share = (base_kids.size() + passes - 1) / passes;
-        const auto in_pass = [&](uint64_t hash, size_t pass) {
-            return passes == 1 || (hash >> 32) % passes == pass;
-        };
-        std::string_view key;
         for (size_t pass = 0; pass < passes; ++pass) {
             s.table.reset(static_cast<size_t>(static_cast<double>(share) / kMaxLoad) + 1);
-            for (const NodeIndex b : base_kids) {
-                if (!named(baseline, b)) continue;
-                if (!key_of(baseline, b, s.base_buf, key)) {
-                    if (pass == 0) s.base_unsure.push_back(b);
-                    continue;
-                }
-                const uint64_t hash = key_hash(key);
-                if (in_pass(hash, pass)) s.table.add(hash, b);
-            }
-            for (const NodeIndex c : cur_kids) {
-                if (!named(current, c)) continue;
-                if (!key_of(current, c, s.cur_buf, key)) {
-                    if (pass == 0) s.cur_unsure.push_back(c);
-                    continue;
-                }
-                const uint64_t hash = key_hash(key);
-                if (!in_pass(hash, pass)) continue;
-                const bool dir = current.get(c).is_dir();
-                const NodeIndex b = s.table.find(hash, [&](NodeIndex candidate) {
-                    std::string_view other;
-                    return !cmp.baseline_matched(candidate) &&
-                           baseline.get(candidate).is_dir() == dir &&
-                           key_of(baseline, candidate, s.base_buf, other) && other == key;
-                });
-                if (b != NO_NODE) match(c, b);
-            }
+            std::vector<NodeIndex>* unsure = pass == 0 ? &s.base_unsure : nullptr;
+            for_keyed(baseline, base_kids, pass, passes, s.table, s.base_buf, unsure,
+                      [&](NodeIndex b, uint64_t hash) { s.table.add(hash, b); });
+            unsure = pass == 0 ? &s.cur_unsure : nullptr;
+            for_keyed(current, cur_kids, pass, passes, s.table, s.cur_buf, unsure,
+                      [&](NodeIndex c, uint64_t hash) {
+                          std::string_view key;
+                          key_of(current, c, s.cur_buf, key);
+                          const bool dir = current.get(c).is_dir();
+                          const NodeIndex b = s.table.find(hash, [&](NodeIndex candidate) {
+                              std::string_view other;
+                              return !cmp.baseline_matched(candidate) &&
+                                     baseline.get(candidate).is_dir() == dir &&
+                                     key_of(baseline, candidate, s.base_buf, other) &&
+                                     other == key;
+                          });
+                          if (b != NO_NODE) match(c, b);
+                      });
         }
         // A name whose bytes one tree does not know matches by its repaired
         // text, but only when that text leaves no choice on either side:
