@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "compare/compare.h"
@@ -148,6 +149,12 @@ TEST(CompareTrees, EveryNodeIsNewDeletedGrownShrunkOrUnchangedByItsPath) {
          {"/ grown", "a\uFFFD unchanged", "fine new"},
          true,
          true},
+        {"an import may list a name twice: each entry finds its own kind, in stored order",
+         [](ChangeTree& b, ChangeTree& c) {
+             b.file(0, "dup", 1), b.file(b.dir(0, "dup"), "in", 2), b.file(0, "dup", 3);
+             c.file(c.dir(0, "dup"), "in", 2), c.file(0, "dup", 4), c.file(0, "dup", 3);
+         },
+         {"/ grown", "dup unchanged", "dup/in unchanged", "dup grown", "dup unchanged"}},
         {"a known name whose text another known name shares stays apart from an unknown one",
          [](ChangeTree& b, ChangeTree& c) {
              b.file(0, "x\xFF", 3);
@@ -164,6 +171,29 @@ TEST(CompareTrees, EveryNodeIsNewDeletedGrownShrunkOrUnchangedByItsPath) {
         const TreeComparison cmp = compare_trees(n, b);
         EXPECT_EQ(verdicts(cmp, n, b, SizeMode::FileSize), sorted(c.expected)) << c.what;
     }
+}
+
+TEST(CompareTrees, AFolderLargerThanOneTableIsMatchedInPasses) {
+    // 6,000 entries in a tree this small take more than one pass.
+    ChangeTree base, cur;
+    std::vector<int> order;
+    for (int i = 0; i < 6000; ++i) {
+        base.file(0, "f" + std::to_string(i), 100);
+        order.push_back(i);
+    }
+    std::reverse(order.begin(), order.end());  // listed in another order
+    for (const int i : order) {
+        if (i % 60 == 0) continue;                                  // 100 gone
+        cur.file(0, "f" + std::to_string(i), i % 30 == 15 ? 90 : 100);  // 200 shrunk
+    }
+    for (int i = 0; i < 50; ++i) cur.file(0, "new" + std::to_string(i), 1);
+    const TreeComparison cmp = compare_trees(cur.tree, base.tree);
+    std::map<std::string, int> counts;
+    for (const std::string& v : verdicts(cmp, cur.tree, base.tree, SizeMode::FileSize))
+        ++counts[v.substr(v.find(' ') + 1)];
+    EXPECT_EQ(counts, (std::map<std::string, int>{
+                          {"deleted", 100}, {"new", 50}, {"shrunk", 201}, {"unchanged", 5700}}));
+    EXPECT_EQ(cmp.deleted_under(0).size(), 100u);
 }
 
 TEST(CompareTrees, EmptyTreesMatchNothing) {
