@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <limits>
+#include <string>
 
 namespace vellora {
 namespace {
@@ -131,8 +131,6 @@ TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) 
     std::vector<std::pair<NodeIndex, NodeIndex>> folders;  // matched pairs still to open
     std::vector<std::pair<NodeIndex, NodeIndex>> deleted;  // (current parent, baseline)
     Scratch s;
-    // A file replaced by a folder (or the reverse) is a deletion and an
-    // addition, not a change of size.
     auto match = [&](NodeIndex cur, NodeIndex base) {
         const bool dir = current.get(cur).is_dir();
         cmp.baseline_of_[cur] = base;
@@ -170,6 +168,8 @@ TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) 
                       [&](NodeIndex c, uint64_t hash) {
                           std::string_view key;
                           key_of(current, c, s.cur_buf, key);
+                          // A file replaced by a folder (or the reverse) is a
+                          // deletion and an addition, not a change of size.
                           const bool dir = current.get(c).is_dir();
                           const NodeIndex b = s.table.find(hash, [&](NodeIndex candidate) {
                               std::string_view other;

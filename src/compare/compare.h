@@ -63,6 +63,10 @@ class TreeComparison {
     std::vector<NodeIndex> deleted_node_;
 };
 
+// Keeps about four bytes per current node (and eight per deleted entry);
+// while it runs, a hash table of one folder's baseline entries, never more
+// than about three bytes per current node: a folder too large for that is
+// matched in several passes over its entries.
 TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline);
 
 // `now` minus `then`, held within the signed range (totals of damaged
