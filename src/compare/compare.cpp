@@ -45,6 +45,10 @@ class ChildTable {
         slots_[i] = Slot{tag(hash), id};
     }
     void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[home(hash)]); }
+    // The first child of this hash, or NO_NODE.
+    NodeIndex first(uint64_t hash) const {
+        return find(hash, [](NodeIndex) { return true; });
+    }
     // The first child of this hash that `accept` takes, or NO_NODE.
     template <typename Accept>
     NodeIndex find(uint64_t hash, Accept&& accept) const {
@@ -69,16 +73,21 @@ class ChildTable {
 // A table at most this full keeps probes short.
 constexpr double kMaxLoad = 0.7;
 
-// Calls `each(id, hash)` for the children of `kids` whose keys are known and
-// fall in `pass` of `passes`; those whose keys are unknown go to `unsure`
-// (when given). Hashed a block at a time, with the table slots they will
-// touch fetched ahead: in a large folder every probe is a cache miss.
+struct Hashed {
+    NodeIndex id;
+    uint64_t hash;
+};
+constexpr size_t kBlock = 16;
+
+// Calls `each(block)` with blocks of the children of `kids` whose keys are
+// known and fall in `pass` of `passes`; those whose keys are unknown go to
+// `unsure` (when given). The table slots a block will touch are fetched
+// ahead while it is hashed: in a large folder every probe is a cache miss.
 template <typename Each>
 void for_keyed(const ScanTree& tree, std::span<const NodeIndex> kids, size_t pass, size_t passes,
                const ChildTable& table, std::string& buf, std::vector<NodeIndex>* unsure,
                Each&& each) {
-    constexpr size_t kBlock = 16;
-    std::pair<NodeIndex, uint64_t> block[kBlock];
+    Hashed block[kBlock];
     for (size_t at = 0; at < kids.size();) {
         size_t n = 0;
         for (; at < kids.size() && n < kBlock; ++at) {
@@ -94,7 +103,7 @@ void for_keyed(const ScanTree& tree, std::span<const NodeIndex> kids, size_t pas
             table.prefetch(hash);
             block[n++] = {id, hash};
         }
-        for (size_t i = 0; i < n; ++i) each(block[i].first, block[i].second);
+        each(std::span<const Hashed>(block, n));
     }
 }
 
@@ -149,6 +158,44 @@ TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) 
     const size_t max_slots = std::max<size_t>(4096, current.size() * 3 / 8);
     const auto per_pass = static_cast<size_t>(static_cast<double>(max_slots) * kMaxLoad);
 
+    // The baseline entries a block of current children points at are read
+    // for the whole block before any is compared, so that their cache misses
+    // overlap instead of following one another.
+    const auto match_block = [&](std::span<const Hashed> block) {
+        NodeIndex first[kBlock];
+        std::string_view text[kBlock];
+        bool is_dir[kBlock];
+        for (size_t i = 0; i < block.size(); ++i) first[i] = s.table.first(block[i].hash);
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (first[i] == NO_NODE) continue;
+            const NodeRef b = baseline.get(first[i]);
+            is_dir[i] = b.is_dir();
+            text[i] = b.name();
+        }
+        for (size_t i = 0; i < block.size(); ++i) {
+            const NodeIndex c = block[i].id;
+            std::string_view key;
+            key_of(current, c, s.cur_buf, key);
+            // A file replaced by a folder (or the reverse) is a deletion and
+            // an addition, not a change of size.
+            const bool dir = current.get(c).is_dir();
+            if (first[i] == NO_NODE) continue;
+            // Plain names, the usual case: the text is the key on both sides.
+            if (is_dir[i] == dir && text[i] == key && !cmp.baseline_matched(first[i]) &&
+                key.find(kReplacement) == std::string_view::npos) {
+                match(c, first[i]);
+                continue;
+            }
+            const NodeIndex b = s.table.find(block[i].hash, [&](NodeIndex candidate) {
+                std::string_view other;
+                return !cmp.baseline_matched(candidate) &&
+                       baseline.get(candidate).is_dir() == dir &&
+                       key_of(baseline, candidate, s.base_buf, other) && other == key;
+            });
+            if (b != NO_NODE) match(c, b);
+        }
+    };
+
     while (!folders.empty()) {
         const auto [cur, base] = folders.back();
         folders.pop_back();
@@ -162,24 +209,12 @@ TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) 
             s.table.reset(static_cast<size_t>(static_cast<double>(share) / kMaxLoad) + 1);
             std::vector<NodeIndex>* unsure = pass == 0 ? &s.base_unsure : nullptr;
             for_keyed(baseline, base_kids, pass, passes, s.table, s.base_buf, unsure,
-                      [&](NodeIndex b, uint64_t hash) { s.table.add(hash, b); });
+                      [&](std::span<const Hashed> block) {
+                          for (const Hashed& h : block) s.table.add(h.hash, h.id);
+                      });
             unsure = pass == 0 ? &s.cur_unsure : nullptr;
             for_keyed(current, cur_kids, pass, passes, s.table, s.cur_buf, unsure,
-                      [&](NodeIndex c, uint64_t hash) {
-                          std::string_view key;
-                          key_of(current, c, s.cur_buf, key);
-                          // A file replaced by a folder (or the reverse) is a
-                          // deletion and an addition, not a change of size.
-                          const bool dir = current.get(c).is_dir();
-                          const NodeIndex b = s.table.find(hash, [&](NodeIndex candidate) {
-                              std::string_view other;
-                              return !cmp.baseline_matched(candidate) &&
-                                     baseline.get(candidate).is_dir() == dir &&
-                                     key_of(baseline, candidate, s.base_buf, other) &&
-                                     other == key;
-                          });
-                          if (b != NO_NODE) match(c, b);
-                      });
+                      [&](std::span<const Hashed> block) { match_block(block); });
         }
         // A name whose bytes one tree does not know matches by its repaired
         // text, but only when that text leaves no choice on either side:
