@@ -24,6 +24,9 @@
 namespace vellora {
 namespace {
 
+// Messages that may wait between the scanner and the command-line loop.
+constexpr uint64_t kCliBacklog = uint64_t{1} << 13;
+
 // Standard output for the reports; remembers the first failed write, since a
 // report that did not reach its file must not end in success.
 struct Output {
@@ -189,7 +192,11 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     // records the filesystem as it was scanned.
     const std::optional<FilesystemInfo> fs_info =
         options.save ? probe_filesystem(path) : std::nullopt;
-    ScanHandle handle = start_scan(path, config_for(drive));
+    ScanConfig config = config_for(drive);
+    // This loop takes messages as fast as they come; a short backlog is enough
+    // to keep the workers busy, and it is memory the tree can use.
+    config.max_backlog = kCliBacklog;
+    ScanHandle handle = start_scan(path, config);
     ScanTree tree;
     SkipKinds skipped;
     std::vector<SkippedEntry> skipped_entries;  // with their paths, for the history

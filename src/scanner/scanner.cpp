@@ -121,11 +121,6 @@ struct FileJob {
 
 constexpr uint32_t kFilesPerJob = 128;
 
-// Messages that may wait in the queue before the workers pause for the
-// receiver: more than one frame of the window drains, and at most some
-// megabytes however slow the receiver is.
-constexpr uint64_t kMaxBacklog = 1 << 16;
-
 // Id of the jobs that only wake a waiting worker.
 constexpr uint64_t kWakeUp = ~uint64_t{0};
 
@@ -139,6 +134,7 @@ struct ScanShared {
     std::atomic<uint64_t> pending_dirs{1};
     std::atomic<uint64_t> pending_files{0};
     uint64_t inline_stat_limit = 100;
+    uint64_t max_backlog = uint64_t{1} << 16;
     bool same_filesystem_only = true;
     bool skip_revisited = true;
     // Descriptors that must stay free for the workers' own use before one
@@ -180,7 +176,7 @@ struct ScanShared {
         // A receiver slower than the workers makes them wait instead of
         // letting the queue grow without bound.
         while (sent.load(std::memory_order_relaxed) - taken.load(std::memory_order_relaxed) >
-                   kMaxBacklog &&
+                   max_backlog &&
                receiver_open.load(std::memory_order_relaxed) &&
                !cancelled.load(std::memory_order_relaxed))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -410,12 +406,47 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
 
     out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, n_entries));
     s.send(msg_tok, job.id, out);
-    if (!file_jobs.empty())
-        s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(file_jobs.begin()),
-                                  file_jobs.size());
+    if (!file_jobs.empty()) {
+        const size_t runs = file_jobs.size();
+        s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(file_jobs.begin()), runs);
+        // Idle folder workers help with the runs (see dir_worker); wake the
+        // ones that wait for a folder.
+        const size_t helpers = std::min<size_t>(runs - 1, s.dir_workers - 1);
+        for (size_t i = 0; i < helpers; ++i) s.dir_queue.enqueue(dir_tok, DirJob{{}, {}, kWakeUp});
+    }
     if (!new_jobs.empty())
         s.dir_queue.enqueue_bulk(dir_tok, std::make_move_iterator(new_jobs.begin()),
                                  new_jobs.size());
+}
+
+// Examines one run of files and sends their messages. Returns true when this
+// run was the scan's last work and ScanFinished went out with it.
+bool handle_file_job(ScanShared& s, FileJob& job, moodycamel::ProducerToken& msg_tok,
+                     std::vector<ScanMessage>& out) {
+    out.clear();
+    const OpenDir& d = *job.dir;
+    // Without a kept descriptor the folder is opened again for this run.
+    int fd = d.fd ? d.fd->fd : -1;
+    int err = 0;
+    const bool reopened = fd < 0;
+    if (reopened) {
+        scan_fds::take(kFdsPerWorker);
+        fd = open_dir(*d.dir, -1);
+        err = fd < 0 ? errno : 0;
+    }
+    for (uint32_t i = 0; i < job.count; ++i) {
+        if (s.cancelled.load(std::memory_order_relaxed)) break;
+        out.push_back(examine_file(s, fd, err, d.files[job.first + i], job.first_id + i, d.id));
+    }
+    if (reopened) {
+        if (fd >= 0) ::close(fd);
+        scan_fds::give(kFdsPerWorker);
+    }
+    const uint64_t folder = d.id;
+    job.dir.reset();
+    s.send(msg_tok, folder, out);
+    return s.pending_files.fetch_sub(job.count, std::memory_order_acq_rel) == job.count &&
+           s.try_finish(msg_tok);
 }
 
 void dir_worker(std::shared_ptr<ScanShared> sp) {
@@ -423,16 +454,29 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
     ScanShared& s = *sp;
     moodycamel::ProducerToken msg_tok(s.messages), dir_tok(s.dir_queue), file_tok(s.file_queue);
     moodycamel::ConsumerToken dir_ctok(s.dir_queue);
-    std::vector<ScanMessage> out;
+    std::vector<ScanMessage> out, file_out;
     std::vector<char> buf(64 * 1024);
     DirJob job;
+    FileJob file_job;
     for (;;) {
         if (s.cancelled.load(std::memory_order_acquire)) break;
-        if (!s.dir_queue.wait_dequeue_timed(dir_ctok, job, kWait)) {
-            if (s.pending_dirs.load(std::memory_order_acquire) == 0 &&
-                s.pending_files.load(std::memory_order_acquire) == 0)
-                break;
-            continue;
+        if (!s.dir_queue.try_dequeue(dir_ctok, job)) {
+            // With no folder to list, a folder worker examines waiting files
+            // instead of sleeping: a huge flat folder would otherwise leave
+            // all of its files to the file workers alone.
+            if (s.file_queue.try_dequeue(file_job)) {
+                if (file_job.first_id != kWakeUp) {
+                    if (handle_file_job(s, file_job, msg_tok, file_out)) break;
+                    continue;
+                }
+                s.file_queue.enqueue(file_tok, std::move(file_job));  // a file worker's
+            }
+            if (!s.dir_queue.wait_dequeue_timed(dir_ctok, job, kWait)) {
+                if (s.pending_dirs.load(std::memory_order_acquire) == 0 &&
+                    s.pending_files.load(std::memory_order_acquire) == 0)
+                    break;
+                continue;
+            }
         }
         if (job.id == kWakeUp) {
             if (s.finished_sent.load(std::memory_order_acquire)) break;
@@ -468,31 +512,7 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
             if (s.finished_sent.load(std::memory_order_acquire)) break;
             continue;
         }
-        out.clear();
-        const OpenDir& d = *job.dir;
-        // Without a kept descriptor the folder is opened again for this run.
-        int fd = d.fd ? d.fd->fd : -1;
-        int err = 0;
-        const bool reopened = fd < 0;
-        if (reopened) {
-            scan_fds::take(kFdsPerWorker);
-            fd = open_dir(*d.dir, -1);
-            err = fd < 0 ? errno : 0;
-        }
-        for (uint32_t i = 0; i < job.count; ++i) {
-            if (s.cancelled.load(std::memory_order_relaxed)) break;
-            out.push_back(examine_file(s, fd, err, d.files[job.first + i], job.first_id + i, d.id));
-        }
-        if (reopened) {
-            if (fd >= 0) ::close(fd);
-            scan_fds::give(kFdsPerWorker);
-        }
-        const uint64_t folder = d.id;
-        job.dir.reset();
-        s.send(msg_tok, folder, out);
-        if (s.pending_files.fetch_sub(job.count, std::memory_order_acq_rel) == job.count &&
-            s.try_finish(msg_tok))
-            break;
+        if (handle_file_job(s, job, msg_tok, out)) break;
     }
     s.live_workers.fetch_sub(1, std::memory_order_acq_rel);
     s.wake_receiver();
@@ -522,6 +542,7 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     s.scan_id = g_next_scan_id.fetch_add(1);
     s.fs_info = probe_filesystem(path);
     s.inline_stat_limit = config.inline_stat_limit;
+    s.max_backlog = std::max<uint64_t>(config.max_backlog, 1);
     auto root_dir = std::make_shared<DirChain>();
     root_dir->name = path;
     struct stat st;
