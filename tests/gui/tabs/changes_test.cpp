@@ -9,8 +9,10 @@
 #include "gui/chrome/changes_toggle.h"
 #include "gui/chrome/header.h"
 #include "gui/chrome/path_bar.h"
+#include "gui/drawing/widgets.h"
 #include "gui/file_actions/file_actions.h"
 #include "gui/harness.h"
+#include "gui/shell/app_actions.h"
 #include "gui/tabs/baseline_choice.h"
 #include "gui/tabs/changes.h"
 
@@ -160,6 +162,7 @@ TEST(TabChanges, ThePickerListsTheFoldersOtherScansAndMakesTheChosenOneTheBaseli
     // Rows: newest first, without the shown scan; the third is the oldest.
     const ImVec2 picker = toggle_spots(tab).picker;
     h.click(ImVec2(picker.x + 100, picker.y + 8 + 24 + 2 * 30 + 15));
+    h.frame();
     EXPECT_TRUE(h.window_vertices("##baseline_picker").empty());
     ASSERT_TRUE(h.run_until([&] {
         return tab.changes.baseline && tab.changes.baseline->entry_id == entries(h)[3].id;
