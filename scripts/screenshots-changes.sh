@@ -52,7 +52,9 @@ xdotool mousemove --window "$win" 600 400
 sleep 1.5
 import -window root "$out/$theme-changes-on.png"
 
-# Idle with the toggle on: processor time used over five seconds.
+# Idle with the toggle on, once the notifications are gone (they animate):
+# processor time used over five seconds.
+sleep 6
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 before=$(ticks)
 sleep 5
@@ -62,6 +64,12 @@ echo "idle with the toggle on: $((after - before)) ticks of $(getconf CLK_TCK) p
 xdotool mousemove --window "$win" "$date_x" "$bar_y" click 1
 sleep 1
 import -window root "$out/$theme-changes-picker.png"
+xdotool key --window "$win" Escape
+xdotool mousemove --window "$win" 600 400 click 1
+sleep 0.3
+xdotool key --window "$win" ctrl+h
+sleep 1
+import -window root "$out/$theme-changes-history.png"
 
 kill -TERM "$pid"
 wait "$pid" || true
