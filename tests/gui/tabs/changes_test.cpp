@@ -3,6 +3,7 @@
 // results that arrive too late, and rebuilding after a file action.
 #include <deque>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,30 @@ TEST(TabChanges, AReopenedScanIsComparedWithTheOneSavedBeforeIt) {
     EXPECT_EQ(reopened.baseline_state.shown_entry, middle);
     ASSERT_TRUE(h.run_until([&] { return has_baseline(reopened); }));
     EXPECT_EQ(reopened.changes.baseline->entry_id, oldest);
+}
+
+TEST(TabChanges, AnImportedExportIsComparedWithTheFoldersLastSavedScan) {
+    Harness h(test::fake_scans());
+    scan_once(h, h.app().active(), "/srv", 1);
+    const std::string scanned = entries(h)[0].id;
+    const std::string file = h.home().path() + "/host.json";
+    std::ofstream(file) << R"([1,2,{"progname":"ncdu","timestamp":1700000000},
+[{"name":"/srv","asize":4096},{"name":"file0.txt","asize":300,"dsize":4096}]])";
+    open_imported_scan(h.app(), file, h.now());
+    Tab& imported = h.app().active();
+    ASSERT_EQ(h.app().tabs.size(), 2u);
+    ASSERT_EQ(entries(h).size(), 2u);
+    EXPECT_EQ(imported.baseline_state.shown_entry, entries(h)[0].id);
+    ASSERT_TRUE(h.run_until([&] { return has_baseline(imported); }));
+    EXPECT_EQ(imported.changes.baseline->entry_id, scanned);
+    // The file shrank from 1000 to 300 bytes since the scan.
+    EXPECT_EQ(node_change_kind(*imported.changes.comparison, imported.tree,
+                               imported.changes.baseline->tree, 1, SizeMode::FileSize),
+              ChangeKind::Shrunk);
+    // Closing the tab frees the comparison with it; the other tab has none.
+    h.press(Key::W, true);
+    ASSERT_EQ(h.app().tabs.size(), 1u);
+    EXPECT_FALSE(h.app().active().changes.baseline);
 }
 
 }  // namespace
