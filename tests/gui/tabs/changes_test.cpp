@@ -12,6 +12,7 @@
 #include "gui/chrome/path_bar.h"
 #include "gui/drawing/widgets.h"
 #include "gui/file_actions/file_actions.h"
+#include "gui/file_actions/rename.h"
 #include "gui/harness.h"
 #include "gui/shell/app_actions.h"
 #include "gui/tabs/baseline_choice.h"
@@ -234,21 +235,33 @@ TEST(TabChanges, ABaselineThatCannotBeReadIsReportedAndOffersNoToggle) {
         << texts.back();
 }
 
-TEST(TabChanges, RemovingANodeRebuildsTheComparison) {
+TEST(TabChanges, RemovingOrRenamingANodeRebuildsTheComparison) {
     Harness h(test::fake_scans());
+    test::TempDir folder;
+    // On disk as the fake scans name them: "photos" with file0.txt, ...
+    for (int i = 0; i < 3; ++i) folder.file("photos/file" + std::to_string(i) + ".txt", 10);
+    const std::string root = folder.path() + "/photos";
     Tab& tab = h.app().active();
-    scan_once(h, tab, "/data/photos", 3);
-    scan_once(h, tab, "/data/photos", 3);
+    scan_once(h, tab, root, 3);
+    scan_once(h, tab, root, 3);
     ASSERT_TRUE(h.run_until([&] { return has_baseline(tab); }));
-    const TreeComparison& before = *tab.changes.comparison;
-    const NodeIndex matched = before.baseline_of(2);
-    ASSERT_NE(matched, NO_NODE);
-    EXPECT_TRUE(before.baseline_matched(matched));
+    const NodeIndex removed_then = tab.changes.comparison->baseline_of(2);
+    const NodeIndex renamed_then = tab.changes.comparison->baseline_of(3);
+    ASSERT_NE(removed_then, NO_NODE);
+    ASSERT_NE(renamed_then, NO_NODE);
+
     remove_deleted_node(tab, 2);
     ASSERT_TRUE(has_baseline(tab));
     // The file is gone from the current tree: its old self counts as deleted.
-    EXPECT_FALSE(tab.changes.comparison->baseline_matched(matched));
+    EXPECT_FALSE(tab.changes.comparison->baseline_matched(removed_then));
     EXPECT_EQ(tab.changes.comparison->deleted_under(0).size(), 1u);
+
+    // A renamed file no longer matches its old name: deleted plus new.
+    ASSERT_TRUE(rename_node(tab, 3, "renamed.txt"));
+    ASSERT_TRUE(has_baseline(tab));
+    EXPECT_FALSE(tab.changes.comparison->baseline_matched(renamed_then));
+    EXPECT_EQ(tab.changes.comparison->baseline_of(3), NO_NODE);
+    EXPECT_EQ(tab.changes.comparison->deleted_under(0).size(), 2u);
 }
 
 TEST(TabChanges, AReopenedScanIsComparedWithTheOneSavedBeforeIt) {
