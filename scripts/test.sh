@@ -3,7 +3,8 @@
 # times: a normal build (with the windowed smoke tests under Xvfb), a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (one windowed test included,
 # for LeakSanitizer), and the scanner tests under ThreadSanitizer. Each build
-# has its own folder.
+# has its own folder. Last, as root, the Debian package is installed into a
+# fresh Debian 12 and run there (scripts/check-deb.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
@@ -41,3 +42,10 @@ cmake -S "$here" -B "$here/build-tsan" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWi
     -DVELLORA_SANITIZE=thread -DVELLORA_BUILD_GUI=OFF -DVELLORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$here/build-tsan" -j"$jobs" --target vellora_scanner_tests vellora
 (cd "$here/build-tsan" && TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tests/tsan.supp" ctest -j"$jobs" --output-on-failure)
+
+echo "== The Debian package, installed into a fresh Debian 12 =="
+if [ "$(id -u)" -eq 0 ]; then
+    "$here/scripts/check-deb.sh" "$here/build"
+else
+    echo "skipped: installing into a fresh Debian 12 needs root (debootstrap, chroot)"
+fi

@@ -410,12 +410,47 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
 
     out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, n_entries));
     s.send(msg_tok, job.id, out);
-    if (!file_jobs.empty())
-        s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(file_jobs.begin()),
-                                  file_jobs.size());
+    if (!file_jobs.empty()) {
+        const size_t runs = file_jobs.size();
+        s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(file_jobs.begin()), runs);
+        // Idle folder workers help with the runs (see dir_worker); wake the
+        // ones that wait for a folder.
+        const size_t helpers = std::min<size_t>(runs - 1, s.dir_workers - 1);
+        for (size_t i = 0; i < helpers; ++i) s.dir_queue.enqueue(dir_tok, DirJob{{}, {}, kWakeUp});
+    }
     if (!new_jobs.empty())
         s.dir_queue.enqueue_bulk(dir_tok, std::make_move_iterator(new_jobs.begin()),
                                  new_jobs.size());
+}
+
+// Examines one run of files and sends their messages. Returns true when this
+// run was the scan's last work and ScanFinished went out with it.
+bool handle_file_job(ScanShared& s, FileJob& job, moodycamel::ProducerToken& msg_tok,
+                     std::vector<ScanMessage>& out) {
+    out.clear();
+    const OpenDir& d = *job.dir;
+    // Without a kept descriptor the folder is opened again for this run.
+    int fd = d.fd ? d.fd->fd : -1;
+    int err = 0;
+    const bool reopened = fd < 0;
+    if (reopened) {
+        scan_fds::take(kFdsPerWorker);
+        fd = open_dir(*d.dir, -1);
+        err = fd < 0 ? errno : 0;
+    }
+    for (uint32_t i = 0; i < job.count; ++i) {
+        if (s.cancelled.load(std::memory_order_relaxed)) break;
+        out.push_back(examine_file(s, fd, err, d.files[job.first + i], job.first_id + i, d.id));
+    }
+    if (reopened) {
+        if (fd >= 0) ::close(fd);
+        scan_fds::give(kFdsPerWorker);
+    }
+    const uint64_t folder = d.id;
+    job.dir.reset();
+    s.send(msg_tok, folder, out);
+    return s.pending_files.fetch_sub(job.count, std::memory_order_acq_rel) == job.count &&
+           s.try_finish(msg_tok);
 }
 
 void dir_worker(std::shared_ptr<ScanShared> sp) {
@@ -423,16 +458,29 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
     ScanShared& s = *sp;
     moodycamel::ProducerToken msg_tok(s.messages), dir_tok(s.dir_queue), file_tok(s.file_queue);
     moodycamel::ConsumerToken dir_ctok(s.dir_queue);
-    std::vector<ScanMessage> out;
+    std::vector<ScanMessage> out, file_out;
     std::vector<char> buf(64 * 1024);
     DirJob job;
+    FileJob file_job;
     for (;;) {
         if (s.cancelled.load(std::memory_order_acquire)) break;
-        if (!s.dir_queue.wait_dequeue_timed(dir_ctok, job, kWait)) {
-            if (s.pending_dirs.load(std::memory_order_acquire) == 0 &&
-                s.pending_files.load(std::memory_order_acquire) == 0)
-                break;
-            continue;
+        if (!s.dir_queue.try_dequeue(dir_ctok, job)) {
+            // With no folder to list, a folder worker examines waiting files
+            // instead of sleeping: a huge flat folder would otherwise leave
+            // all of its files to the file workers alone.
+            if (s.file_queue.try_dequeue(file_job)) {
+                if (file_job.first_id != kWakeUp) {
+                    if (handle_file_job(s, file_job, msg_tok, file_out)) break;
+                    continue;
+                }
+                s.file_queue.enqueue(file_tok, std::move(file_job));  // a file worker's
+            }
+            if (!s.dir_queue.wait_dequeue_timed(dir_ctok, job, kWait)) {
+                if (s.pending_dirs.load(std::memory_order_acquire) == 0 &&
+                    s.pending_files.load(std::memory_order_acquire) == 0)
+                    break;
+                continue;
+            }
         }
         if (job.id == kWakeUp) {
             if (s.finished_sent.load(std::memory_order_acquire)) break;
@@ -468,31 +516,7 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
             if (s.finished_sent.load(std::memory_order_acquire)) break;
             continue;
         }
-        out.clear();
-        const OpenDir& d = *job.dir;
-        // Without a kept descriptor the folder is opened again for this run.
-        int fd = d.fd ? d.fd->fd : -1;
-        int err = 0;
-        const bool reopened = fd < 0;
-        if (reopened) {
-            scan_fds::take(kFdsPerWorker);
-            fd = open_dir(*d.dir, -1);
-            err = fd < 0 ? errno : 0;
-        }
-        for (uint32_t i = 0; i < job.count; ++i) {
-            if (s.cancelled.load(std::memory_order_relaxed)) break;
-            out.push_back(examine_file(s, fd, err, d.files[job.first + i], job.first_id + i, d.id));
-        }
-        if (reopened) {
-            if (fd >= 0) ::close(fd);
-            scan_fds::give(kFdsPerWorker);
-        }
-        const uint64_t folder = d.id;
-        job.dir.reset();
-        s.send(msg_tok, folder, out);
-        if (s.pending_files.fetch_sub(job.count, std::memory_order_acq_rel) == job.count &&
-            s.try_finish(msg_tok))
-            break;
+        if (handle_file_job(s, job, msg_tok, out)) break;
     }
     s.live_workers.fetch_sub(1, std::memory_order_acq_rel);
     s.wake_receiver();
