@@ -23,6 +23,9 @@
 namespace vellora {
 namespace {
 
+// Messages that may wait between the scanner and the command-line loop.
+constexpr uint64_t kCliBacklog = uint64_t{1} << 13;
+
 struct Totals {
     uint64_t size = 0, disk_size = 0, file_count = 0, dir_count = 0;
 };
@@ -221,7 +224,11 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
                          drive_type_text(drive)));
 
     ScanProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, start);
-    ScanHandle handle = start_scan(path, config_for(drive));
+    ScanConfig config = config_for(drive);
+    // This loop takes messages as fast as they come; a short backlog is enough
+    // to keep the workers busy, and it is memory the tree can use.
+    config.max_backlog = kCliBacklog;
+    ScanHandle handle = start_scan(path, config);
     ScanTree tree;
     SkipKinds skipped;
     uint64_t failures = 0;
