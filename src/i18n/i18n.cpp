@@ -153,6 +153,11 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"file_action_raw_unknown", &Translations::file_action_raw_unknown},
     // Scan duration in the status bar.
     {"duration_seconds", &Translations::duration_seconds},
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    {"bar_changes", &Translations::bar_changes},
+    {"bar_changes_since", &Translations::bar_changes_since},
+    {"bar_compare_with", &Translations::bar_compare_with},
+    {"toast_baseline_failed", &Translations::toast_baseline_failed},
 }};
 
 // Every text field must be listed above: a field added to the record without

@@ -145,6 +145,11 @@ constinit const Translations kGerman = {
     .file_action_raw_unknown = "Aktion mit «{}» nicht möglich: Die genauen Bytes des Namens sind unbekannt. Scannen Sie den Ordner erneut.",
     // Scan duration in the status bar.
     .duration_seconds = "{} Sek.",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Änderungen",
+    .bar_changes_since = "seit {}",
+    .bar_compare_with = "Vergleichen mit",
+    .toast_baseline_failed = "Früherer Scan konnte nicht geladen werden: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

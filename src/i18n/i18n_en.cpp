@@ -142,6 +142,11 @@ constinit const Translations kEnglish = {
     .file_action_raw_unknown = "Cannot act on «{}»: the exact bytes of its name are not known. Scan the folder again.",
     // Scan duration in the status bar.
     .duration_seconds = "{} sec.",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Changes",
+    .bar_changes_since = "since {}",
+    .bar_compare_with = "Compare with",
+    .toast_baseline_failed = "Could not load the earlier scan: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -144,6 +144,11 @@ constinit const Translations kSpanish = {
     .file_action_raw_unknown = "No se puede actuar sobre «{}»: se desconocen los bytes exactos de su nombre. Vuelva a escanear la carpeta.",
     // Scan duration in the status bar.
     .duration_seconds = "{} seg.",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Cambios",
+    .bar_changes_since = "desde {}",
+    .bar_compare_with = "Comparar con",
+    .toast_baseline_failed = "No se pudo cargar el escaneo anterior: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

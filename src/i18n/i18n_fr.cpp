@@ -146,6 +146,11 @@ constinit const Translations kFrench = {
     .file_action_raw_unknown = "Action impossible sur «{}» : les octets exacts de son nom sont inconnus. Analysez à nouveau le dossier.",
     // Scan duration in the status bar.
     .duration_seconds = "{} s",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Changements",
+    .bar_changes_since = "depuis le {}",
+    .bar_compare_with = "Comparer avec",
+    .toast_baseline_failed = "Impossible de charger l’analyse précédente: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -145,6 +145,11 @@ constinit const Translations kItalian = {
     .file_action_raw_unknown = "Impossibile agire su «{}»: i byte esatti del nome non sono noti. Analizza di nuovo la cartella.",
     // Scan duration in the status bar.
     .duration_seconds = "{} sec.",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Modifiche",
+    .bar_changes_since = "dal {}",
+    .bar_compare_with = "Confronta con",
+    .toast_baseline_failed = "Impossibile caricare la scansione precedente: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -144,6 +144,11 @@ constinit const Translations kDutch = {
     .file_action_raw_unknown = "Kan niets doen met «{}»: de exacte bytes van de naam zijn onbekend. Scan de map opnieuw.",
     // Scan duration in the status bar.
     .duration_seconds = "{} sec.",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Wijzigingen",
+    .bar_changes_since = "sinds {}",
+    .bar_compare_with = "Vergelijken met",
+    .toast_baseline_failed = "Eerdere scan kon niet worden geladen: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

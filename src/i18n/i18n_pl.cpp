@@ -144,6 +144,11 @@ constinit const Translations kPolish = {
     .file_action_raw_unknown = "Nie można wykonać działania na «{}»: dokładne bajty nazwy są nieznane. Przeskanuj folder ponownie.",
     // Scan duration in the status bar.
     .duration_seconds = "{} sek.",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Zmiany",
+    .bar_changes_since = "od {}",
+    .bar_compare_with = "Porównaj z",
+    .toast_baseline_failed = "Nie udało się wczytać wcześniejszego skanowania: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -144,6 +144,11 @@ constinit const Translations kPortuguese = {
     .file_action_raw_unknown = "Não é possível agir sobre «{}»: os bytes exatos do nome são desconhecidos. Analise a pasta novamente.",
     // Scan duration in the status bar.
     .duration_seconds = "{} seg.",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Alterações",
+    .bar_changes_since = "desde {}",
+    .bar_compare_with = "Comparar com",
+    .toast_baseline_failed = "Não foi possível carregar o escaneamento anterior: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -143,6 +143,11 @@ constinit const Translations kRussian = {
     .file_action_raw_unknown = "Действие с «{}» невозможно: точные байты его имени неизвестны. Просканируйте папку заново.",
     // Scan duration in the status bar.
     .duration_seconds = "{} сек.",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Изменения",
+    .bar_changes_since = "с {}",
+    .bar_compare_with = "Сравнить с",
+    .toast_baseline_failed = "Не удалось загрузить прежнее сканирование: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -143,12 +143,18 @@ struct Translations {
     // Scan duration in the status bar.
     const char* duration_seconds;  // "{} sec."
 
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    const char* bar_changes;            // "Changes"
+    const char* bar_changes_since;      // "since {}"
+    const char* bar_compare_with;       // "Compare with"
+    const char* toast_baseline_failed;  // "Could not load the earlier scan: {}"
+
     PluralFunction plural_files;
     PluralFunction plural_folders;
     PluralFunction plural_days;
 };
 
-inline constexpr size_t kTranslationTextCount = 118;
+inline constexpr size_t kTranslationTextCount = 122;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

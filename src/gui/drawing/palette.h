@@ -36,6 +36,11 @@ struct ThemePalette {
     Colour teal;
     Colour yellow;
     Colour text_faint;
+    // How a total moved since an earlier scan: growth warm, shrinkage cool.
+    // Both carry text (the history panel's changes), so they stay readable
+    // on the raised backgrounds of either theme.
+    Colour growth;
+    Colour shrink;
 
     bool is_light = false;
     Theme theme = Theme::System;
