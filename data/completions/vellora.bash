@@ -9,9 +9,14 @@ _vellora() {
             return ;;
         -n|--top)
             return ;;
+        --compare)
+            # The latest saved scan, or an ncdu-format export.
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -W "last" -- "$cur") $(compgen -d -- "$cur") $(compgen -f -X '!*.json' -- "$cur"))
+            return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--cli -f --format -n --top --ssd --hdd -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --ssd --hdd -h --help -V --version" -- "$cur"))
         return
     fi
     # A folder to scan, or an ncdu-format export to open.

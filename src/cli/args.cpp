@@ -29,7 +29,12 @@ constexpr const char* kFormatValues =
     "  ncdu     Whole tree in ncdu's JSON export format\n"
     "\n"
     "PATH may also be a JSON export made by ncdu, gdu or --format ncdu: it opens\n"
-    "as a finished scan without reading the disk.\n";
+    "as a finished scan without reading the disk.\n"
+    "\n"
+    "--compare last compares with the most recent scan of PATH saved in the\n"
+    "history (by the window or by --save); --compare FILE with an export, matched\n"
+    "by the paths below its root, even when it scanned another folder. The\n"
+    "report then shows the totals then and now and the --top largest changes.\n";
 
 // Accepts only plain decimal digits that fit the count (no sign, no exponent).
 std::string whole_number(const std::string& text) {
@@ -65,6 +70,12 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         ->check(CLI::Validator(whole_number, "NONNEGATIVE"));
     app.add_flag("--ssd", args.ssd, "Force SSD mode (parallel scanning, 3×CPU workers)");
     app.add_flag("--hdd", args.hdd, "Force HDD mode (sequential scanning, 1 worker)");
+    std::string compare;
+    app.add_option("--compare", compare,
+                   "Compare with an earlier scan: 'last' (the latest saved scan of PATH) or "
+                   "an ncdu-format export file")
+        ->option_text("BASELINE");
+    app.add_flag("--save", args.save, "Save the scan to the history, as the window does");
     std::string path;
     app.add_option("PATH", path, "Path to analyze (required in CLI mode)")->option_text("PATH");
 
@@ -92,6 +103,13 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                   : format == "ncdu" ? OutputFormat::ncdu
                                      : OutputFormat::summary;
     if (app.count("PATH")) args.path = path;
+    if (app.count("--compare")) args.compare = compare;
+    if (args.compare && args.format == OutputFormat::ncdu) {
+        std::cerr << "error: --compare reports in the summary, json or top format, not ncdu\n\n"
+                  << "Usage: vellora [OPTIONS] [PATH]\n\n"
+                  << "For more information, try '--help'.\n";
+        return 2;
+    }
     return std::nullopt;
 }
 
@@ -103,6 +121,7 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     const std::optional<std::string> path =
         typed ? std::optional<std::string>(absolute_path(*typed)) : std::nullopt;
     if (args.cli) {
+        const RunOptions options{args.compare, args.save};
         if (!path) {
             std::fputs("Error: Path is required in CLI mode\n", stderr);
             std::fputs("Usage: vellora --cli <PATH>\n", stderr);
@@ -115,14 +134,14 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
         }
         if (!S_ISDIR(st.st_mode)) {
             if (looks_like_ncdu_export(*path))
-                return run_cli_import(*path, *typed, args.format, args.top);
+                return run_cli_import(*path, *typed, args.format, args.top, options);
             std::fprintf(stderr, "Error: Path is not a directory: %s\n", lossy_utf8(*typed).c_str());
             return 1;
         }
         const DriveType drive = args.ssd   ? DriveType::SSD
                                 : args.hdd ? DriveType::HDD
                                            : detect(*path);
-        return run_cli(*path, *typed, args.format, args.top, drive);
+        return run_cli(*path, *typed, args.format, args.top, drive, options);
     }
     GuiStartRequest request;
     if (path && is_directory(*path)) {

@@ -15,6 +15,8 @@ struct Args {
     bool ssd = false;
     bool hdd = false;
     std::optional<std::string> path;
+    std::optional<std::string> compare;  // "last" or an export file
+    bool save = false;
 };
 
 // Parses the command line. When the process should end right away (help,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,29 @@ namespace vellora {
 
 enum class OutputFormat { summary = 0, json = 1, top = 2, ncdu = 3 };
 
+// What a run does beyond its report. Without these it writes nothing but the
+// report: the history is neither read nor written.
+struct RunOptions {
+    // Report the changes since an earlier scan instead: "last" for the most
+    // recent saved scan of the same folder, or an ncdu-format export file.
+    // Not with the ncdu format.
+    std::optional<std::string> compare;
+    // Keep the finished scan in the history, as the window does.
+    bool save = false;
+};
+
 // Scans `path` (absolute) and prints the chosen report to standard output.
 // `shown` is the path as the user typed it, for the lines that print it.
-// Returns the exit status: 1 when the report could not be written.
+// Returns the exit status: 1 when the baseline or the history could not be
+// read (before scanning), the report could not be written or the scan could
+// not be saved (the report is printed all the same).
 int run_cli(const std::string& path, const std::string& shown, OutputFormat format, uint64_t top,
-            DriveType drive);
+            DriveType drive, const RunOptions& options = {});
 
 // The same reports for the tree of an ncdu-format export, read instead of a
 // scan. Returns 1 (after a message) when the file is not such an export.
 int run_cli_import(const std::string& file, const std::string& shown, OutputFormat format,
-                   uint64_t top);
+                   uint64_t top, const RunOptions& options = {});
 
 // The reports on their own (paths and names with control characters escaped
 // in the text reports), for a finished tree. `error` receives the text of a

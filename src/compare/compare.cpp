@@ -1,43 +1,131 @@
 #include "compare/compare.h"
 
 #include <algorithm>
-#include <deque>
-
-#include "tree/utf8.h"
+#include <functional>
+#include <limits>
+#include <string>
 
 namespace vellora {
 namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 bool named(const ScanTree& tree, NodeIndex id) {
     return tree.contains(id) && tree.get(id).has_name();
 }
 
-struct Keyed {
-    NodeIndex id;
-    std::string_view key;
+// The bytes a child is matched by: its name, or for a name that was not valid
+// UTF-8 on disk (its text holds U+FFFD, and two different names may repair to
+// the same text) the bytes on disk. False when the tree does not know them: a
+// tree read from text (a saved scan) keeps only the repaired text.
+bool key_of(const ScanTree& tree, NodeIndex id, std::string& buf, std::string_view& key) {
+    key = tree.get(id).name();
+    if (key.find(kReplacement) == std::string_view::npos) return true;
+    auto raw = tree.raw_name(id);
+    if (!raw) return false;
+    buf = std::move(*raw);
+    key = buf;
+    return true;
+}
+
+uint64_t key_hash(std::string_view key) {
+    return std::hash<std::string_view>{}(key);
+}
+
+// The baseline children of one folder by the hash of their keys: open
+// addressing with linear probing, eight bytes a slot. Equal keys (which no
+// folder on disk has, but an imported file may) are found in the order they
+// were added.
+class ChildTable {
+  public:
+    void reset(size_t slots) { slots_.assign(std::max<size_t>(slots, 1), Slot{}); }
+    void add(uint64_t hash, NodeIndex id) {
+        size_t i = home(hash);
+        while (slots_[i].id != NO_NODE) i = i + 1 == slots_.size() ? 0 : i + 1;
+        slots_[i] = Slot{tag(hash), id};
+    }
+    void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[home(hash)]); }
+    // The first child of this hash, or NO_NODE.
+    NodeIndex first(uint64_t hash) const {
+        return find(hash, [](NodeIndex) { return true; });
+    }
+    // The first child of this hash that `accept` takes, or NO_NODE.
+    template <typename Accept>
+    NodeIndex find(uint64_t hash, Accept&& accept) const {
+        for (size_t i = home(hash); slots_[i].id != NO_NODE;
+             i = i + 1 == slots_.size() ? 0 : i + 1)
+            if (slots_[i].tag == tag(hash) && accept(slots_[i].id)) return slots_[i].id;
+        return NO_NODE;
+    }
+
+  private:
+    struct Slot {
+        uint32_t tag = 0;
+        NodeIndex id = NO_NODE;
+    };
+    static uint32_t tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+    size_t home(uint64_t hash) const {
+        return static_cast<size_t>((hash & 0xFFFFFFFFu) * slots_.size() >> 32);
+    }
+    std::vector<Slot> slots_;
 };
 
-// The named children of a folder, ordered by the bytes of their names. A
-// stored name that is not valid UTF-8 on disk holds U+FFFD in its text, and
-// two different names may repair to the same text: those are keyed by their
-// bytes on disk when the tree knows them. Equal keys, which no folder on disk
-// has but an imported file may, keep stored order.
-void sorted_children(const ScanTree& tree, NodeIndex folder, std::vector<Keyed>& out,
-                     std::deque<std::string>& raw_keys) {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    out.clear();
-    raw_keys.clear();
-    for (const NodeIndex c : tree.get(folder).children()) {
-        if (!named(tree, c)) continue;
-        std::string_view key = tree.get(c).name();
-        if (key.find(kReplacement) != std::string_view::npos) {
-            if (auto raw = tree.raw_name(c)) key = raw_keys.emplace_back(std::move(*raw));
+// A table at most this full keeps probes short.
+constexpr double kMaxLoad = 0.7;
+
+struct Hashed {
+    NodeIndex id;
+    uint64_t hash;
+};
+constexpr size_t kBlock = 16;
+
+// Calls `each(block)` with blocks of the children of `kids` whose keys are
+// known and fall in `pass` of `passes`; those whose keys are unknown go to
+// `unsure` (when given). The table slots a block will touch are fetched
+// ahead while it is hashed: in a large folder every probe is a cache miss.
+template <typename Each>
+void for_keyed(const ScanTree& tree, std::span<const NodeIndex> kids, size_t pass, size_t passes,
+               const ChildTable& table, std::string& buf, std::vector<NodeIndex>* unsure,
+               Each&& each) {
+    Hashed block[kBlock];
+    for (size_t at = 0; at < kids.size();) {
+        size_t n = 0;
+        for (; at < kids.size() && n < kBlock; ++at) {
+            const NodeIndex id = kids[at];
+            if (!named(tree, id)) continue;
+            std::string_view key;
+            if (!key_of(tree, id, buf, key)) {
+                if (unsure) unsure->push_back(id);
+                continue;
+            }
+            const uint64_t hash = key_hash(key);
+            if (passes > 1 && (hash >> 32) % passes != pass) continue;
+            table.prefetch(hash);
+            block[n++] = {id, hash};
         }
-        out.push_back({c, key});
+        each(std::span<const Hashed>(block, n));
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
 }
+
+// A child left unmatched whose text holds U+FFFD, for the second look.
+struct Leftover {
+    std::string_view text;
+    NodeIndex id;
+    bool unsure;  // the tree does not know the name's bytes
+};
+
+void sort_leftovers(std::vector<Leftover>& v) {
+    std::stable_sort(v.begin(), v.end(),
+                     [](const Leftover& a, const Leftover& b) { return a.text < b.text; });
+}
+
+// Scratch space of the walk, reused from folder to folder.
+struct Scratch {
+    ChildTable table;
+    std::vector<NodeIndex> cur_unsure, base_unsure;
+    std::vector<Leftover> cur_left, base_left;
+    std::string cur_buf, base_buf;
+};
 
 }  // namespace
 
@@ -49,47 +137,125 @@ TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) 
         !named(baseline, static_cast<NodeIndex>(baseline.root)))
         return cmp;
 
-    auto match = [&](NodeIndex cur, NodeIndex base) {
-        cmp.baseline_of_[cur] = base;
-        cmp.baseline_matched_[base / 64] |= uint64_t{1} << (base % 64);
-    };
     std::vector<std::pair<NodeIndex, NodeIndex>> folders;  // matched pairs still to open
     std::vector<std::pair<NodeIndex, NodeIndex>> deleted;  // (current parent, baseline)
-    std::vector<Keyed> cur_kids, base_kids;
-    std::deque<std::string> cur_raw, base_raw;
+    Scratch s;
+    auto match = [&](NodeIndex cur, NodeIndex base) {
+        const bool dir = current.get(cur).is_dir();
+        cmp.baseline_of_[cur] = base;
+        cmp.baseline_matched_[base / 64] |= uint64_t{1} << (base % 64);
+        if (dir) folders.emplace_back(cur, base);
+    };
+    const auto matched_now = [&](NodeIndex cur) { return cmp.baseline_of_[cur] != NO_NODE; };
     const auto root_cur = static_cast<NodeIndex>(current.root);
     const auto root_base = static_cast<NodeIndex>(baseline.root);
-    match(root_cur, root_base);
-    folders.emplace_back(root_cur, root_base);
+    if (current.get(root_cur).is_dir() == baseline.get(root_base).is_dir())
+        match(root_cur, root_base);
+    // The table of one folder holds at most this many children: a folder of
+    // a million entries is matched in several passes over its children, each
+    // taking one share of the hashes, rather than with a table as large as
+    // the folder.
+    const size_t max_slots = std::max<size_t>(4096, current.size() * 3 / 8);
+    const auto per_pass = static_cast<size_t>(static_cast<double>(max_slots) * kMaxLoad);
+
+    // The baseline entries a block of current children points at are read
+    // for the whole block before any is compared, so that their cache misses
+    // overlap instead of following one another.
+    const auto match_block = [&](std::span<const Hashed> block) {
+        NodeIndex first[kBlock];
+        std::string_view text[kBlock];
+        bool is_dir[kBlock];
+        for (size_t i = 0; i < block.size(); ++i) first[i] = s.table.first(block[i].hash);
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (first[i] == NO_NODE) continue;
+            const NodeRef b = baseline.get(first[i]);
+            is_dir[i] = b.is_dir();
+            text[i] = b.name();
+        }
+        for (size_t i = 0; i < block.size(); ++i) {
+            const NodeIndex c = block[i].id;
+            std::string_view key;
+            key_of(current, c, s.cur_buf, key);
+            // A file replaced by a folder (or the reverse) is a deletion and
+            // an addition, not a change of size.
+            const bool dir = current.get(c).is_dir();
+            if (first[i] == NO_NODE) continue;
+            // Plain names, the usual case: the text is the key on both sides.
+            if (is_dir[i] == dir && text[i] == key && !cmp.baseline_matched(first[i]) &&
+                key.find(kReplacement) == std::string_view::npos) {
+                match(c, first[i]);
+                continue;
+            }
+            const NodeIndex b = s.table.find(block[i].hash, [&](NodeIndex candidate) {
+                std::string_view other;
+                return !cmp.baseline_matched(candidate) &&
+                       baseline.get(candidate).is_dir() == dir &&
+                       key_of(baseline, candidate, s.base_buf, other) && other == key;
+            });
+            if (b != NO_NODE) match(c, b);
+        }
+    };
 
     while (!folders.empty()) {
         const auto [cur, base] = folders.back();
         folders.pop_back();
-        sorted_children(current, cur, cur_kids, cur_raw);
-        sorted_children(baseline, base, base_kids, base_raw);
-        size_t i = 0, j = 0;
-        while (i < cur_kids.size() && j < base_kids.size()) {
-            const NodeIndex ci = cur_kids[i].id, bi = base_kids[j].id;
-            const NodeRef c = current.get(ci);
-            const NodeRef b = baseline.get(bi);
-            const int order = cur_kids[i].key.compare(base_kids[j].key);
-            if (order < 0) {
-                ++i;
-            } else if (order > 0) {
-                ++j;
-            } else {
-                // A file replaced by a folder (or the reverse) is a deletion
-                // and an addition, not a change of size.
-                if (c.is_dir() == b.is_dir()) {
-                    match(ci, bi);
-                    if (c.is_dir()) folders.emplace_back(ci, bi);
-                }
-                ++i;
-                ++j;
+        const auto cur_kids = current.get(cur).children();
+        const auto base_kids = baseline.get(base).children();
+        s.cur_unsure.clear();
+        s.base_unsure.clear();
+        const size_t passes = std::max<size_t>(1, (base_kids.size() + per_pass - 1) / per_pass);
+        const size_t share = (base_kids.size() + passes - 1) / passes;
+        for (size_t pass = 0; pass < passes; ++pass) {
+            s.table.reset(static_cast<size_t>(static_cast<double>(share) / kMaxLoad) + 1);
+            std::vector<NodeIndex>* unsure = pass == 0 ? &s.base_unsure : nullptr;
+            for_keyed(baseline, base_kids, pass, passes, s.table, s.base_buf, unsure,
+                      [&](std::span<const Hashed> block) {
+                          for (const Hashed& h : block) s.table.add(h.hash, h.id);
+                      });
+            unsure = pass == 0 ? &s.cur_unsure : nullptr;
+            for_keyed(current, cur_kids, pass, passes, s.table, s.cur_buf, unsure,
+                      [&](std::span<const Hashed> block) { match_block(block); });
+        }
+        // A name whose bytes one tree does not know matches by its repaired
+        // text, but only when that text leaves no choice on either side:
+        // otherwise two different files could be taken for one.
+        if (!s.cur_unsure.empty() || !s.base_unsure.empty()) {
+            s.cur_left.clear();
+            s.base_left.clear();
+            for (const NodeIndex c : cur_kids) {
+                if (!named(current, c) || matched_now(c)) continue;
+                const std::string_view text = current.get(c).name();
+                if (text.find(kReplacement) != std::string_view::npos)
+                    s.cur_left.push_back({text, c, !current.raw_name(c)});
+            }
+            for (const NodeIndex b : base_kids) {
+                if (!named(baseline, b) || cmp.baseline_matched(b)) continue;
+                const std::string_view text = baseline.get(b).name();
+                if (text.find(kReplacement) != std::string_view::npos)
+                    s.base_left.push_back({text, b, !baseline.raw_name(b)});
+            }
+            sort_leftovers(s.cur_left);
+            sort_leftovers(s.base_left);
+            const auto run_end = [](const std::vector<Leftover>& v, size_t from) {
+                size_t to = from + 1;
+                while (to < v.size() && v[to].text == v[from].text) ++to;
+                return to;
+            };
+            size_t i = 0, j = 0;
+            while (i < s.cur_left.size() && j < s.base_left.size()) {
+                const size_t i_end = run_end(s.cur_left, i), j_end = run_end(s.base_left, j);
+                const Leftover& c = s.cur_left[i];
+                const Leftover& b = s.base_left[j];
+                const int order = c.text.compare(b.text);
+                if (order == 0 && i_end - i == 1 && j_end - j == 1 && (c.unsure || b.unsure) &&
+                    current.get(c.id).is_dir() == baseline.get(b.id).is_dir())
+                    match(c.id, b.id);
+                if (order <= 0) i = i_end;
+                if (order >= 0) j = j_end;
             }
         }
         // In baseline order, so that lists of deleted entries read like the folder.
-        for (const NodeIndex b : baseline.get(base).children())
+        for (const NodeIndex b : base_kids)
             if (named(baseline, b) && !cmp.baseline_matched(b)) deleted.emplace_back(cur, b);
     }
 
@@ -128,13 +294,19 @@ size_t TreeComparison::memory_bytes() const {
            (deleted_parent_.capacity() + deleted_node_.capacity()) * sizeof(NodeIndex);
 }
 
+int64_t size_difference(uint64_t now, uint64_t then) {
+    constexpr uint64_t kMax = std::numeric_limits<int64_t>::max();
+    if (now >= then) return static_cast<int64_t>(std::min(now - then, kMax));
+    return -static_cast<int64_t>(std::min(then - now, kMax));
+}
+
 int64_t node_change(const TreeComparison& cmp, const ScanTree& current, const ScanTree& baseline,
                     uint64_t current_node, SizeMode mode) {
     if (!current.contains(current_node)) return 0;
-    const auto now = static_cast<int64_t>(size_in_mode(current.get(current_node), mode));
+    const uint64_t now = size_in_mode(current.get(current_node), mode);
     const NodeIndex base = cmp.baseline_of(current_node);
-    if (base == NO_NODE || !baseline.contains(base)) return now;
-    return now - static_cast<int64_t>(size_in_mode(baseline.get(base), mode));
+    if (base == NO_NODE || !baseline.contains(base)) return size_difference(now, 0);
+    return size_difference(now, size_in_mode(baseline.get(base), mode));
 }
 
 ChangeKind node_change_kind(const TreeComparison& cmp, const ScanTree& current,
@@ -144,139 +316,6 @@ ChangeKind node_change_kind(const TreeComparison& cmp, const ScanTree& current,
     if (change > 0) return ChangeKind::Grown;
     if (change < 0) return ChangeKind::Shrunk;
     return ChangeKind::Unchanged;
-}
-
-namespace {
-
-struct Candidate {
-    uint64_t magnitude;
-    uint64_t seq;
-    NodeIndex node;
-    bool deleted;
-};
-
-bool ranks_before(const Candidate& a, const Candidate& b) {
-    return a.magnitude != b.magnitude ? a.magnitude > b.magnitude : a.seq < b.seq;
-}
-
-uint64_t magnitude(int64_t change) {
-    return change < 0 ? uint64_t{0} - static_cast<uint64_t>(change)
-                      : static_cast<uint64_t>(change);
-}
-
-// The `limit` strongest candidates in a heap whose top leaves first.
-class Leaders {
-  public:
-    explicit Leaders(size_t limit) : limit_(limit) {}
-    void offer(const Candidate& c) {
-        if (limit_ == 0 || c.magnitude == 0) return;
-        if (heap_.size() < limit_) {
-            heap_.push_back(c);
-            std::push_heap(heap_.begin(), heap_.end(), ranks_before);
-            return;
-        }
-        if (c.magnitude <= heap_.front().magnitude) return;  // seq only grows
-        std::pop_heap(heap_.begin(), heap_.end(), ranks_before);
-        heap_.back() = c;
-        std::push_heap(heap_.begin(), heap_.end(), ranks_before);
-    }
-    std::vector<Candidate> ranked() && {
-        std::sort(heap_.begin(), heap_.end(), ranks_before);
-        return std::move(heap_);
-    }
-
-  private:
-    size_t limit_;
-    std::vector<Candidate> heap_;
-};
-
-// A node's path below the root of its tree ("" for the root itself).
-std::string path_below_root(const ScanTree& tree, NodeIndex id) {
-    std::string path = tree.relative_path(id);
-    const std::string_view root = tree.get(tree.root).name();
-    if (path.size() >= root.size() && std::string_view(path).substr(0, root.size()) == root) {
-        size_t cut = root.size();
-        if (cut < path.size() && path[cut] == '/') ++cut;
-        path.erase(0, cut);
-    }
-    return lossy_utf8(path);
-}
-
-// Offers a deleted baseline node and everything below it.
-void offer_deleted(const ScanTree& baseline, NodeIndex top, SizeMode mode, Leaders& leaders,
-                   uint64_t& seq) {
-    std::vector<NodeIndex> stack{top};
-    while (!stack.empty()) {
-        const NodeIndex id = stack.back();
-        stack.pop_back();
-        if (!named(baseline, id)) continue;
-        const NodeRef node = baseline.get(id);
-        leaders.offer({size_in_mode(node, mode), seq++, id, true});
-        const auto kids = node.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-    }
-}
-
-}  // namespace
-
-std::vector<ChangeRow> build_change_list(const TreeComparison& cmp, const ScanTree& current,
-                                         const ScanTree& baseline, uint64_t current_folder,
-                                         SizeMode mode, size_t limit) {
-    std::vector<ChangeRow> rows;
-    if (!named(current, static_cast<NodeIndex>(current_folder))) return rows;
-    Leaders leaders(limit);
-    uint64_t seq = 0;
-    // Depth-first, a folder's deleted entries after its present ones.
-    struct Frame {
-        NodeIndex folder;
-        std::span<const NodeIndex> rest;
-    };
-    std::vector<Frame> stack;
-    const auto start = static_cast<NodeIndex>(current_folder);
-    stack.push_back({start, current.get(start).children()});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.rest.empty()) {
-            const NodeIndex folder = top.folder;
-            stack.pop_back();
-            for (const NodeIndex gone : cmp.deleted_under(folder))
-                offer_deleted(baseline, gone, mode, leaders, seq);
-            continue;
-        }
-        const NodeIndex id = top.rest.front();
-        top.rest = top.rest.subspan(1);
-        if (!named(current, id)) continue;
-        const int64_t change = node_change(cmp, current, baseline, id, mode);
-        leaders.offer({magnitude(change), seq++, id, false});
-        const NodeRef node = current.get(id);
-        if (node.is_dir()) stack.push_back({id, node.children()});
-    }
-
-    const std::vector<Candidate> ranked = std::move(leaders).ranked();
-    rows.reserve(ranked.size());
-    for (const Candidate& c : ranked) {
-        ChangeRow row;
-        row.node = c.node;
-        if (c.deleted) {
-            const NodeRef node = baseline.get(c.node);
-            row.name = lossy_utf8(node.name());
-            row.kind = ChangeKind::Deleted;
-            row.is_dir = node.is_dir();
-            row.size_then = size_in_mode(node, mode);
-            row.relative_path = path_below_root(baseline, c.node);
-        } else {
-            const NodeRef node = current.get(c.node);
-            row.name = lossy_utf8(node.name());
-            row.kind = node_change_kind(cmp, current, baseline, c.node, mode);
-            row.is_dir = node.is_dir();
-            row.size_now = size_in_mode(node, mode);
-            const NodeIndex base = cmp.baseline_of(c.node);
-            if (base != NO_NODE) row.size_then = size_in_mode(baseline.get(base), mode);
-            row.relative_path = path_below_root(current, c.node);
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
 }  // namespace vellora

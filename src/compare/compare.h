@@ -19,9 +19,21 @@ namespace vellora {
 enum class ChangeKind : uint8_t { Unchanged = 0, New = 1, Deleted = 2, Grown = 3, Shrunk = 4 };
 
 // The match of two trees. Nodes are matched by their path below the root,
-// names compared byte for byte as stored; the roots always match. A file and
+// names compared byte for byte as stored (the bytes on disk of a name that is
+// not valid UTF-8); the roots always match, whatever their names. A file and
 // a folder of the same name do not match: the old one is deleted and the new
 // one is new. Removed nodes (no name) take no part.
+//
+// A tree read from text (a saved scan) knows only the repaired text of a name
+// that was not valid UTF-8. Such a name matches the entry of the other tree
+// whose text is the same only when no other unmatched entry of either folder
+// has that text; otherwise both sides stay unmatched rather than pairing two
+// different files.
+//
+// The trees are compared as measured: a folder that could not be read or was
+// skipped in one scan holds what that scan saw (often nothing), so its
+// entries read as deleted or new and its change is still the difference of
+// its totals.
 //
 // Only indices are kept, so sizes are read from the trees in whichever size
 // mode is asked and changing the mode needs no new comparison. Both trees
@@ -51,7 +63,15 @@ class TreeComparison {
     std::vector<NodeIndex> deleted_node_;
 };
 
+// Keeps about four bytes per current node (and eight per deleted entry);
+// while it runs, a hash table of one folder's baseline entries, never more
+// than about three bytes per current node: a folder too large for that is
+// matched in several passes over its entries.
 TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline);
+
+// `now` minus `then`, held within the signed range (totals of damaged
+// input may reach the largest unsigned value).
+int64_t size_difference(uint64_t now, uint64_t then);
 
 // The change of a current node in `mode`: its size now minus the size of the
 // baseline node it matches (zero for a new node). A folder's change is the
@@ -72,9 +92,7 @@ struct ChangeRow {
     uint64_t size_then = 0;  // in the size mode the list was built with
     uint64_t size_now = 0;
     std::string relative_path;  // below the root, "" for the root itself
-    int64_t change() const {
-        return static_cast<int64_t>(size_now) - static_cast<int64_t>(size_then);
-    }
+    int64_t change() const { return size_difference(size_now, size_then); }
     bool operator==(const ChangeRow&) const = default;
 };
 

@@ -159,6 +159,11 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"change_since", &Translations::change_since},
     {"unchanged_since", &Translations::unchanged_since},
     {"change_deleted", &Translations::change_deleted},
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    {"bar_changes", &Translations::bar_changes},
+    {"bar_changes_since", &Translations::bar_changes_since},
+    {"bar_compare_with", &Translations::bar_compare_with},
+    {"toast_baseline_failed", &Translations::toast_baseline_failed},
 }};
 
 // Every text field must be listed above: a field added to the record without

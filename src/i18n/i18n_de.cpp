@@ -151,6 +151,11 @@ constinit const Translations kGerman = {
     .change_since = "{} seit {}",
     .unchanged_since = "Unverändert seit {}",
     .change_deleted = "Gelöscht",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Änderungen",
+    .bar_changes_since = "seit {}",
+    .bar_compare_with = "Vergleichen mit",
+    .toast_baseline_failed = "Früherer Scan konnte nicht geladen werden: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

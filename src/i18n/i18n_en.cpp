@@ -148,6 +148,11 @@ constinit const Translations kEnglish = {
     .change_since = "{} since {}",
     .unchanged_since = "Unchanged since {}",
     .change_deleted = "Deleted",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Changes",
+    .bar_changes_since = "since {}",
+    .bar_compare_with = "Compare with",
+    .toast_baseline_failed = "Could not load the earlier scan: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

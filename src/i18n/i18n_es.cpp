@@ -150,6 +150,11 @@ constinit const Translations kSpanish = {
     .change_since = "{} desde el {}",
     .unchanged_since = "Sin cambios desde el {}",
     .change_deleted = "Eliminado",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Cambios",
+    .bar_changes_since = "desde {}",
+    .bar_compare_with = "Comparar con",
+    .toast_baseline_failed = "No se pudo cargar el escaneo anterior: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

@@ -152,6 +152,11 @@ constinit const Translations kFrench = {
     .change_since = "{} depuis le {}",
     .unchanged_since = "Inchangé depuis le {}",
     .change_deleted = "Supprimé",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Changements",
+    .bar_changes_since = "depuis le {}",
+    .bar_compare_with = "Comparer avec",
+    .toast_baseline_failed = "Impossible de charger l’analyse précédente: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

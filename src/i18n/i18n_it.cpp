@@ -151,6 +151,11 @@ constinit const Translations kItalian = {
     .change_since = "{} dal {}",
     .unchanged_since = "Invariato dal {}",
     .change_deleted = "Eliminato",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Modifiche",
+    .bar_changes_since = "dal {}",
+    .bar_compare_with = "Confronta con",
+    .toast_baseline_failed = "Impossibile caricare la scansione precedente: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

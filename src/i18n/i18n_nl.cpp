@@ -150,6 +150,11 @@ constinit const Translations kDutch = {
     .change_since = "{} sinds {}",
     .unchanged_since = "Ongewijzigd sinds {}",
     .change_deleted = "Verwijderd",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Wijzigingen",
+    .bar_changes_since = "sinds {}",
+    .bar_compare_with = "Vergelijken met",
+    .toast_baseline_failed = "Eerdere scan kon niet worden geladen: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

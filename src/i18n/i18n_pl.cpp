@@ -150,6 +150,11 @@ constinit const Translations kPolish = {
     .change_since = "{} od {}",
     .unchanged_since = "Bez zmian od {}",
     .change_deleted = "Usunięte",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Zmiany",
+    .bar_changes_since = "od {}",
+    .bar_compare_with = "Porównaj z",
+    .toast_baseline_failed = "Nie udało się wczytać wcześniejszego skanowania: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

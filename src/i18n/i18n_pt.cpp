@@ -150,6 +150,11 @@ constinit const Translations kPortuguese = {
     .change_since = "{} desde {}",
     .unchanged_since = "Sem alterações desde {}",
     .change_deleted = "Excluído",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Alterações",
+    .bar_changes_since = "desde {}",
+    .bar_compare_with = "Comparar com",
+    .toast_baseline_failed = "Não foi possível carregar o escaneamento anterior: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

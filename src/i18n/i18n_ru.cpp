@@ -149,6 +149,11 @@ constinit const Translations kRussian = {
     .change_since = "{} с {}",
     .unchanged_since = "Без изменений с {}",
     .change_deleted = "Удалено",
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    .bar_changes = "Изменения",
+    .bar_changes_since = "с {}",
+    .bar_compare_with = "Сравнить с",
+    .toast_baseline_failed = "Не удалось загрузить прежнее сканирование: {}",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,

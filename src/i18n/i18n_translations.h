@@ -149,12 +149,18 @@ struct Translations {
     const char* unchanged_since;       // "Unchanged since {}"
     const char* change_deleted;        // "Deleted"
 
+    // Comparison with an earlier scan: the path bar's toggle and picker.
+    const char* bar_changes;            // "Changes"
+    const char* bar_changes_since;      // "since {}"
+    const char* bar_compare_with;       // "Compare with"
+    const char* toast_baseline_failed;  // "Could not load the earlier scan: {}"
+
     PluralFunction plural_files;
     PluralFunction plural_folders;
     PluralFunction plural_days;
 };
 
-inline constexpr size_t kTranslationTextCount = 123;
+inline constexpr size_t kTranslationTextCount = 127;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

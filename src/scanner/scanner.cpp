@@ -121,11 +121,6 @@ struct FileJob {
 
 constexpr uint32_t kFilesPerJob = 128;
 
-// Messages that may wait in the queue before the workers pause for the
-// receiver: more than one frame of the window drains, and at most some
-// megabytes however slow the receiver is.
-constexpr uint64_t kMaxBacklog = 1 << 16;
-
 // Id of the jobs that only wake a waiting worker.
 constexpr uint64_t kWakeUp = ~uint64_t{0};
 
@@ -139,6 +134,7 @@ struct ScanShared {
     std::atomic<uint64_t> pending_dirs{1};
     std::atomic<uint64_t> pending_files{0};
     uint64_t inline_stat_limit = 100;
+    uint64_t max_backlog = uint64_t{1} << 16;
     bool same_filesystem_only = true;
     bool skip_revisited = true;
     // Descriptors that must stay free for the workers' own use before one
@@ -180,7 +176,7 @@ struct ScanShared {
         // A receiver slower than the workers makes them wait instead of
         // letting the queue grow without bound.
         while (sent.load(std::memory_order_relaxed) - taken.load(std::memory_order_relaxed) >
-                   kMaxBacklog &&
+                   max_backlog &&
                receiver_open.load(std::memory_order_relaxed) &&
                !cancelled.load(std::memory_order_relaxed))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -546,6 +542,7 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     s.scan_id = g_next_scan_id.fetch_add(1);
     s.fs_info = probe_filesystem(path);
     s.inline_stat_limit = config.inline_stat_limit;
+    s.max_backlog = std::max<uint64_t>(config.max_backlog, 1);
     auto root_dir = std::make_shared<DirChain>();
     root_dir->name = path;
     struct stat st;

@@ -18,6 +18,11 @@ struct ScanConfig {
     unsigned dir_workers = 4;
     unsigned file_workers = 12;
     unsigned inline_stat_limit = 100;
+    // Messages that may wait in the channel before the workers pause for the
+    // receiver. The window drains a frame's worth at a time and needs more
+    // than one frame of them; a receiver that drains without pause (the
+    // command-line mode) needs far fewer, and each one costs memory.
+    uint64_t max_backlog = uint64_t{1} << 16;
     bool operator==(const ScanConfig&) const = default;
 };
 

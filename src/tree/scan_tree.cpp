@@ -288,6 +288,27 @@ void ScanTree::for_ancestors(NodeIndex start, F&& update) {
     }
 }
 
+namespace {
+
+// Beyond this many children a folder's list grows as usual: a count this
+// large is more likely wrong than a folder.
+constexpr uint64_t kMaxExactChildren = uint64_t{1} << 24;
+
+}  // namespace
+
+// Once a folder's entry count is known, its list of children gets exactly
+// that room: growth by doubling leaves a quarter of the list unused on
+// average, which across a million nodes is megabytes.
+void ScanTree::fit_children(detail::NodeExt& e) {
+    if (!e.has_children || e.expected_children > kMaxExactChildren) return;
+    const size_t want = std::max<size_t>(e.children.size(), e.expected_children);
+    if (e.children.capacity() == want) return;
+    std::vector<NodeIndex> exact;
+    exact.reserve(want);
+    exact.assign(e.children.begin(), e.children.end());
+    e.children.swap(exact);
+}
+
 void ScanTree::attach(NodeIndex node, NodeIndex parent) {
     auto& pe = ext_mut(parent);
     if (pe.has_children) pe.children.push_back(node);
@@ -343,6 +364,7 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             e.has_expected = true;
             e.expected_children = m.count();
             if (e.received_children >= e.expected_children) set_status(id, StatusKind::Complete);
+            fit_children(e);
             return std::nullopt;
         }
         case MessageKind::FileScanned: {

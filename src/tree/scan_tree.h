@@ -314,6 +314,7 @@ class ScanTree {
     // Records a node's name as read from disk (empty: the text is the name).
     void note_raw_name(NodeIndex id, std::string_view raw);
     void attach(NodeIndex node, NodeIndex parent);
+    static void fit_children(detail::NodeExt& e);
     void make_dir(NodeIndex id, std::string_view name, StatusKind status);
     template <typename F>
     void for_ancestors(NodeIndex start, F&& update);

@@ -99,8 +99,13 @@ TEST(Scanner, BuildsTheWholeTree) {
     const std::string bad_name = "bad\xFF.txt";
     d.file(bad_name, 7);
 
-    for (const DriveType drive : {DriveType::SSD, DriveType::HDD}) {
-        const ScanResult r = scan(d.path(), config_for(drive));
+    // Both drive types, and a single folder worker with no file workers and a
+    // backlog of one message: it must examine the files it hands over itself
+    // and wait for the receiver after every batch.
+    ScanConfig lone{1, 0, 3};
+    lone.max_backlog = 1;
+    for (const ScanConfig& config : {config_for(DriveType::SSD), config_for(DriveType::HDD), lone}) {
+        const ScanResult r = scan(d.path(), config);
         const ScanTree& t = r.tree;
         ASSERT_EQ(r.finished, 1);
         const NodeRef root = t.get(0);
@@ -134,8 +139,13 @@ TEST(Scanner, KeepsTheBytesOfNamesThatAreNotUtf8) {
     d.file("x\xFF", 10);
     d.file("x\xFE", 5000);
     d.file("d\x80/y\xFF", 3);
-    for (const DriveType drive : {DriveType::SSD, DriveType::HDD}) {
-        const ScanResult r = scan(d.path(), config_for(drive));
+    // Both drive types, and a single folder worker with no file workers and a
+    // backlog of one message: it must examine the files it hands over itself
+    // and wait for the receiver after every batch.
+    ScanConfig lone{1, 0, 3};
+    lone.max_backlog = 1;
+    for (const ScanConfig& config : {config_for(DriveType::SSD), config_for(DriveType::HDD), lone}) {
+        const ScanResult r = scan(d.path(), config);
         std::map<std::string, uint64_t> size_by_raw;
         for (size_t i = 1; i < r.tree.size(); ++i) {
             const auto raw = r.tree.raw_full_path(i, d.path());
@@ -167,8 +177,8 @@ TEST(Scanner, IdsAreUniqueAndDense) {
 }
 
 TEST(Scanner, InlineLimitDecidesWhoExaminesFiles) {
-    // Without file workers, files handed to them are never examined, which
-    // shows which side of the limit a folder falls on.
+    // Files handed over to be examined elsewhere arrive after their folder's
+    // DirFinished, which shows which side of the limit a folder falls on.
     for (const int files : {3, 4}) {
         TempDir d;
         for (int i = 0; i < files; ++i) d.file("f" + std::to_string(i), 1);
@@ -340,8 +350,13 @@ TEST(Scanner, CountsTreesDeeperThanPathMax) {
         }
     }
     ::close(fd);
-    for (const DriveType drive : {DriveType::SSD, DriveType::HDD}) {
-        const ScanResult r = scan(d.path(), config_for(drive));
+    // Both drive types, and a single folder worker with no file workers and a
+    // backlog of one message: it must examine the files it hands over itself
+    // and wait for the receiver after every batch.
+    ScanConfig lone{1, 0, 3};
+    lone.max_backlog = 1;
+    for (const ScanConfig& config : {config_for(DriveType::SSD), config_for(DriveType::HDD), lone}) {
+        const ScanResult r = scan(d.path(), config);
         const NodeRef root = r.tree.get(0);
         EXPECT_EQ(root.file_count(), static_cast<uint64_t>(files));
         EXPECT_EQ(root.size(), 10u * files);

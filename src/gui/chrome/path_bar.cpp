@@ -4,6 +4,7 @@
 
 #include "gui/shell/context_store.h"
 #include "gui/platform/fonts.h"
+#include "gui/chrome/changes_toggle.h"
 #include "gui/chrome/filter_controls.h"
 #include "gui/chrome/header.h"
 #include "gui/drawing/text_fit.h"
@@ -234,8 +235,11 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
     if (!tab.root_path) {
         draw_text(draw, 16, ImVec2(origin.x + 12, mid - 9), p.text, "Vellora");
     } else if (has_trail) {
-        const float trail_w = trail_width(width, tab.view);
+        // The "Changes" toggle follows the trail, which gives up its room.
+        const float toggle_w = changes_toggle_width(tab);
+        const float trail_w = trail_width(width - (toggle_w > 0 ? toggle_w + 8 : 0), tab.view);
         if (auto a = draw_trail(app, tab, origin, trail_w)) action = std::move(a);
+        if (toggle_w > 0) draw_changes_toggle(app, tab, origin.x + trail_w + 4, mid, action);
 
         // Right to left: history, rescan, the view selector, then the room
         // the filter controls take.

@@ -42,6 +42,9 @@ ThemePalette make_palette(bool dark) {
         p.divider = h(0x334155);
         p.accent_bright = h(0x22d3ee);
         p.text_faint = h(0x94a3b8);
+        // Changes since an earlier scan.
+        p.growth = h(0xfb923c);
+        p.shrink = h(0x38bdf8);
     } else {
         p.bg = h(0xf8fafc);
         p.bg_raised = h(0xffffff);
@@ -58,6 +61,9 @@ ThemePalette make_palette(bool dark) {
         p.divider = h(0xf1f5f9);
         p.accent_bright = h(0x06b6d4);
         p.text_faint = h(0x64748b);
+        // Changes since an earlier scan.
+        p.growth = h(0xc2410c);
+        p.shrink = h(0x0369a1);
     }
     p.accent = h(0x06b6d4);
     p.accent_strong = h(0x0891b2);

@@ -51,6 +51,11 @@ struct ThemePalette {
     Colour yellow;
     Colour text_faint;
     ChangeColours changes;
+    // How a total moved since an earlier scan: growth warm, shrinkage cool.
+    // Both carry text (the history panel's changes), so they stay readable
+    // on the raised backgrounds of either theme.
+    Colour growth;
+    Colour shrink;
 
     bool is_light = false;
     Theme theme = Theme::System;

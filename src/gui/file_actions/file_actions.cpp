@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "gui/shell/app_state.h"
+#include "gui/tabs/changes.h"
 #include "i18n/i18n.h"
 #include "gui/shell/ui_language.h"
 #include "tree/paths.h"
@@ -69,6 +70,7 @@ void remove_deleted_node(Tab& tab, uint64_t node) {
     tab.tree.remove_node(node);
     tab.view.layout.expanded_folders.erase(node);
     mark_layout_dirty(tab);
+    rebuild_comparison(tab);
 }
 
 std::string file_action_label(FileAction action) {

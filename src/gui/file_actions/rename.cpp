@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "gui/file_actions/file_actions.h"
+#include "gui/tabs/changes.h"
 #include "gui/tabs/tab.h"
 #include "tree/paths.h"
 
@@ -49,6 +50,7 @@ bool rename_node(Tab& tab, uint64_t node, const std::string& name, Renameat2Call
     // The scanned folder itself moved: later rescans and paths follow it.
     if (node == tab.tree.root) tab.root_path = to;
     mark_layout_dirty(tab);
+    rebuild_comparison(tab);
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "gui/history_panel/history_format.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <ctime>
 
 #include <fmt/format.h>
 
 #include "cli/format.h"
+#include "gui/tabs/baseline_choice.h"
 #include "i18n/i18n.h"
 #include "tree/utf8.h"
 
@@ -231,6 +234,23 @@ std::vector<HistoryListRow> history_rows(const std::vector<HistoryEntry>& entrie
         rows.push_back(row);
     }
     return rows;
+}
+
+std::optional<int64_t> total_change(const std::vector<HistoryEntry>& entries, size_t index) {
+    const auto before = earlier_scan(entries, index);
+    if (!before) return std::nullopt;
+    const uint64_t now = entries[index].total_size;
+    const uint64_t then = entries[*before].total_size;
+    constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (now >= then) return static_cast<int64_t>(std::min(now - then, kMax));
+    return -static_cast<int64_t>(std::min(then - now, kMax));
+}
+
+std::string format_size_change(int64_t change) {
+    if (change == 0) return "\xC2\xB1" + format_size(0);
+    const uint64_t magnitude = change > 0 ? static_cast<uint64_t>(change)
+                                          : static_cast<uint64_t>(-(change + 1)) + 1;
+    return (change > 0 ? "+" : "\xE2\x88\x92") + format_size(magnitude);
 }
 
 }  // namespace vellora

@@ -79,4 +79,11 @@ struct HistoryListRow {
 std::vector<HistoryListRow> history_rows(const std::vector<HistoryEntry>& entries,
                                          std::string_view search, Timestamp now);
 
+// How much a saved scan's total changed since the scan of the same folder
+// made just before it; absent for the first scan of a folder.
+std::optional<int64_t> total_change(const std::vector<HistoryEntry>& entries, size_t index);
+
+// A signed size: "+3.40 GiB", "−1.20 GiB" (a true minus sign), "±0 B".
+std::string format_size_change(int64_t change);
+
 }  // namespace vellora

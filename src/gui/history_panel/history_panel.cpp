@@ -66,7 +66,8 @@ void draw_search_box(AppState& app, ImVec2 min, float width) {
 
 // One saved scan; returns what a click on it asks for.
 std::optional<HistoryPanelAction> draw_entry_row(AppState& app, const HistoryEntry& entry,
-                                                 float width, Timestamp now,
+                                                 std::optional<int64_t> change, float width,
+                                                 Timestamp now,
                                                  std::optional<std::string>& hovered_id) {
     const ThemePalette& p = app.palette;
     const Translations& t = tr();
@@ -99,8 +100,14 @@ std::optional<HistoryPanelAction> draw_entry_row(AppState& app, const HistoryEnt
                                 "   \xE2\x80\xA2   " +
                                 format_count(entry.dir_count, t.plural_folders);
     draw_text(draw, 12, ImVec2(min.x + 40, min.y + 36), p.text_secondary, figures);
-    draw_text(draw, 12, ImVec2(min.x + 40, min.y + 58), p.text_muted,
-              relative_time(t, entry.scan_time, now));
+    const std::string when = relative_time(t, entry.scan_time, now);
+    draw_text(draw, 12, ImVec2(min.x + 40, min.y + 58), p.text_muted, when);
+    if (change) {
+        // What the folder's total did since its scan before this one.
+        const Colour c = *change > 0 ? p.growth : *change < 0 ? p.shrink : p.text_muted;
+        draw_text(draw, 12, ImVec2(min.x + 40 + text_width(12, when) + 12, min.y + 58), c,
+                  format_size_change(*change));
+    }
 
     if (!hovered) return std::nullopt;
     hovered_id = entry.id;
@@ -157,7 +164,9 @@ std::optional<HistoryPanelAction> draw_entry_list(AppState& app, ImVec2 min, ImV
         // sight only keep their place.
         if (!ImGui::IsRectVisible(ImVec2(row_width, kRowHeight))) {
             ImGui::Dummy(ImVec2(row_width, kRowHeight));
-        } else if (auto a = draw_entry_row(app, entries[row.entry], row_width, now, hovered)) {
+        } else if (auto a = draw_entry_row(app, entries[row.entry],
+                                           total_change(entries, row.entry), row_width, now,
+                                           hovered)) {
             action = std::move(a);
         }
         ImGui::Dummy(ImVec2(0, &row == &rows.back() ? 4 : kRowGap));

@@ -82,6 +82,15 @@ struct UpdateFilterInput {
     std::string text;
     bool operator==(const UpdateFilterInput&) const = default;
 };
+// The comparison with an earlier scan: the "Changes" toggle, and another
+// saved scan picked as the baseline.
+struct ToggleChanges {
+    bool operator==(const ToggleChanges&) const = default;
+};
+struct ChooseBaseline {
+    std::string entry_id;
+    bool operator==(const ChooseBaseline&) const = default;
+};
 }  // namespace content_action
 
 using ContentAction =
@@ -89,7 +98,8 @@ using ContentAction =
                  content_action::SetView, content_action::Rescan, content_action::ToggleHistory,
                  content_action::BeginFilterInput, content_action::ApplyFilter,
                  content_action::CancelFilterInput, content_action::ClearIncludeFilter,
-                 content_action::ClearExcludeFilter, content_action::UpdateFilterInput>;
+                 content_action::ClearExcludeFilter, content_action::UpdateFilterInput,
+                 content_action::ToggleChanges, content_action::ChooseBaseline>;
 
 // What the welcome screen reports.
 namespace welcome_action {

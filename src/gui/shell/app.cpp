@@ -45,6 +45,7 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder,
         Services services = default_services();
         services.textures = &textures;
         services.folder_chooser = &chooser;
+        services.wake = [] { Window::wake(); };
         AppState app = create_app_state(start_folder, std::move(services));
         if (import_file) open_imported_scan(app, *import_file, Clock::now());
 

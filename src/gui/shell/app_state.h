@@ -34,6 +34,10 @@ struct Services {
     std::function<void(const std::string&)> set_clipboard_text;
     std::function<void(const std::string&)> open_folder;
     std::function<bool(const std::string&)> move_to_trash;
+    // Reads an earlier scan to compare with, off the interface thread, and
+    // wakes the window when it is there.
+    BaselineLoader load_baseline = load_baseline_in_background;
+    std::function<void()> wake;
 };
 
 // The real implementations of everything but textures and the chooser.

@@ -12,6 +12,7 @@
 #include "gui/drawing/panels.h"
 #include "gui/views/results_view.h"
 #include "gui/chrome/status_bar.h"
+#include "gui/tabs/changes.h"
 #include "gui/welcome/welcome.h"
 
 namespace vellora {
@@ -176,6 +177,7 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     // announced and saved, whether or not its tab is the one shown.
     for (Tab& tab : app.tabs) {
         if (drain_scan_messages(tab, now).finished) complete_scan(app, tab, now);
+        poll_baseline(app, tab, now);
     }
 
     // 5. The folder chooser's answer.

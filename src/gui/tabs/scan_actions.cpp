@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -6,6 +7,7 @@
 #include "cli/format.h"
 #include "gui/shell/app_actions.h"
 #include "gui/shell/ui_language.h"
+#include "gui/tabs/changes.h"
 #include "ncdu/import.h"
 #include "tree/paths.h"
 
@@ -19,6 +21,23 @@ bool same_path(std::string_view a, std::string_view b) {
 // The treemap is laid out anew; the lists ignore the filters and stay.
 void filters_changed(Tab& tab, Instant now) {
     invalidate_layout(tab.view.layout, layout_seconds(now));
+}
+
+// Saves the tab's finished tree to the history. The entry it got (found as
+// the one that was not there before: another window may add entries too)
+// becomes the tab's shown scan, which the default baseline is chosen for.
+void save_to_history(AppState& app, Tab& tab, const FinishedScan& scan) {
+    std::vector<std::string> before;
+    for (const HistoryEntry& e : app.history_store->entries) before.push_back(e.id);
+    if (const auto error = add_scan(*app.history_store, scan)) {
+        fmt::print(stderr, "Failed to save to history: {}\n", error->text());
+    }
+    for (const HistoryEntry& e : app.history_store->entries) {
+        if (e.root_path != scan.root_path) continue;
+        if (std::find(before.begin(), before.end(), e.id) != before.end()) continue;
+        show_saved_scan(app, tab, e.id);
+        return;
+    }
 }
 
 bool is_directory(const std::string& path) {
@@ -86,9 +105,7 @@ void complete_scan(AppState& app, Tab& tab, Instant now) {
     if (!tab.root_path || !app.history_store) return;
     const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
                             tab.drive_type, tab.scan_started, tab.scan_finished};
-    if (const auto error = add_scan(*app.history_store, scan)) {
-        fmt::print(stderr, "Failed to save to history: {}\n", error->text());
-    }
+    save_to_history(app, tab, scan);
 }
 
 void open_history_entry(AppState& app, const std::string& id, Instant now) {
@@ -115,6 +132,7 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
     tab.loaded_duration.reset();
     if (saved.scan_duration_secs > 0.0) tab.loaded_duration = saved.scan_duration_secs;
     mark_layout_dirty(tab);
+    show_saved_scan(app, tab, id);
     add_toast(app.toasts, tr().toast_loaded_from_history, ToastKind::Success, now);
 }
 
@@ -148,9 +166,7 @@ void open_imported_scan(AppState& app, const std::string& file, Instant now) {
     if (!app.history_store) return;
     const FinishedScan finished{*tab.root_path, tab.tree,        tab.skipped,  tab.fs_info,
                                 tab.drive_type, std::nullopt,     std::nullopt};
-    if (const auto error = add_scan(*app.history_store, finished)) {
-        fmt::print(stderr, "Failed to save to history: {}\n", error->text());
-    }
+    save_to_history(app, tab, finished);
 }
 
 void apply_content_action(AppState& app, const ContentAction& action, Instant now) {
@@ -186,6 +202,10 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
             } else if constexpr (std::is_same_v<A, content_action::ClearExcludeFilter>) {
                 tab.view.filters.clear(FilterKind::Exclude);
                 filters_changed(tab, now);
+            } else if constexpr (std::is_same_v<A, content_action::ToggleChanges>) {
+                toggle_changes(tab);
+            } else if constexpr (std::is_same_v<A, content_action::ChooseBaseline>) {
+                choose_baseline(app, tab, a.entry_id);
             }
         },
         action);

@@ -53,6 +53,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.skipped.clear();
     tab.pending_rename.reset();
     tab.changes = TabChanges{};
+    tab.baseline_state = TabBaselineState{};
 }
 
 StartedScan start_real_scan(const std::string& path, DriveType drive) {

@@ -8,6 +8,7 @@
 
 #include "gui/shell/clock.h"
 #include "layout/layout_state.h"
+#include "gui/tabs/baseline_load.h"
 #include "gui/tabs/scan_source.h"
 #include "gui/tabs/tab_changes.h"
 #include "gui/views/sunburst/sunburst_state.h"
@@ -71,6 +72,7 @@ struct Tab {
     std::optional<PendingRename> pending_rename;
     TabView view;
     TabChanges changes;
+    TabBaselineState baseline_state;
 };
 
 // Seconds on the monotonic clock, the time base of the layout state.

@@ -1,0 +1,271 @@
+// The command-line runs: a scan or an import, an optional comparison with an
+// earlier scan, an optional save to the history, and the report.
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "cli/baseline.h"
+#include "cli/compare_report.h"
+#include "cli/format.h"
+#include "cli/progress.h"
+#include "cli/report.h"
+#include "ncdu/export.h"
+#include "ncdu/import.h"
+#include "scanner/fs_probe.h"
+#include "scanner/scanner.h"
+#include "tree/utf8.h"
+
+namespace vellora {
+namespace {
+
+// Messages that may wait between the scanner and the command-line loop.
+constexpr uint64_t kCliBacklog = uint64_t{1} << 13;
+
+// Standard output for the reports; remembers the first failed write, since a
+// report that did not reach its file must not end in success.
+struct Output {
+    bool failed = false;
+    int error = 0;
+    void write(std::string_view s) {
+        if (!failed && std::fwrite(s.data(), 1, s.size(), stdout) != s.size()) fail();
+    }
+    void fail() {
+        if (!failed) error = errno;
+        failed = true;
+    }
+    // Flushes; returns the exit status after telling what went wrong.
+    int finish() {
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail();
+        if (!failed) return 0;
+        std::fprintf(stderr, "Error: Failed to write the report: %s\n",
+                     std::strerror(error ? error : EIO));
+        return 1;
+    }
+};
+
+// The line that says what is read: on standard output before the text
+// reports, on standard error before a document, which must stand alone.
+void announce(Output& out, OutputFormat format, const std::string& line) {
+    if (format == OutputFormat::json || format == OutputFormat::ncdu) {
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+    } else {
+        out.write(line);
+        std::fflush(stdout);
+    }
+}
+
+struct Finished {
+    const ScanTree& tree;
+    std::string path;       // the path the reports print
+    std::string root_path;  // the absolute scanned folder (ncdu export)
+    const SkipKinds& skipped;
+    uint64_t failures;
+    uint64_t elapsed_ms;
+};
+
+int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t top) {
+    switch (format) {
+        case OutputFormat::summary:
+            out.write(summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms));
+            break;
+        case OutputFormat::json: {
+            std::string error;
+            const std::string doc = json_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms, error);
+            if (!error.empty()) {
+                std::fprintf(stderr, "Error serializing JSON: %s\n", error.c_str());
+            } else {
+                out.write(doc);
+            }
+            break;
+        }
+        case OutputFormat::top:
+            out.write(top_report(f.tree, top));
+            break;
+        case OutputFormat::ncdu:
+            if (!write_ncdu_export(stdout, f.tree, f.root_path, f.skipped, std::time(nullptr)))
+                out.fail();
+            break;
+    }
+    return out.finish();
+}
+
+int print_comparison(Output& out, const Finished& f, const Baseline& baseline,
+                     OutputFormat format, uint64_t top) {
+    const TreeComparison cmp = compare_trees(f.tree, baseline.tree);
+    const ComparedScans s{f.path, f.tree, baseline, cmp, f.skipped.size(), f.elapsed_ms};
+    if (format == OutputFormat::json) {
+        std::string error;
+        const std::string doc = compare_json_report(s, top, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "Error serializing JSON: %s\n", error.c_str());
+        } else {
+            out.write(doc);
+        }
+    } else if (format == OutputFormat::top) {
+        out.write(compare_top_report(s, top));
+    } else {
+        out.write(compare_summary_report(s, top));
+    }
+    return out.finish();
+}
+
+// The history and the baseline a run needs, read before the scan, so that a
+// baseline that cannot be read costs no scan and `--save --compare last`
+// compares with the scan saved before this run.
+struct Prepared {
+    std::optional<HistoryStore> store;
+    std::optional<std::string> store_error;  // the history could not be opened for saving
+    std::optional<Baseline> baseline;
+};
+
+// Empty when the run may go on; otherwise the exit status, after the message.
+std::optional<int> prepare(const RunOptions& options, const std::string& root_path,
+                           const std::string& shown, Prepared& p) {
+    const bool wants_last = options.compare && *options.compare == kLastSavedScan;
+    if (options.save || wants_last) {
+        auto opened = open_history();
+        if (opened) {
+            p.store = std::move(opened.value());
+        } else if (wants_last) {
+            std::fprintf(stderr, "Error: Cannot read the history: %s\n",
+                         escape_controls(opened.error().text()).c_str());
+            return 1;
+        } else {
+            p.store_error = opened.error().text();
+        }
+    }
+    if (options.compare) {
+        auto loaded = load_baseline(*options.compare, root_path, shown,
+                                    p.store ? &*p.store : nullptr);
+        if (!loaded) {
+            std::fprintf(stderr, "%s\n", loaded.error().c_str());
+            return 1;
+        }
+        p.baseline = std::move(loaded.value());
+    }
+    return std::nullopt;
+}
+
+// Stores the scan as the window does; false after telling why.
+bool save_scan(Prepared& p, const FinishedScan& scan) {
+    std::optional<std::string> error = p.store_error;
+    if (!error && p.store) {
+        if (const auto failed = add_scan(*p.store, scan)) error = failed->text();
+    }
+    if (!error) return true;
+    std::fprintf(stderr, "Failed to save to history: %s\n", escape_controls(*error).c_str());
+    return false;
+}
+
+int report(Output& out, const Finished& f, const Prepared& p, OutputFormat format,
+           uint64_t top) {
+    const int status = p.baseline ? print_comparison(out, f, *p.baseline, format, top)
+                                  : print_report(out, f, format, top);
+    if (status == 0 && f.failures > 0)
+        std::fprintf(stderr, "Warning: %s could not be read\n",
+                     f.failures == 1 ? "1 entry"
+                                     : fmt::format("{} entries", f.failures).c_str());
+    return status;
+}
+
+}  // namespace
+
+int run_cli(const std::string& path, const std::string& shown, OutputFormat format, uint64_t top,
+            DriveType drive, const RunOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    Prepared prepared;
+    if (const auto status = prepare(options, path, shown, prepared)) return *status;
+    Output out;
+    announce(out, format,
+             fmt::format("Scanning: {} ({})\n\n", escape_controls(lossy_utf8(shown)),
+                         drive_type_text(drive)));
+
+    ScanProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, start);
+    // Probed before the scan starts, as the window does, so that a saved scan
+    // records the filesystem as it was scanned.
+    const std::optional<FilesystemInfo> fs_info =
+        options.save ? probe_filesystem(path) : std::nullopt;
+    ScanConfig config = config_for(drive);
+    // This loop takes messages as fast as they come; a short backlog is enough
+    // to keep the workers busy, and it is memory the tree can use.
+    config.max_backlog = kCliBacklog;
+    ScanHandle handle = start_scan(path, config);
+    ScanTree tree;
+    SkipKinds skipped;
+    std::vector<SkippedEntry> skipped_entries;  // with their paths, for the history
+    uint64_t failures = 0;
+    const auto show = [&] {
+        if (!tree.contains(tree.root)) return progress.update(0, 0);
+        const NodeRef r = tree.get(tree.root);
+        progress.update(r.file_count() + r.dir_count(), r.size());
+    };
+    show();
+    ScanMessage m;
+    for (uint64_t n = 0;; ++n) {
+        const RecvStatus got = handle.receive(m, std::chrono::milliseconds(100));
+        if (got == RecvStatus::Closed) break;
+        if (got == RecvStatus::Message && m.scan_id == handle.scan_id) {
+            if (m.kind == MessageKind::ScanFinished) break;
+            if (m.kind == MessageKind::EntryFailed) ++failures;
+            if (auto entry = tree.apply(m)) {
+                skipped.emplace(static_cast<NodeIndex>(m.id), m.skip_kind);
+                if (options.save) {
+                    entry->path = tree.full_path(m.id, path);
+                    skipped_entries.push_back(std::move(*entry));
+                }
+            }
+        }
+        if (progress.enabled() && (got == RecvStatus::Timeout || n % 4096 == 0)) show();
+    }
+    handle.join();
+    progress.clear();
+    const auto end = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
+    bool saved = true;
+    if (options.save && tree.contains(tree.root) && tree.get(tree.root).has_name())
+        saved = save_scan(prepared, FinishedScan{path, tree, skipped_entries, fs_info, drive,
+                                                 start, end});
+    const Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
+    const int status = report(out, f, prepared, format, top);
+    return status != 0 ? status : saved ? 0 : 1;
+}
+
+int run_cli_import(const std::string& file, const std::string& shown, OutputFormat format,
+                   uint64_t top, const RunOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    Output out;
+    const std::string shown_text = escape_controls(lossy_utf8(shown));
+    ImportResult r = import_ncdu(file);
+    if (!r.scan) {
+        std::fprintf(stderr, "Error: Cannot import %s: %s\n", shown_text.c_str(),
+                     escape_controls(r.error.text()).c_str());
+        return 1;
+    }
+    const ImportedScan& s = *r.scan;
+    Prepared prepared;
+    if (const auto status = prepare(options, s.root_path, s.root_path, prepared)) return *status;
+    announce(out, format, fmt::format("Imported: {}\n\n", shown_text));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    bool saved = true;
+    if (options.save) {
+        // An import ran in no scan mode; the window records its default as well.
+        const std::optional<FilesystemInfo> no_fs;
+        saved = save_scan(prepared, FinishedScan{s.root_path, s.tree, s.skipped_entries, no_fs,
+                                                 DriveType::SSD, std::nullopt, std::nullopt});
+    }
+    const Finished f{s.tree, s.root_path, s.root_path, s.skipped, s.failures,
+                     static_cast<uint64_t>(elapsed)};
+    const int status = report(out, f, prepared, format, top);
+    return status != 0 ? status : saved ? 0 : 1;
+}
+
+}  // namespace vellora
