@@ -31,27 +31,28 @@ ItemChange item_change(const ActiveChanges& changes, const ScanTree& current, ui
     return out;
 }
 
-std::string signed_size(int64_t change) {
+std::string format_change(int64_t change) {
     if (change == 0) return format_size(0);
     const uint64_t magnitude =
         change < 0 ? uint64_t{0} - static_cast<uint64_t>(change) : static_cast<uint64_t>(change);
     return (change < 0 ? "\u2212" : "+") + format_size(magnitude);
 }
 
-std::string baseline_date(Timestamp baseline, Timestamp now) {
+std::string change_date(Timestamp baseline, Timestamp now) {
     const std::tm tm = local_time(baseline);
-    std::string text = fmt::format("{:02}.{:02}.{}", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+    std::string text =
+        fmt::format("{:02}.{:02}.{:02}", tm.tm_mday, tm.tm_mon + 1, (tm.tm_year + 1900) % 100);
     if (baseline <= now && local_day_difference(baseline, now) == 0) {
-        text += fmt::format(", {:02}:{:02}", tm.tm_hour, tm.tm_min);
+        text += fmt::format(" {:02}:{:02}", tm.tm_hour, tm.tm_min);
     }
     return text;
 }
 
 std::string change_since_line(const Translations& t, int64_t change, Timestamp baseline,
                               Timestamp now) {
-    const std::string date = baseline_date(baseline, now);
+    const std::string date = change_date(baseline, now);
     if (change == 0) return fill(t.unchanged_since, date);
-    return fill(t.change_since, signed_size(change), date);
+    return fill(t.change_since, format_change(change), date);
 }
 
 }  // namespace vellora

@@ -2,7 +2,7 @@
 
 // What the views show of a comparison with an earlier scan: the change of an
 // item with its share of the folder it lies in, its fill, and the line the
-// tooltips add ("+1.20 GiB since 12.12.2026").
+// tooltips add ("+1.20 GiB since 12.12.26").
 
 #include <cstdint>
 #include <optional>
@@ -40,17 +40,17 @@ struct FolderSizes {
 FolderSizes folder_sizes(const ActiveChanges& changes, const ScanTree& current, uint64_t folder,
                          SizeMode mode);
 
-// A change as a signed size: "+1.20 GiB", "−512 B" (with a minus sign), "0 B".
-std::string signed_size(int64_t change);
+// A change as a signed size with the typographic minus: "+1.20 GiB", "−512 B",
+// "0 B" (the command line writes a plain hyphen).
+std::string format_change(int64_t change);
 
-// The date a comparison refers to, as the history panel writes dates
-// ("12.12.2026"); when the earlier scan is from the same day as `now`, its
-// time of day as well ("15.12.2026, 09:05"), which is what tells two scans of
-// one day apart.
-std::string baseline_date(Timestamp baseline, Timestamp now);
+// The date a change is counted from, short as the path bar's toggle writes
+// it ("12.12.26"); when the earlier scan is from the same day as `now`, with
+// its time of day ("15.12.26 09:05"), which tells two scans of one day apart.
+std::string change_date(Timestamp baseline, Timestamp now);
 
-// The tooltip line of a change: "+1.20 GiB since 12.12.2026", or "Unchanged
-// since 12.12.2026" when there is none.
+// The tooltip line of a change: "+1.20 GiB since 12.12.26", or "Unchanged
+// since 12.12.26" when there is none.
 std::string change_since_line(const Translations& t, int64_t change, Timestamp baseline,
                               Timestamp now);
 

@@ -29,7 +29,7 @@ constexpr uint64_t kMiB = 1 << 20;
 // fresh.iso 40} (MiB). The earlier one: data/{grown/big.bin 20,
 // shrunk/{s.bin 50, gone.log 8}, same.dat 30, old.iso 25}.
 constexpr uint64_t kGrown = 1, kShrunk = 2, kBig = 3, kS = 4, kSame = 5, kFresh = 6;
-constexpr int64_t kThen = 1765530000;  // 12.12.2025, 09:00 UTC
+constexpr int64_t kThen = 1765530000;  // 12.12.25 09:00 UTC
 
 ScanMessage file(uint64_t id, uint64_t node, uint64_t parent, uint64_t mib, const char* name) {
     return ScanMessage::file_scanned(id, node, parent, mib * kMiB, mib * kMiB, std::nullopt, name);
@@ -260,13 +260,13 @@ TEST(ChangesTooltip, TellsTheChangeSinceTheEarlierScan) {
         Timestamp now;
         const char* line;
     } cases[] = {
-        {Language::English, gib + gib / 5, days_later, "+1.20 GiB since 12.12.2025"},
-        {Language::English, -512, days_later, "\u2212512 B since 12.12.2025"},
-        {Language::English, 0, days_later, "Unchanged since 12.12.2025"},
-        {Language::English, 3 * gib, same_day, "+3 GiB since 12.12.2025, 09:00"},
-        {Language::German, -gib, days_later, "\u22121 GiB seit 12.12.2025"},
-        {Language::Russian, 0, days_later, "Без изменений с 12.12.2025"},
-        {Language::French, 1536, days_later, "+1.50 KiB depuis le 12.12.2025"},
+        {Language::English, gib + gib / 5, days_later, "+1.20 GiB since 12.12.25"},
+        {Language::English, -512, days_later, "\u2212512 B since 12.12.25"},
+        {Language::English, 0, days_later, "Unchanged since 12.12.25"},
+        {Language::English, 3 * gib, same_day, "+3 GiB since 12.12.25 09:00"},
+        {Language::German, -gib, days_later, "\u22121 GiB seit 12.12.25"},
+        {Language::Russian, 0, days_later, "Без изменений с 12.12.25"},
+        {Language::French, 1536, days_later, "+1.50 KiB depuis le 12.12.25"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(change_since_line(translations_for(c.language), c.change, then, c.now), c.line);
@@ -434,8 +434,8 @@ TEST(ChangesList, RanksChangesAndKeepsDeletedRowsOutOfReach) {
     EXPECT_EQ(rows[4].kind, ChangeKind::New);
     EXPECT_EQ(rows[5].kind, ChangeKind::Deleted);
     EXPECT_EQ(rows[5].change(), -25 * mib);
-    EXPECT_EQ(signed_size(rows[0].change()), "\u221248 MiB");
-    EXPECT_EQ(signed_size(rows[4].change()), "+40 MiB");
+    EXPECT_EQ(format_change(rows[0].change()), "\u221248 MiB");
+    EXPECT_EQ(format_change(rows[4].change()), "+40 MiB");
     // Shares of the shown folder, which held 140 MiB now and 133 then.
     const auto changes = active_changes(tab.changes);
     EXPECT_EQ(change_share_base(*changes, tab), 140 * kMiB);

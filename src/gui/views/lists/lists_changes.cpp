@@ -96,7 +96,7 @@ std::optional<RowEvent> draw_change_row(const RowContext& cx, const ActiveChange
         text_at(draw, 10, x, o.y + 54, p.text_muted,
                 truncate_end(change_row_path(changes, cx.tab, row), chars(5.5f, 20)));
         const Colour change_colour = change_text_colour(p, row.change());
-        text_right_at(draw, 14, c_max.x - 8, o.y + 43, change_colour, signed_size(row.change()));
+        text_right_at(draw, 14, c_max.x - 8, o.y + 43, change_colour, format_change(row.change()));
         text_right_at(draw, 12, c_max.x - 8, o.y + 27, p.text_muted,
                       signed_share(row.change(), share));
         if (cx.settle > 0 && hovered) {
