@@ -76,22 +76,6 @@ std::string change_lines(const std::vector<ChangeRow>& rows) {
     return out;
 }
 
-const char* kind_key(ChangeKind k) {
-    switch (k) {
-        case ChangeKind::New:
-            return "new";
-        case ChangeKind::Deleted:
-            return "deleted";
-        case ChangeKind::Grown:
-            return "grown";
-        case ChangeKind::Shrunk:
-            return "shrunk";
-        case ChangeKind::Unchanged:
-            break;
-    }
-    return "unchanged";
-}
-
 }  // namespace
 
 std::string signed_size(int64_t change) {
@@ -163,7 +147,7 @@ std::string compare_json_report(const ComparedScans& s, uint64_t top, std::strin
     for (const ChangeRow& r : changes(s, top)) {
         ojson o;
         o["path"] = r.relative_path;
-        o["kind"] = kind_key(r.kind);
+        o["kind"] = change_kind_name(r.kind);
         o["is_dir"] = r.is_dir;
         o["size_then"] = r.size_then;
         o["size_now"] = r.size_now;

@@ -6,6 +6,23 @@
 #include <string>
 
 namespace vellora {
+
+const char* change_kind_name(ChangeKind k) {
+    switch (k) {
+        case ChangeKind::New:
+            return "new";
+        case ChangeKind::Deleted:
+            return "deleted";
+        case ChangeKind::Grown:
+            return "grown";
+        case ChangeKind::Shrunk:
+            return "shrunk";
+        case ChangeKind::Unchanged:
+            break;
+    }
+    return "unchanged";
+}
+
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";

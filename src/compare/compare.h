@@ -18,6 +18,10 @@ namespace vellora {
 
 enum class ChangeKind : uint8_t { Unchanged = 0, New = 1, Deleted = 2, Grown = 3, Shrunk = 4 };
 
+// "unchanged", "new", "deleted", "grown" or "shrunk": the kind's key in
+// machine-readable reports.
+const char* change_kind_name(ChangeKind kind);
+
 // The match of two trees. Nodes are matched by their path below the root,
 // names compared byte for byte as stored (the bytes on disk of a name that is
 // not valid UTF-8); the roots always match, whatever their names. A file and

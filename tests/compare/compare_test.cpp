@@ -14,22 +14,6 @@ namespace {
 using test::as_saved;
 using test::ChangeTree;
 
-const char* kind_text(ChangeKind k) {
-    switch (k) {
-        case ChangeKind::Unchanged:
-            return "unchanged";
-        case ChangeKind::New:
-            return "new";
-        case ChangeKind::Deleted:
-            return "deleted";
-        case ChangeKind::Grown:
-            return "grown";
-        case ChangeKind::Shrunk:
-            return "shrunk";
-    }
-    return "?";
-}
-
 // Every node of both trees as "path kind", sorted: the current tree's nodes
 // with their kind, and the baseline's unmatched nodes as deleted ("/" is the
 // root). Along the way, checks that `deleted_under` lists exactly the
@@ -43,7 +27,7 @@ std::vector<std::string> verdicts(const TreeComparison& cmp, const ScanTree& cur
         if (!t.contains(n) || !t[n].has_name()) return;
         const std::string shown = path.empty() ? "/" : path;
         if (is_current) {
-            out.push_back(shown + " " + kind_text(node_change_kind(cmp, cur, base, n, mode)));
+            out.push_back(shown + " " + change_kind_name(node_change_kind(cmp, cur, base, n, mode)));
             for (const NodeIndex d : cmp.deleted_under(n)) listed_deleted.insert(d);
         } else if (!cmp.baseline_matched(n)) {
             out.push_back(shown + " deleted");
@@ -283,7 +267,7 @@ TEST(CompareTrees, NodesRemovedFromTheCurrentTreeAreDeleted) {
 std::vector<std::string> row_texts(const std::vector<ChangeRow>& rows) {
     std::vector<std::string> out;
     for (const ChangeRow& r : rows)
-        out.push_back(r.relative_path + " " + kind_text(r.kind) + " " +
+        out.push_back(r.relative_path + " " + change_kind_name(r.kind) + " " +
                       std::to_string(r.size_then) + " " + std::to_string(r.size_now));
     return out;
 }

@@ -58,15 +58,10 @@ std::optional<RowEvent> draw_change_row(const RowContext& cx, const ActiveChange
                                         const ChangeRow& row, size_t index) {
     const ThemePalette& p = cx.app.palette;
     const bool deleted = row.kind == ChangeKind::Deleted;
-    const float w = ImGui::GetContentRegionAvail().x;
-    const ImVec2 o = ImGui::GetCursorScreenPos();
-    ImGui::PushID(static_cast<int>(index));
-    ImGui::InvisibleButton("##row", ImVec2(std::max(w, 1.0f), kListRowHeight),
-                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
-    ImGui::PopID();
-    const bool hovered = ImGui::IsItemHovered();
-    const ImVec2 c_min(o.x + 8, o.y);
-    const ImVec2 c_max(o.x + w - 8, o.y + 74);
+    const RowBox box = row_box(index, kListRowHeight);
+    const ImVec2 o = box.origin;
+    const bool hovered = box.hovered;
+    const ImVec2 c_min = box.card_min, c_max = box.card_max;
     ImDrawList* draw = cx.draw;
     const double share = change_share(row.change(), static_cast<uint64_t>(cx.total), 0);
     const Colour usual = list_row_colour(ListRow{row.name, row.node, 0, row.is_dir, {}}, index);

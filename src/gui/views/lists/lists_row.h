@@ -3,7 +3,9 @@
 // What the rows of every list share: the context they are drawn in, the
 // event a row hands back, and text placed by its vertical middle.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -33,6 +35,25 @@ struct RowContext {
     bool menu_open;
     Rect area;  // the view's area, which bounds the tooltip's width
 };
+
+// One row at the cursor: its hit area spans the whole row, and its card is
+// inset by 8 px on both sides and ends 12 px above the next row.
+struct RowBox {
+    ImVec2 origin;
+    ImVec2 card_min, card_max;
+    bool hovered = false;
+};
+
+inline RowBox row_box(size_t index, float height) {
+    const float w = ImGui::GetContentRegionAvail().x;
+    const ImVec2 o = ImGui::GetCursorScreenPos();
+    ImGui::PushID(static_cast<int>(index));
+    ImGui::InvisibleButton("##row", ImVec2(std::max(w, 1.0f), height),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    ImGui::PopID();
+    return RowBox{o, ImVec2(o.x + 8, o.y), ImVec2(o.x + w - 8, o.y + height - 12),
+                  ImGui::IsItemHovered()};
+}
 
 // Text whose middle sits at `centre_y`.
 inline void text_at(ImDrawList* draw, float size, float x, float centre_y, Colour colour,

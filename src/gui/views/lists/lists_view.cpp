@@ -73,15 +73,10 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
 
 std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_t index) {
     const ThemePalette& p = cx.app.palette;
-    const float w = ImGui::GetContentRegionAvail().x;
-    const ImVec2 o = ImGui::GetCursorScreenPos();
-    ImGui::PushID(static_cast<int>(index));
-    ImGui::InvisibleButton("##row", ImVec2(std::max(w, 1.0f), kListRowHeight),
-                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
-    ImGui::PopID();
-    const bool hovered = ImGui::IsItemHovered();
-    const ImVec2 c_min(o.x + 8, o.y);
-    const ImVec2 c_max(o.x + w - 8, o.y + 74);
+    const RowBox box = row_box(index, kListRowHeight);
+    const ImVec2 o = box.origin;
+    const bool hovered = box.hovered;
+    const ImVec2 c_min = box.card_min, c_max = box.card_max;
     ImDrawList* draw = cx.draw;
     const Colour colour = list_row_colour(row, index);
     if (ImGui::IsRectVisible(c_min, c_max)) {
