@@ -61,6 +61,23 @@ sleep 5
 after=$(ticks)
 echo "idle with the toggle on: $((after - before)) ticks of $(getconf CLK_TCK) per second, over 5 s"
 
+# Into the grown folder by a double click, and back with Backspace.
+xdotool mousemove --window "$win" 300 400 click --repeat 2 --delay 60 1
+sleep 1.5
+import -window root "$out/$theme-changes-inside.png"
+xdotool key --window "$win" BackSpace
+sleep 1
+
+# The lists view and its Changes switch.
+xdotool mousemove --window "$win" "${LISTS_X:-1075}" "$bar_y" click 1
+sleep 1
+import -window root "$out/$theme-changes-lists.png"
+xdotool mousemove --window "$win" "${CHANGES_LIST_X:-215}" "${CHANGES_LIST_Y:-110}" click 1
+sleep 1
+import -window root "$out/$theme-changes-list.png"
+xdotool mousemove --window "$win" "${TREEMAP_X:-930}" "$bar_y" click 1
+sleep 0.5
+
 xdotool mousemove --window "$win" "$date_x" "$bar_y" click 1
 sleep 1
 import -window root "$out/$theme-changes-picker.png"

@@ -67,6 +67,9 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
         if (hit.clicked && !active) {
             tab.view.list_kind = b.kind;
             tab.view.lists_dirty = true;
+            // The buttons are already drawn with the old choice: without a
+            // next frame a still pointer would leave them showing it.
+            app.frame_requested = true;
         }
     }
 }

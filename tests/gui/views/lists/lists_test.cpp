@@ -96,6 +96,7 @@ TEST(Lists, TheSwitchRebuildsOnlyForTheOtherList) {
 
     h.click(kFilesButton);
     EXPECT_EQ(tab.view.list_kind, ListKind::Files);
+    EXPECT_TRUE(h.app().frame_requested) << "the buttons still show the old choice";
     EXPECT_EQ(names(tab), (std::vector<std::string>{"f1_0.txt", "f0_0.txt"}))
         << "built in the frame of the click";
 
