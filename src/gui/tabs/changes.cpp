@@ -62,10 +62,9 @@ void poll_baseline(AppState& app, Tab& tab, Instant now) {
         add_toast(app.toasts, fill(tr().toast_baseline_failed, load.error), ToastKind::Error, now);
         return;
     }
-    tab.changes.comparison.reset();
+    tab.changes.comparison.reset();  // the old one points into the old baseline
     tab.changes.baseline = std::move(load.baseline);
-    tab.changes.comparison = compare_trees(tab.tree, tab.changes.baseline->tree);
-    if (tab.changes.enabled) changes_shown_differently(tab);
+    rebuild_comparison(tab);
 }
 
 void rebuild_comparison(Tab& tab) {
