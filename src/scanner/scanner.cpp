@@ -22,6 +22,7 @@
 #include "scanner/cpu_quota.h"
 #include "scanner/dir_open.h"
 #include "scanner/fs_probe.h"
+#include "scanner/job_stack.h"
 #include "scanner/mounts.h"
 #include "tree/paths.h"
 #include "tree/utf8.h"
@@ -153,7 +154,7 @@ struct ScanShared {
     unsigned dir_workers = 0;
     unsigned file_workers = 0;
 
-    moodycamel::BlockingConcurrentQueue<DirJob> dir_queue;
+    JobStack<DirJob> dir_queue;
     moodycamel::BlockingConcurrentQueue<FileJob> file_queue;
     // Batches go out without waking the receiver, except when it has said it
     // is waiting for one: one wake-up per time the receiver ran dry, not one
@@ -208,7 +209,7 @@ struct ScanShared {
         }
         // Wake the idle workers so they see the end now rather than at their
         // next time-out.
-        for (unsigned i = 0; i < dir_workers; ++i) dir_queue.enqueue(DirJob{{}, {}, kWakeUp});
+        for (unsigned i = 0; i < dir_workers; ++i) dir_queue.push(DirJob{{}, {}, kWakeUp});
         for (unsigned i = 0; i < file_workers; ++i) file_queue.enqueue(FileJob{{}, 0, 0, kWakeUp});
         return true;
     }
@@ -295,7 +296,7 @@ bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs, 
 
 // Lists and handles one folder (steps 3 to 7 of the folder worker).
 void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
-                moodycamel::ProducerToken& dir_tok, moodycamel::ProducerToken& file_tok,
+                moodycamel::ProducerToken& file_tok,
                 std::vector<ScanMessage>& out, std::vector<char>& buf) {
     out.clear();
     scan_fds::take(kFdsPerWorker);
@@ -412,11 +413,10 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         // Idle folder workers help with the runs (see dir_worker); wake the
         // ones that wait for a folder.
         const size_t helpers = std::min<size_t>(runs - 1, s.dir_workers - 1);
-        for (size_t i = 0; i < helpers; ++i) s.dir_queue.enqueue(dir_tok, DirJob{{}, {}, kWakeUp});
+        for (size_t i = 0; i < helpers; ++i) s.dir_queue.push(DirJob{{}, {}, kWakeUp});
     }
     if (!new_jobs.empty())
-        s.dir_queue.enqueue_bulk(dir_tok, std::make_move_iterator(new_jobs.begin()),
-                                 new_jobs.size());
+        s.dir_queue.push_bulk(new_jobs.begin(), new_jobs.size());
 }
 
 // Examines one run of files and sends their messages. Returns true when this
@@ -452,15 +452,14 @@ bool handle_file_job(ScanShared& s, FileJob& job, moodycamel::ProducerToken& msg
 void dir_worker(std::shared_ptr<ScanShared> sp) {
     setup_worker_thread("vellora-dirs");
     ScanShared& s = *sp;
-    moodycamel::ProducerToken msg_tok(s.messages), dir_tok(s.dir_queue), file_tok(s.file_queue);
-    moodycamel::ConsumerToken dir_ctok(s.dir_queue);
+    moodycamel::ProducerToken msg_tok(s.messages), file_tok(s.file_queue);
     std::vector<ScanMessage> out, file_out;
     std::vector<char> buf(64 * 1024);
     DirJob job;
     FileJob file_job;
     for (;;) {
         if (s.cancelled.load(std::memory_order_acquire)) break;
-        if (!s.dir_queue.try_dequeue(dir_ctok, job)) {
+        if (!s.dir_queue.try_pop(job)) {
             // With no folder to list, a folder worker examines waiting files
             // instead of sleeping: a huge flat folder would otherwise leave
             // all of its files to the file workers alone.
@@ -471,7 +470,7 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
                 }
                 s.file_queue.enqueue(file_tok, std::move(file_job));  // a file worker's
             }
-            if (!s.dir_queue.wait_dequeue_timed(dir_ctok, job, kWait)) {
+            if (!s.dir_queue.wait_pop(job, kWait)) {
                 if (s.pending_dirs.load(std::memory_order_acquire) == 0 &&
                     s.pending_files.load(std::memory_order_acquire) == 0)
                     break;
@@ -483,7 +482,7 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
             continue;
         }
         if (!s.cancelled.load(std::memory_order_acquire))
-            handle_dir(s, job, msg_tok, dir_tok, file_tok, out, buf);
+            handle_dir(s, job, msg_tok, file_tok, out, buf);
         job = DirJob{};  // let go of the folder and its parent's descriptor
         if (s.pending_dirs.fetch_sub(1, std::memory_order_acq_rel) == 1 && s.try_finish(msg_tok))
             break;
@@ -563,7 +562,7 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
         s.messages.enqueue(std::move(b));
     }
     s.sent.fetch_add(1);
-    s.dir_queue.enqueue(DirJob{std::move(root_dir), {}, root});
+    s.dir_queue.push(DirJob{std::move(root_dir), {}, root});
 
     ScanHandle h;
     h.scan_id = s.scan_id;

@@ -12,14 +12,21 @@ namespace {
 
 constexpr uint64_t kMaxU64 = std::numeric_limits<uint64_t>::max();
 
-uint64_t sat_inc(uint64_t v) {
-    return v == kMaxU64 ? v : v + 1;
-}
 uint64_t sat_add(uint64_t v, uint64_t d) {
     return d > kMaxU64 - v ? kMaxU64 : v + d;
 }
 uint64_t sat_sub(uint64_t v, uint64_t d) {
     return d > v ? 0 : v - d;
+}
+// The side record's 32-bit counts.
+uint32_t clamp32(uint64_t v) {
+    return v >= UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
+}
+uint32_t sat_inc(uint32_t v) {
+    return v == UINT32_MAX ? v : v + 1;
+}
+uint32_t sat_sub(uint32_t v, uint64_t d) {
+    return d > v ? 0 : static_cast<uint32_t>(v - d);
 }
 
 // Adds a signed 64-bit delta, saturating at 0 and at the largest u64. A size
@@ -126,6 +133,34 @@ ScanMessage ScanMessage::scan_finished(uint64_t scan) {
     return m;
 }
 
+// ---- children ------------------------------------------------------------
+
+namespace detail {
+
+void ChildList::push_back(NodeIndex v) {
+    if (size_ == cap_) {
+        if (cap_ == UINT32_MAX) return;  // more entries than a tree can hold
+        reserve_exact(cap_ < 4 ? 4 : std::min<size_t>(size_t{cap_} * 2, UINT32_MAX));
+    }
+    data_[size_++] = v;
+}
+
+void ChildList::reserve_exact(size_t n) {
+    n = std::min<size_t>(std::max<size_t>(n, size_), UINT32_MAX);
+    if (n == cap_) return;
+    auto fresh = std::make_unique_for_overwrite<NodeIndex[]>(n);
+    if (size_ != 0) std::memcpy(fresh.get(), data_.get(), size_ * sizeof(NodeIndex));
+    data_ = std::move(fresh);
+    cap_ = static_cast<uint32_t>(n);
+}
+
+void ChildList::erase_value(NodeIndex v) {
+    NodeIndex* first = data_.get();
+    size_ = static_cast<uint32_t>(std::remove(first, first + size_, v) - first);
+}
+
+}  // namespace detail
+
 // ---- name pool -------------------------------------------------------------
 
 namespace detail {
@@ -141,13 +176,14 @@ uint32_t NamePool::add(std::string_view name) {
         return static_cast<uint32_t>(big_.size() - 1) | 0x80000000u;
     }
     if (chunks_.empty()) {
-        chunks_.push_back(std::make_unique<char[]>(kChunk));
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
         chunks_[0][0] = 0;  // offset 0 holds the empty name
         used_ = 1;
     }
     if (used_ + need > chunks_.size() * kChunk) {
         used_ = chunks_.size() * kChunk;  // names never straddle two chunks
-        chunks_.push_back(std::make_unique<char[]>(kChunk));
+        // Uninitialised: the pages of the chunk's tail stay untouched until used.
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
     }
     const size_t offset = used_;
     char* dst = chunks_[offset / kChunk].get() + offset % kChunk;
@@ -203,7 +239,7 @@ void ScanTree::ensure_slot(uint64_t id) {
     recs_.grow_to(n);
     flags_.grow_to(n);
     for (size_t i = count_; i < n; ++i) {
-        recs_[i] = detail::NodeRec{};
+        recs_[i] = detail::kEmptyRec;
         flags_[i] = static_cast<uint8_t>(StatusKind::Pending) << detail::kStatusShift;
     }
     count_ = n;
@@ -231,6 +267,7 @@ detail::NodeExt& ScanTree::ext_mut(NodeIndex id) {
         x.disk_size = uint64_t{r.blocks} * 512;
         x.mtime_secs = (f & detail::kHasModified) ? int64_t{r.aux} : 0;
         x.file_count = (f & detail::kFileCountOne) ? 1 : 0;
+        f &= static_cast<uint8_t>(~detail::kHasChildren);
         r.size = r.blocks = 0;
         r.aux = static_cast<uint32_t>(e);
         f |= detail::kHasExt;
@@ -246,7 +283,7 @@ void ScanTree::drop_ext(NodeIndex id) {
     // file only happens with inconsistent input.
     auto& r = recs_[id];
     r = detail::NodeRec{r.size, r.blocks, 0, r.mtime_nanos, r.parent, r.name};
-    f &= static_cast<uint8_t>(~(detail::kHasExt | detail::kHasModified));
+    f &= static_cast<uint8_t>(~(detail::kHasExt | detail::kHasModified | detail::kHasChildren));
 }
 
 void ScanTree::set_file_values(NodeIndex id, uint64_t size, uint64_t disk_size,
@@ -300,20 +337,16 @@ constexpr uint64_t kMaxExactChildren = uint64_t{1} << 24;
 // that room: growth by doubling leaves a quarter of the list unused on
 // average, which across a million nodes is megabytes.
 void ScanTree::fit_children(detail::NodeExt& e) {
-    if (!e.has_children || e.expected_children > kMaxExactChildren) return;
-    const size_t want = std::max<size_t>(e.children.size(), e.expected_children);
-    if (e.children.capacity() == want) return;
-    std::vector<NodeIndex> exact;
-    exact.reserve(want);
-    exact.assign(e.children.begin(), e.children.end());
-    e.children.swap(exact);
+    if (e.expected_children > kMaxExactChildren) return;  // includes "not yet known"
+    e.children.reserve_exact(std::max<size_t>(e.children.size(), e.expected_children));
 }
 
 void ScanTree::attach(NodeIndex node, NodeIndex parent) {
     auto& pe = ext_mut(parent);
-    if (pe.has_children) pe.children.push_back(node);
+    if (flags_[parent] & detail::kHasChildren) pe.children.push_back(node);
     pe.received_children = sat_inc(pe.received_children);
-    if (pe.has_expected && pe.received_children >= pe.expected_children)
+    if (pe.expected_children != detail::NodeExt::kNoExpected &&
+        pe.received_children >= pe.expected_children)
         set_status(parent, StatusKind::Complete);
 }
 
@@ -328,7 +361,7 @@ void ScanTree::make_dir(NodeIndex id, std::string_view name, StatusKind status) 
     auto& e = ext_mut(id);
     e = detail::NodeExt{};
     e.dir_count = 1;
-    e.has_children = true;
+    flags_[id] |= detail::kHasChildren;
 }
 
 std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
@@ -361,10 +394,11 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             if (m.id >= count_) return std::nullopt;
             const auto id = static_cast<NodeIndex>(m.id);
             auto& e = ext_mut(id);
-            e.has_expected = true;
-            e.expected_children = m.count();
+            // The largest count stands for "at least this many"; it never
+            // means "unknown".
+            e.expected_children = std::min<uint64_t>(m.count(), detail::NodeExt::kNoExpected - 1);
             if (e.received_children >= e.expected_children) set_status(id, StatusKind::Complete);
-            fit_children(e);
+            if (flags_[id] & detail::kHasChildren) fit_children(e);
             return std::nullopt;
         }
         case MessageKind::FileScanned: {
@@ -450,10 +484,7 @@ void ScanTree::remove_node(uint64_t id) {
                    dirs = n.dir_count();
     const NodeIndex p = r.parent;
     if (p != NO_NODE && p < count_) {
-        if (flags_[p] & detail::kHasExt) {
-            auto& kids = ext_mut(p).children;
-            kids.erase(std::remove(kids.begin(), kids.end(), nid), kids.end());
-        }
+        if (flags_[p] & detail::kHasExt) ext_mut(p).children.erase_value(nid);
         for_ancestors(p, [&](NodeIndex a) {
             auto& e = ext_mut(a);
             e.size = sat_sub(e.size, size);
@@ -558,14 +589,16 @@ bool ScanTree::push_node(const NodeData& d) {
     set_file_values(id, d.size, d.disk_size, d.modified);
     if (needs_ext) {
         auto& e = ext_mut(id);
-        e.file_count = d.file_count;
-        e.dir_count = d.dir_count;
-        e.received_children = d.received_children;
-        e.has_expected = d.expected_children.has_value();
-        e.expected_children = d.expected_children.value_or(0);
-        e.has_children = d.children.has_value();
+        e.file_count = clamp32(d.file_count);
+        e.dir_count = clamp32(d.dir_count);
+        e.received_children = clamp32(d.received_children);
+        e.expected_children =
+            d.expected_children
+                ? std::min<uint32_t>(clamp32(*d.expected_children), detail::NodeExt::kNoExpected - 1)
+                : detail::NodeExt::kNoExpected;
         if (d.children) {
-            e.children.reserve(d.children->size());
+            flags_[id] |= detail::kHasChildren;
+            e.children.reserve_exact(d.children->size());
             for (uint64_t c : *d.children)
                 e.children.push_back(c < MAX_NODES ? static_cast<NodeIndex>(c) : NO_NODE);
         }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -122,8 +123,12 @@ class Chunked {
     T& operator[](size_t i) { return chunks_[i >> Bits][i & (kChunk - 1)]; }
     const T& operator[](size_t i) const { return chunks_[i >> Bits][i & (kChunk - 1)]; }
     size_t capacity() const { return chunks_.size() * kChunk; }
+    // New chunks are left uninitialised (the owner writes each slot before
+    // it is read), so the pages of a chunk's unused tail are never touched:
+    // at a million nodes the last chunk alone can be most of a megabyte.
     void grow_to(size_t n) {
-        while (capacity() < n) chunks_.push_back(std::make_unique<T[]>(kChunk));
+        static_assert(std::is_trivially_default_constructible_v<T>);
+        while (capacity() < n) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
     }
     size_t memory_bytes() const {
         return chunks_.size() * kChunk * sizeof(T) + chunks_.capacity() * sizeof(void*);
@@ -139,15 +144,18 @@ class Chunked {
 // from 1970 to 2106); a node whose values do not fit, and every folder, has a
 // side record (kHasExt) that holds them in full, and `aux` then holds that
 // record's index instead of the second.
+// Trivial, so that chunks of records need not be initialised up front; a
+// new slot is set to `kEmptyRec`.
 struct NodeRec {
-    uint32_t size = 0;
-    uint32_t blocks = 0;  // disk_size / 512
-    uint32_t aux = 0;
-    uint32_t mtime_nanos = 0;
-    NodeIndex parent = NO_NODE;
-    uint32_t name = 0;  // NamePool reference; 0 is the empty name
+    uint32_t size;
+    uint32_t blocks;  // disk_size / 512
+    uint32_t aux;
+    uint32_t mtime_nanos;
+    NodeIndex parent;
+    uint32_t name;  // NamePool reference; 0 is the empty name
 };
 static_assert(sizeof(NodeRec) == 24);
+inline constexpr NodeRec kEmptyRec{0, 0, 0, 0, NO_NODE, 0};
 
 enum NodeFlags : uint8_t {
     kIsDir = 1,
@@ -157,22 +165,45 @@ enum NodeFlags : uint8_t {
     kStatusMask = 3 << kStatusShift,
     kHasExt = 32,  // `aux` is a folder record index
     kRawUnknown = 64,  // the name holds U+FFFD of unknown origin (read from text)
+    kHasChildren = 128,  // the side record's list of children is meaningful (folders)
+};
+
+// A folder's children: a vector of indices in 16 bytes instead of 24. A
+// folder cannot hold more entries than the tree holds nodes, so 32-bit
+// counts suffice.
+class ChildList {
+  public:
+    size_t size() const { return size_; }
+    size_t capacity() const { return cap_; }
+    const NodeIndex* begin() const { return data_.get(); }
+    const NodeIndex* end() const { return data_.get() + size_; }
+    void push_back(NodeIndex v);
+    // Gives the list room for exactly `n` indices (at least its size).
+    void reserve_exact(size_t n);
+    // Removes every occurrence of `v`, keeping the order of the rest.
+    void erase_value(NodeIndex v);
+
+  private:
+    std::unique_ptr<NodeIndex[]> data_;
+    uint32_t size_ = 0;
+    uint32_t cap_ = 0;
 };
 
 // Counters, children and full-width values of folders (and of any node whose
-// values do not fit the compact record).
+// values do not fit the compact record), 56 bytes. The counts are 32-bit for
+// the same reason as the children's, and saturate.
 struct NodeExt {
+    static constexpr uint32_t kNoExpected = ~uint32_t{0};
     uint64_t size = 0;
     uint64_t disk_size = 0;
     int64_t mtime_secs = 0;
-    uint64_t file_count = 0;
-    uint64_t dir_count = 0;
-    uint64_t received_children = 0;
-    uint64_t expected_children = 0;
-    bool has_expected = false;
-    bool has_children = false;
-    std::vector<NodeIndex> children;
+    ChildList children;
+    uint32_t file_count = 0;
+    uint32_t dir_count = 0;
+    uint32_t received_children = 0;
+    uint32_t expected_children = kNoExpected;  // the folder's entry count, once listed
 };
+static_assert(sizeof(NodeExt) == 56);
 
 // Names, stored back to back with a length prefix. References below 2^31 are
 // offsets into the chunks; references with the top bit set index `big`, which
@@ -375,20 +406,20 @@ inline std::optional<uint64_t> NodeRef::parent() const {
     return p;
 }
 inline bool NodeRef::has_children() const {
-    const auto* e = ext();
-    return e && e->has_children;
+    return (flags() & (detail::kHasChildren | detail::kHasExt)) ==
+           (detail::kHasChildren | detail::kHasExt);
 }
 inline std::span<const NodeIndex> NodeRef::children() const {
     const auto* e = ext();
     if (!e) return {};
-    return std::span<const NodeIndex>(e->children);
+    return std::span<const NodeIndex>(e->children.begin(), e->children.size());
 }
 inline StatusKind NodeRef::status_kind() const {
     return static_cast<StatusKind>((flags() & detail::kStatusMask) >> detail::kStatusShift);
 }
 inline std::optional<uint64_t> NodeRef::expected_children() const {
     const auto* e = ext();
-    if (!e || !e->has_expected) return std::nullopt;
+    if (!e || e->expected_children == detail::NodeExt::kNoExpected) return std::nullopt;
     return e->expected_children;
 }
 inline uint64_t NodeRef::received_children() const {

@@ -174,6 +174,45 @@ TEST(ScanTree, CountsSaturate) {
     EXPECT_LE(t.get(0).size(), kMax);
 }
 
+// A folder's counts are kept in 32 bits (a tree never holds more nodes); a
+// damaged saved tree that claims more saturates instead of wrapping, and an
+// entry count that large still reads as known.
+TEST(ScanTree, FolderCountsFromASavedTreeSaturate) {
+    NodeData dir;
+    dir.name = "d";
+    dir.is_dir = true;
+    dir.file_count = (uint64_t{1} << 32) + 5;
+    dir.dir_count = kMax;
+    dir.received_children = uint64_t{1} << 40;
+    dir.expected_children = kMax;
+    dir.children = std::vector<uint64_t>{};
+    ScanTree t;
+    ASSERT_TRUE(t.push_node(dir));
+    const NodeRef n = t.get(0);
+    EXPECT_EQ(n.file_count(), UINT32_MAX);
+    EXPECT_EQ(n.dir_count(), UINT32_MAX);
+    EXPECT_EQ(n.received_children(), UINT32_MAX);
+    ASSERT_TRUE(n.expected_children().has_value());
+    EXPECT_GE(*n.expected_children(), UINT32_MAX - 1u);
+    EXPECT_TRUE(n.has_children());
+}
+
+TEST(ScanTree, ChildrenKeepTheirOrderThroughGrowthFittingAndRemoval) {
+    ScanTree t;
+    t.apply(started(0, NO_PARENT, "root"));
+    for (uint64_t i = 1; i <= 40; ++i) t.apply(file(i, 0, "f" + std::to_string(i), i));
+    t.apply(ScanMessage::dir_finished(0, 0, 41));  // fitted while one is still to come
+    t.apply(file(41, 0, "last", 1));
+    t.remove_node(7);
+    t.remove_node(41);
+    std::vector<NodeIndex> want;
+    for (NodeIndex i = 1; i <= 40; ++i)
+        if (i != 7) want.push_back(i);
+    const auto kids = t.get(0).children();
+    EXPECT_EQ(std::vector<NodeIndex>(kids.begin(), kids.end()), want);
+    EXPECT_EQ(t.get(0).status_kind(), StatusKind::Complete);
+}
+
 TEST(ScanTree, RelativeAndFullPaths) {
     struct Case {
         const char* root_name;
