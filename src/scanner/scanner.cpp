@@ -92,14 +92,13 @@ struct NameList {
     }
 };
 
-// A folder whose files wait for the file workers: the folder, its descriptor
-// when one could be kept open (each file is then examined relative to it),
-// and the names of its files.
+// A folder whose files wait for the file workers: the folder and its
+// descriptor when one could be kept open (each file is then examined
+// relative to it).
 struct OpenDir {
     std::shared_ptr<const DirChain> dir;
     std::shared_ptr<HeldDir> fd;
     uint64_t id = 0;  // the folder's node id
-    NameList files;
 };
 
 // A folder to list: where it is, and its parent's descriptor while that is
@@ -110,17 +109,18 @@ struct DirJob {
     uint64_t id = 0;
 };
 
-// A run of consecutive files of one folder; file i of the run has the node id
-// first_id + i. Handing files over in runs keeps a huge folder from costing a
-// queue entry per file.
+constexpr uint32_t kFilesPerJob = 128;
+
+// A run of consecutive files of one folder, with their names; file i of the
+// run has the node id first_id + i. Handing files over in runs keeps a huge
+// folder from costing a queue entry per file, and as each run owns its
+// names, a folder of 200,000 files gives its names back run by run instead
+// of holding them all (and copies made while one list grew) to the end.
 struct FileJob {
     std::shared_ptr<OpenDir> dir;
-    uint32_t first = 0;  // index into the folder's names
-    uint32_t count = 0;
+    NameList names;
     uint64_t first_id = 0;
 };
-
-constexpr uint32_t kFilesPerJob = 128;
 
 // Id of the jobs that only wake a waiting worker.
 constexpr uint64_t kWakeUp = ~uint64_t{0};
@@ -170,7 +170,9 @@ struct ScanShared {
     }
 
     // Sends the messages in `out` as one batch about `folder`; `out` is left
-    // empty, ready for the next batch.
+    // empty and without memory: the next batch reserves exactly what it
+    // needs, since unused room in the batches in flight is memory that each
+    // worker's allocator arena keeps until the end of the scan.
     void send(moodycamel::ProducerToken& tok, uint64_t folder, std::vector<ScanMessage>& out) {
         const size_t n = out.size();
         if (n == 0) return;
@@ -186,7 +188,6 @@ struct ScanShared {
             wake_receiver();
         }
         out = std::vector<ScanMessage>();
-        out.reserve(32);
         sent.fetch_add(n, std::memory_order_release);
     }
 
@@ -210,7 +211,7 @@ struct ScanShared {
         // Wake the idle workers so they see the end now rather than at their
         // next time-out.
         for (unsigned i = 0; i < dir_workers; ++i) dir_queue.push(DirJob{{}, {}, kWakeUp});
-        for (unsigned i = 0; i < file_workers; ++i) file_queue.enqueue(FileJob{{}, 0, 0, kWakeUp});
+        for (unsigned i = 0; i < file_workers; ++i) file_queue.enqueue(FileJob{{}, {}, kWakeUp});
         return true;
     }
 };
@@ -260,9 +261,11 @@ void setup_worker_thread(const char* name) {
 // walks down to it, that folder's parent.
 constexpr long kFdsPerWorker = 2;
 
-// Reads every entry of the open folder `fd` into subfolders and files.
-// Returns false (errno set) when the listing fails before its first entry.
-bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs, NameList& files) {
+// Reads every entry of the open folder `fd` into subfolders and runs of at
+// most kFilesPerJob files. Returns false (errno set) when the listing fails
+// before its first entry.
+bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs,
+                 std::vector<NameList>& files) {
     bool any = false;
     for (;;) {
         const ssize_t n = ::getdents64(fd, buf.data(), buf.size());
@@ -288,13 +291,15 @@ bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs, 
             if (type == DT_DIR) {
                 dirs.add(nm);
             } else if (type == DT_REG) {
-                files.add(nm);
+                if (files.empty() || files.back().size() == kFilesPerJob) files.emplace_back();
+                files.back().add(nm);
             }
         }
     }
 }
 
-// Lists and handles one folder (steps 3 to 7 of the folder worker).
+// Lists one folder: sends its subfolders and the files examined here, queues
+// the rest of its files in runs and its subfolders as new jobs.
 void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
                 moodycamel::ProducerToken& file_tok,
                 std::vector<ScanMessage>& out, std::vector<char>& buf) {
@@ -302,7 +307,8 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     scan_fds::take(kFdsPerWorker);
     int fd = open_dir(*job.dir, job.parent_fd ? job.parent_fd->fd : -1);
     job.parent_fd.reset();  // the parent's descriptor is no longer needed by this job
-    NameList dirs, files;
+    NameList dirs;
+    std::vector<NameList> files;
     if (fd < 0 || !list_folder(s, fd, buf, dirs, files)) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
@@ -318,8 +324,11 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         s.send(msg_tok, job.id, out);
         return;
     }
-    const size_t n_entries = dirs.size() + files.size();
-    const size_t n_files = files.size();
+    size_t n_files = 0;
+    for (const NameList& run : files) n_files += run.size();
+    const size_t n_entries = dirs.size() + n_files;
+    // The subfolders, the files examined here, and DirFinished.
+    out.reserve(dirs.size() + (n_files <= s.inline_stat_limit ? n_files : 0) + 1);
 
     // Subfolders, in listing order.
     std::vector<DirJob> new_jobs;
@@ -365,24 +374,25 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     std::vector<FileJob> file_jobs;
     std::shared_ptr<OpenDir> od;
     if (n_files <= s.inline_stat_limit) {
-        for (size_t i = 0; i < n_files; ++i) {
-            if (s.cancelled.load(std::memory_order_relaxed)) break;
-            const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
-            out.push_back(examine_file(s, fd, 0, files[i], id, job.id));
+        for (const NameList& run : files) {
+            for (size_t i = 0; i < run.size(); ++i) {
+                if (s.cancelled.load(std::memory_order_relaxed)) break;
+                const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
+                out.push_back(examine_file(s, fd, 0, run[i], id, job.id));
+            }
         }
     } else {
         s.pending_files.fetch_add(n_files, std::memory_order_acq_rel);
         od = std::make_shared<OpenDir>();
         od->dir = job.dir;
         od->id = job.id;
-        od->files = std::move(files);
         size_t queued = 0;
-        for (uint32_t first = 0; first < n_files; first += kFilesPerJob) {
+        file_jobs.reserve(files.size());
+        for (NameList& run : files) {
             if (s.cancelled.load(std::memory_order_relaxed)) break;
-            const uint32_t count =
-                std::min<uint32_t>(kFilesPerJob, static_cast<uint32_t>(n_files) - first);
+            const size_t count = run.size();
             const uint64_t first_id = s.next_id.fetch_add(count, std::memory_order_relaxed);
-            file_jobs.push_back(FileJob{od, first, count, first_id});
+            file_jobs.push_back(FileJob{od, std::move(run), first_id});
             queued += count;
         }
         // Files that were never queued because of cancellation no longer count.
@@ -424,6 +434,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
 bool handle_file_job(ScanShared& s, FileJob& job, moodycamel::ProducerToken& msg_tok,
                      std::vector<ScanMessage>& out) {
     out.clear();
+    out.reserve(job.names.size());
     const OpenDir& d = *job.dir;
     // Without a kept descriptor the folder is opened again for this run.
     int fd = d.fd ? d.fd->fd : -1;
@@ -434,9 +445,10 @@ bool handle_file_job(ScanShared& s, FileJob& job, moodycamel::ProducerToken& msg
         fd = open_dir(*d.dir, -1);
         err = fd < 0 ? errno : 0;
     }
-    for (uint32_t i = 0; i < job.count; ++i) {
+    const size_t count = job.names.size();
+    for (size_t i = 0; i < count; ++i) {
         if (s.cancelled.load(std::memory_order_relaxed)) break;
-        out.push_back(examine_file(s, fd, err, d.files[job.first + i], job.first_id + i, d.id));
+        out.push_back(examine_file(s, fd, err, job.names[i], job.first_id + i, d.id));
     }
     if (reopened) {
         if (fd >= 0) ::close(fd);
@@ -444,8 +456,9 @@ bool handle_file_job(ScanShared& s, FileJob& job, moodycamel::ProducerToken& msg
     }
     const uint64_t folder = d.id;
     job.dir.reset();
+    job.names = NameList{};
     s.send(msg_tok, folder, out);
-    return s.pending_files.fetch_sub(job.count, std::memory_order_acq_rel) == job.count &&
+    return s.pending_files.fetch_sub(count, std::memory_order_acq_rel) == count &&
            s.try_finish(msg_tok);
 }
 
@@ -498,7 +511,6 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
     moodycamel::ConsumerToken ctok(s.file_queue);
     FileJob job;
     std::vector<ScanMessage> out;
-    out.reserve(kFilesPerJob);
     for (;;) {
         if (s.cancelled.load(std::memory_order_acquire)) break;
         if (!s.file_queue.wait_dequeue_timed(ctok, job, kWait)) {
