@@ -1,18 +1,44 @@
-#include "cli/args.h"
-#include "scanner/dir_open.h"
+#include <dlfcn.h>
 
-#ifdef VELLORA_HAVE_GUI
-#include "gui/shell/app.h"
-#endif
+#include <filesystem>
+
+#include "cli/args.h"
+#include "cli/gui_module.h"
+#include "scanner/dir_open.h"
 
 namespace {
 
+#ifdef VELLORA_HAVE_GUI
+// The module's path: where the package installs it relative to the
+// executable, else beside the executable (a build folder). Found from the
+// executable's own location only, never from the working folder or the
+// environment.
+std::optional<std::filesystem::path> gui_module_path() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    for (const char* rel : {VELLORA_GUI_MODULE_INSTALLED, VELLORA_GUI_MODULE}) {
+        const auto p = exe.parent_path() / rel;
+        if (std::filesystem::is_regular_file(p, ec)) return p.lexically_normal();
+    }
+    return std::nullopt;
+}
+#endif
+
 std::optional<std::string> start_gui(const vellora::GuiStartRequest& request) {
 #ifdef VELLORA_HAVE_GUI
-    return vellora::start(request.start_folder, request.import_file);
+    const auto path = gui_module_path();
+    if (!path) return std::string("the graphical mode's module (" VELLORA_GUI_MODULE ") is missing");
+    // Loaded for the rest of the process: the window's threads may outlive
+    // the call, so it is never unloaded.
+    void* module = ::dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return "could not load the graphical mode: " + std::string(::dlerror());
+    const auto entry = reinterpret_cast<vellora::GuiEntry>(::dlsym(module, vellora::kGuiEntryName));
+    if (!entry) return std::string("the graphical mode's module has no entry point");
+    return entry()(request);
 #else
     (void)request;
-    return std::string("the graphical mode is not part of this build yet");
+    return std::string("the graphical mode is not part of this build");
 #endif
 }
 

@@ -1,7 +1,6 @@
 // The command-line runs: a scan or an import, an optional comparison with an
 // earlier scan, an optional save to the history, and the report.
 #include <unistd.h>
-#include <malloc.h>
 
 #include <cerrno>
 #include <chrono>
@@ -30,13 +29,6 @@ namespace {
 // message waiting is memory in a worker's arena (with ten workers, 8,192
 // messages held about a megabyte more at the peak than 1,024).
 constexpr uint64_t kCliBacklog = uint64_t{1} << 10;
-// Every worker thread allocates from its own allocator arena, and what it
-// frees there (sent batches, lists of names) stays with that arena as its
-// high-water mark, which the tree built in this thread cannot reuse. Giving
-// it back every so many messages keeps the peak close to the tree's own size
-// (about 3 MB less on a million files). A call takes about a millisecond,
-// so it comes once per 65,536 messages.
-constexpr uint64_t kTrimEvery = uint64_t{1} << 15;
 
 // Standard output for the reports; remembers the first failed write, since a
 // report that did not reach its file must not end in success.
@@ -207,6 +199,7 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     // This loop takes messages as fast as they come; a short backlog is enough
     // to keep the workers busy, and it is memory the tree can use.
     config.max_backlog = kCliBacklog;
+    config.release_freed_memory_every = uint64_t{1} << 15;
     ScanHandle handle = start_scan(path, config);
     ScanTree tree;
     SkipKinds skipped;
@@ -234,7 +227,6 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
             }
         }
         if (progress.enabled() && (got == RecvStatus::Timeout || n % 4096 == 0)) show();
-        if (n % kTrimEvery == kTrimEvery - 1) malloc_trim(0);
     }
     handle.join();
     progress.clear();

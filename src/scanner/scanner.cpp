@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -136,6 +137,7 @@ struct ScanShared {
     std::atomic<uint64_t> pending_files{0};
     uint64_t inline_stat_limit = 100;
     uint64_t max_backlog = uint64_t{1} << 16;
+    uint64_t release_freed_memory_every = 0;
     bool same_filesystem_only = true;
     bool skip_revisited = true;
     // Descriptors that must stay free for the workers' own use before one
@@ -173,7 +175,7 @@ struct ScanShared {
     // empty and without memory: the next batch reserves exactly what it
     // needs, since unused room in the batches in flight is memory that each
     // worker's allocator arena keeps until the end of the scan.
-    void send(moodycamel::ProducerToken& tok, uint64_t folder, std::vector<ScanMessage>& out) {
+    void send(moodycamel::ProducerToken& tok, uint64_t folder, MessageList& out) {
         const size_t n = out.size();
         if (n == 0) return;
         // A receiver slower than the workers makes them wait instead of
@@ -187,7 +189,7 @@ struct ScanShared {
             messages.enqueue(tok, MessageBatch{folder, std::move(out)});
             wake_receiver();
         }
-        out = std::vector<ScanMessage>();
+        out = MessageList();
         sent.fetch_add(n, std::memory_order_release);
     }
 
@@ -302,7 +304,7 @@ bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs,
 // the rest of its files in runs and its subfolders as new jobs.
 void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
                 moodycamel::ProducerToken& file_tok,
-                std::vector<ScanMessage>& out, std::vector<char>& buf) {
+                MessageList& out, std::vector<char>& buf) {
     out.clear();
     scan_fds::take(kFdsPerWorker);
     int fd = open_dir(*job.dir, job.parent_fd ? job.parent_fd->fd : -1);
@@ -432,7 +434,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
 // Examines one run of files and sends their messages. Returns true when this
 // run was the scan's last work and ScanFinished went out with it.
 bool handle_file_job(ScanShared& s, FileJob& job, moodycamel::ProducerToken& msg_tok,
-                     std::vector<ScanMessage>& out) {
+                     MessageList& out) {
     out.clear();
     out.reserve(job.names.size());
     const OpenDir& d = *job.dir;
@@ -466,7 +468,7 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
     setup_worker_thread("vellora-dirs");
     ScanShared& s = *sp;
     moodycamel::ProducerToken msg_tok(s.messages), file_tok(s.file_queue);
-    std::vector<ScanMessage> out, file_out;
+    MessageList out, file_out;
     std::vector<char> buf(64 * 1024);
     DirJob job;
     FileJob file_job;
@@ -510,7 +512,7 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
     moodycamel::ProducerToken msg_tok(s.messages);
     moodycamel::ConsumerToken ctok(s.file_queue);
     FileJob job;
-    std::vector<ScanMessage> out;
+    MessageList out;
     for (;;) {
         if (s.cancelled.load(std::memory_order_acquire)) break;
         if (!s.file_queue.wait_dequeue_timed(ctok, job, kWait)) {
@@ -554,6 +556,7 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     s.fs_info = probe_filesystem(path);
     s.inline_stat_limit = config.inline_stat_limit;
     s.max_backlog = std::max<uint64_t>(config.max_backlog, 1);
+    s.release_freed_memory_every = config.release_freed_memory_every;
     auto root_dir = std::make_shared<DirChain>();
     root_dir->name = path;
     struct stat st;
@@ -684,8 +687,12 @@ void ScanHandle::sort_in(MessageBatch&& b) {
         finished_ = std::move(b.messages.front());
         return;
     }
+    const uint64_t before = received_;
     received_ += b.messages.size();
     shared_->taken.fetch_add(b.messages.size(), std::memory_order_relaxed);
+    if (const uint64_t every = shared_->release_freed_memory_every;
+        every != 0 && before / every != received_ / every)
+        ::malloc_trim(0);
     if (b.folder == NO_PARENT || known(b.folder)) {
         deliver(std::move(b));
     } else {

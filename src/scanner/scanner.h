@@ -19,10 +19,21 @@ struct ScanConfig {
     unsigned file_workers = 12;
     unsigned inline_stat_limit = 100;
     // Messages that may wait in the channel before the workers pause for the
-    // receiver. The window drains a frame's worth at a time and needs more
-    // than one frame of them; a receiver that drains without pause (the
-    // command-line mode) needs far fewer, and each one costs memory.
-    uint64_t max_backlog = uint64_t{1} << 16;
+    // receiver. The window drains a frame's worth at a time and needs about
+    // one frame of them: with 40,960 its scan of a million files takes as
+    // long as with 65,536 (within the noise), and the workers' arenas, which
+    // keep the batches in flight at their high-water mark, hold about 8 MB
+    // less at the peak; 16,384 made that scan twice as long. A receiver that
+    // drains without pause (the command-line mode) needs far fewer.
+    uint64_t max_backlog = 40960;
+    // Every worker allocates from its own allocator arena; what is freed
+    // later (batches once received, runs of names once examined) returns
+    // there and stays as that arena's high-water mark, which the tree, built
+    // in the receiving thread, cannot reuse. When not zero, the receiver
+    // gives such memory back to the system every so many messages (about 3 MB
+    // less at the peak on a million files). A call takes about a millisecond
+    // in a small process, and 10 to 30 in a window's, whose heap is larger.
+    uint64_t release_freed_memory_every = 0;
     bool operator==(const ScanConfig&) const = default;
 };
 
@@ -37,9 +48,10 @@ struct ScanShared;
 // one run of a folder's files. Every message of a batch is about the same
 // folder (`folder`; NO_PARENT for the root's start and the end), so the
 // batch as a whole waits for that folder's DirStarted.
+using MessageList = std::vector<ScanMessage>;
 struct MessageBatch {
     uint64_t folder = NO_PARENT;
-    std::vector<ScanMessage> messages;
+    MessageList messages;
 };
 
 enum class RecvStatus { Message, Timeout, Closed };
