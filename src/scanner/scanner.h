@@ -32,7 +32,7 @@ struct ScanConfig {
     // in the receiving thread, cannot reuse. When not zero, the receiver
     // gives such memory back to the system every so many messages (about 3 MB
     // less at the peak on a million files). A call takes about a millisecond
-    // in a small process, and 10 to 30 in a window's, whose heap is larger.
+    // in a small process, and 9 to 30 in a window's, whose heap is larger.
     uint64_t release_freed_memory_every = 0;
     bool operator==(const ScanConfig&) const = default;
 };
