@@ -11,12 +11,7 @@
 #include <imgui.h>
 
 #include "compare/compare.h"
-#include "gui/drawing/panels.h"
-#include "gui/platform/fonts.h"
-#include "gui/shell/app_state.h"
-#include "gui/shell/context_store.h"
-#include "gui/views/sunburst/sunburst_view.h"
-#include "gui/views/treemap/treemap_view.h"
+#include "gui_headless.h"
 
 namespace vellora {
 namespace {
@@ -24,7 +19,6 @@ namespace {
 constexpr uint64_t kFolders = 1000;
 constexpr uint64_t kFilesPerFolder = 990;
 constexpr uint64_t kRootFiles = 10000;  // 1000 × 990 + 10000 = 1,000,000 files
-constexpr Rect kArea{8, 92, 1392, 860};
 
 uint64_t file_size(uint64_t i) {
     return 100 + (i * 2654435761u % 100000) * (1 + i % 97);
@@ -67,63 +61,22 @@ ScanTree million_file_tree(bool earlier) {
     return tree;
 }
 
-// A toolkit context without a window and one finished tab with a comparison.
-class Headless {
-  public:
-    Headless() {
-        ::setenv("XDG_CONFIG_HOME", "/tmp/vellora-bench/config", 1);
-        ::setenv("XDG_DATA_HOME", "/tmp/vellora-bench/data", 1);
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1400, 900);
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = ImVec2(-100, -100);
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        attach_store(&store_);
-        store_.set(build_fonts(*io.Fonts));
-        io.Fonts->Build();
-        app_.tabs.emplace_back();
-        tab().tree = million_file_tree(false);
-        tab().root_path = "/bench";
+// One tab compared with its earlier scan, changes on.
+bench::HeadlessView& shared() {
+    static bench::HeadlessView h(million_file_tree(false), [](Tab& tab) {
         auto baseline = std::make_shared<ChangesBaseline>();
         baseline->entry_id = "earlier";
         baseline->tree = million_file_tree(true);
-        tab().changes.comparison = compare_trees(tab().tree, baseline->tree);
-        tab().changes.baseline = std::move(baseline);
-        tab().changes.enabled = true;
-        frame();
-    }
-    ~Headless() { ImGui::DestroyContext(); }
-
-    void frame() {
-        now_ += std::chrono::milliseconds(16);
-        ImGui::NewFrame();
-        begin_panel("##central", ImVec2(0, 44), ImVec2(1400, 856), Colour::hex(0x101010));
-        if (tab().view.view_mode == ViewMode::Sunburst) {
-            draw_sunburst(app_, tab(), kArea, now_);
-        } else {
-            draw_treemap(app_, tab(), kArea, now_);
-        }
-        end_panel();
-        ImGui::Render();
-    }
-    Tab& tab() { return app_.tabs.front(); }
-
-  private:
-    ContextStore store_;
-    AppState app_;
-    Instant now_ = Clock::now();
-};
-
-Headless& shared() {
-    static Headless h;
+        tab.changes.comparison = compare_trees(tab.tree, baseline->tree);
+        tab.changes.baseline = std::move(baseline);
+        tab.changes.enabled = true;
+    });
     return h;
 }
 
 // The toggle flips and the frame lays the map out again, as the toggle asks.
 void BM_ChangesToggleRelayoutFrame(benchmark::State& state) {
-    Headless& h = shared();
+    bench::HeadlessView& h = shared();
     h.tab().view.view_mode = ViewMode::Treemap;
     for (auto _ : state) {
         h.tab().changes.enabled = !h.tab().changes.enabled;
@@ -138,7 +91,7 @@ BENCHMARK(BM_ChangesToggleRelayoutFrame)->Unit(benchmark::kMillisecond);
 // The same with every layout cache dropped, as after a change of the tree:
 // the root's 11,000 children grouped, ordered and placed again.
 void BM_ChangesToggleFullRelayoutFrame(benchmark::State& state) {
-    Headless& h = shared();
+    bench::HeadlessView& h = shared();
     h.tab().view.view_mode = ViewMode::Treemap;
     double now = 1e6;
     for (auto _ : state) {
@@ -152,7 +105,7 @@ BENCHMARK(BM_ChangesToggleFullRelayoutFrame)->Unit(benchmark::kMillisecond);
 
 // An idle frame with changes on, and off for comparison.
 void BM_ChangesIdleTreemapFrame(benchmark::State& state) {
-    Headless& h = shared();
+    bench::HeadlessView& h = shared();
     h.tab().view.view_mode = ViewMode::Treemap;
     h.tab().changes.enabled = state.range(0) != 0;
     for (int i = 0; i < 3; ++i) h.frame();
@@ -162,7 +115,7 @@ void BM_ChangesIdleTreemapFrame(benchmark::State& state) {
 BENCHMARK(BM_ChangesIdleTreemapFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ChangesIdleSunburstFrame(benchmark::State& state) {
-    Headless& h = shared();
+    bench::HeadlessView& h = shared();
     h.tab().view.view_mode = ViewMode::Sunburst;
     h.tab().changes.enabled = true;
     force_relayout(h.tab().view.layout);
@@ -175,7 +128,7 @@ BENCHMARK(BM_ChangesIdleSunburstFrame)->Unit(benchmark::kMillisecond);
 
 // The 1,000 largest changes below the root, among a million files.
 void BM_ChangesListBuild(benchmark::State& state) {
-    Headless& h = shared();
+    bench::HeadlessView& h = shared();
     const auto changes = active_changes(h.tab().changes);
     size_t rows = 0;
     for (auto _ : state) {

@@ -1,5 +1,5 @@
 #pragma once
-// The whole graphical mode in a toolkit context without a window (no GPU):
+// The graphical mode in a toolkit context without a window (no GPU):
 // the program's fonts, textures that only hand out ids, and settings folders
 // under /tmp so that nothing of the user's is touched. Frames run through
 // update_frame like the window's, 100 ms apart.
@@ -10,10 +10,13 @@
 
 #include <imgui.h>
 
+#include "gui/drawing/panels.h"
 #include "gui/platform/fonts.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/context_store.h"
 #include "gui/shell/frame.h"
+#include "gui/views/sunburst/sunburst_view.h"
+#include "gui/views/treemap/treemap_view.h"
 
 namespace vellora::bench {
 
@@ -73,6 +76,59 @@ class HeadlessApp {
     ContextStore store_;
     NoTextures textures_;
     std::optional<AppState> app_;
+    Instant now_ = Clock::now();
+};
+
+// One view alone, without the rest of the window: a toolkit context without
+// a window, one finished tab holding `tree`, and frames 16 ms apart that draw
+// only the tab's treemap or sunburst into the results area. The pointer is
+// elsewhere, so nothing is hovered.
+class HeadlessView {
+  public:
+    static constexpr Rect kArea{8, 92, 1392, 860};
+
+    // `prepare` may add to the tab (a comparison) before the first frame.
+    explicit HeadlessView(ScanTree tree, const std::function<void(Tab&)>& prepare = {}) {
+        ::setenv("XDG_CONFIG_HOME", "/tmp/vellora-bench/config", 1);
+        ::setenv("XDG_DATA_HOME", "/tmp/vellora-bench/data", 1);
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1400, 900);
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = ImVec2(-100, -100);
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        attach_store(&store_);
+        store_.set(build_fonts(*io.Fonts));
+        io.Fonts->Build();
+        app_.tabs.emplace_back();
+        tab().tree = std::move(tree);
+        tab().root_path = "/bench";
+        if (prepare) prepare(tab());
+        frame();  // the first layout
+    }
+    ~HeadlessView() { ImGui::DestroyContext(); }
+    HeadlessView(const HeadlessView&) = delete;
+    HeadlessView& operator=(const HeadlessView&) = delete;
+
+    void frame() {
+        now_ += std::chrono::milliseconds(16);
+        ImGui::NewFrame();
+        begin_panel("##central", ImVec2(0, 44), ImVec2(1400, 856), Colour::hex(0x101010));
+        if (tab().view.view_mode == ViewMode::Sunburst) {
+            draw_sunburst(app_, tab(), kArea, now_);
+        } else {
+            draw_treemap(app_, tab(), kArea, now_);
+        }
+        end_panel();
+        ImGui::Render();
+    }
+    Tab& tab() { return app_.tabs.front(); }
+    Instant now() const { return now_; }
+
+  private:
+    ContextStore store_;
+    AppState app_;
     Instant now_ = Clock::now();
 };
 

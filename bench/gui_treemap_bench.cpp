@@ -9,11 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "gui/shell/app_state.h"
-#include "gui/shell/context_store.h"
-#include "gui/platform/fonts.h"
-#include "gui/drawing/panels.h"
-#include "gui/views/treemap/treemap_view.h"
+#include "gui_headless.h"
 
 namespace vellora {
 namespace {
@@ -21,7 +17,6 @@ namespace {
 constexpr uint64_t kFolders = 1000;
 constexpr uint64_t kFilesPerFolder = 990;
 constexpr uint64_t kRootFiles = 10000;  // 1000 × 990 + 10000 = 1,000,000 files
-constexpr Rect kArea{8, 92, 1392, 860};
 
 // Sizes spread over five orders of magnitude, as in a real home folder.
 uint64_t file_size(uint64_t i) {
@@ -52,48 +47,8 @@ ScanTree million_file_tree() {
     return tree;
 }
 
-// A toolkit context without a window and one finished tab.
-class Headless {
-  public:
-    Headless() {
-        ::setenv("XDG_CONFIG_HOME", "/tmp/vellora-bench/config", 1);
-        ::setenv("XDG_DATA_HOME", "/tmp/vellora-bench/data", 1);
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1400, 900);
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = ImVec2(-100, -100);  // the pointer is elsewhere: nothing hovered
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        attach_store(&store_);
-        store_.set(build_fonts(*io.Fonts));
-        io.Fonts->Build();
-        app_.tabs.emplace_back();
-        tab().tree = million_file_tree();
-        tab().root_path = "/bench";
-        frame();  // the first layout
-    }
-    ~Headless() { ImGui::DestroyContext(); }
-
-    void frame() {
-        now_ += std::chrono::milliseconds(16);
-        ImGui::NewFrame();
-        begin_panel("##central", ImVec2(0, 44), ImVec2(1400, 856), Colour::hex(0x101010));
-        draw_treemap(app_, tab(), kArea, now_);
-        end_panel();
-        ImGui::Render();
-    }
-    Tab& tab() { return app_.tabs.front(); }
-    Instant now() const { return now_; }
-
-  private:
-    ContextStore store_;
-    AppState app_;
-    Instant now_ = Clock::now();
-};
-
 void BM_TreemapIdleFrame(benchmark::State& state) {
-    Headless h;
+    bench::HeadlessView h(million_file_tree());
     for (int i = 0; i < 3; ++i) h.frame();
     for (auto _ : state) h.frame();
     state.counters["items"] = static_cast<double>(h.tab().view.layout.layout.size());
@@ -102,13 +57,13 @@ BENCHMARK(BM_TreemapIdleFrame)->Unit(benchmark::kMillisecond);
 
 // Everything recomputed: the root's 11,000 children grouped, ordered and placed.
 void BM_TreemapRelayoutRoot(benchmark::State& state) {
-    Headless h;
+    bench::HeadlessView h(million_file_tree());
     const LayoutSource src{h.tab().tree, h.tab().view.size_mode, nullptr};
     LayoutState& st = h.tab().view.layout;
     double now = layout_seconds(h.now());
     for (auto _ : state) {
         invalidate_layout(st, now);
-        relayout_current(src, st, kArea, now);
+        relayout_current(src, st, bench::HeadlessView::kArea, now);
         now += 1;
     }
     state.counters["items"] = static_cast<double>(st.layout.size());
@@ -117,7 +72,7 @@ BENCHMARK(BM_TreemapRelayoutRoot)->Unit(benchmark::kMillisecond);
 
 // The ten largest top-level folders expanded, each drawing its own children.
 void BM_TreemapTenExpandedFrame(benchmark::State& state) {
-    Headless h;
+    bench::HeadlessView h(million_file_tree());
     LayoutState& st = h.tab().view.layout;
     for (const LayoutItem& item : st.layout) {
         if (item.node != GROUP_NODE && h.tab().tree[item.node].is_dir()) {

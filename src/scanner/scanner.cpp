@@ -175,7 +175,7 @@ struct ScanShared {
     // empty and without memory: the next batch reserves exactly what it
     // needs, since unused room in the batches in flight is memory that each
     // worker's allocator arena keeps until the end of the scan.
-    void send(moodycamel::ProducerToken& tok, uint64_t folder, MessageList& out) {
+    void send(moodycamel::ProducerToken& tok, uint64_t folder, std::vector<ScanMessage>& out) {
         const size_t n = out.size();
         if (n == 0) return;
         // A receiver slower than the workers makes them wait instead of
@@ -189,7 +189,7 @@ struct ScanShared {
             messages.enqueue(tok, MessageBatch{folder, std::move(out)});
             wake_receiver();
         }
-        out = MessageList();
+        out = std::vector<ScanMessage>();
         sent.fetch_add(n, std::memory_order_release);
     }
 
@@ -304,7 +304,7 @@ bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs,
 // the rest of its files in runs and its subfolders as new jobs.
 void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
                 moodycamel::ProducerToken& file_tok,
-                MessageList& out, std::vector<char>& buf) {
+                std::vector<ScanMessage>& out, std::vector<char>& buf) {
     out.clear();
     scan_fds::take(kFdsPerWorker);
     int fd = open_dir(*job.dir, job.parent_fd ? job.parent_fd->fd : -1);
@@ -434,7 +434,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
 // Examines one run of files and sends their messages. Returns true when this
 // run was the scan's last work and ScanFinished went out with it.
 bool handle_file_job(ScanShared& s, FileJob& job, moodycamel::ProducerToken& msg_tok,
-                     MessageList& out) {
+                     std::vector<ScanMessage>& out) {
     out.clear();
     out.reserve(job.names.size());
     const OpenDir& d = *job.dir;
@@ -468,7 +468,7 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
     setup_worker_thread("vellora-dirs");
     ScanShared& s = *sp;
     moodycamel::ProducerToken msg_tok(s.messages), file_tok(s.file_queue);
-    MessageList out, file_out;
+    std::vector<ScanMessage> out, file_out;
     std::vector<char> buf(64 * 1024);
     DirJob job;
     FileJob file_job;
@@ -512,7 +512,7 @@ void file_worker(std::shared_ptr<ScanShared> sp) {
     moodycamel::ProducerToken msg_tok(s.messages);
     moodycamel::ConsumerToken ctok(s.file_queue);
     FileJob job;
-    MessageList out;
+    std::vector<ScanMessage> out;
     for (;;) {
         if (s.cancelled.load(std::memory_order_acquire)) break;
         if (!s.file_queue.wait_dequeue_timed(ctok, job, kWait)) {

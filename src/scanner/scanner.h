@@ -48,10 +48,9 @@ struct ScanShared;
 // one run of a folder's files. Every message of a batch is about the same
 // folder (`folder`; NO_PARENT for the root's start and the end), so the
 // batch as a whole waits for that folder's DirStarted.
-using MessageList = std::vector<ScanMessage>;
 struct MessageBatch {
     uint64_t folder = NO_PARENT;
-    MessageList messages;
+    std::vector<ScanMessage> messages;
 };
 
 enum class RecvStatus { Message, Timeout, Closed };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <imgui.h>
@@ -54,6 +55,31 @@ inline RowBox row_box(size_t index, float height) {
     return RowBox{o, ImVec2(o.x + 8, o.y), ImVec2(o.x + w - 8, o.y + height - 12),
                   ImGui::IsItemHovered()};
 }
+
+// What a row's card shows: an icon, the name (struck through for an entry
+// no longer on disk), a bar of the row's share, the path below, and on the
+// right an amount above a share.
+struct RowCard {
+    bool is_dir = false;
+    Colour colour;  // the icon's and the bar's
+    std::string_view name;
+    Colour name_colour;
+    bool struck = false;
+    float bar_share = 0;
+    std::string_view path;
+    std::string_view amount;
+    Colour amount_colour;
+    std::string_view share;
+};
+
+// Draws the card of the row in `box` when it is visible, with the hover
+// outline once the list has settled.
+void draw_row_card(const RowContext& cx, const RowBox& box, const RowCard& card);
+
+// What a click on a hovered row asks for: the context menu (right button) or
+// opening a folder (left button). Nothing while a menu is open.
+std::optional<RowEvent> row_pointer_event(const RowContext& cx, const RowBox& box, uint64_t node,
+                                          bool is_dir);
 
 // Text whose middle sits at `centre_y`.
 inline void text_at(ImDrawList* draw, float size, float x, float centre_y, Colour colour,

@@ -20,7 +20,6 @@ namespace {
 
 constexpr Colour kSelectedText = Colour::hex(0x06b6d4);
 constexpr Colour kEmptyText = Colour::hex(0x64748b);
-constexpr Colour kHoverOutline = Colour::hex(0x06b6d4);
 constexpr Colour kFolderColours[17] = {
     Colour::hex(0xec4899), Colour::hex(0x06b6d4), Colour::hex(0xa855f7), Colour::hex(0xf97316),
     Colour::hex(0x10b981), Colour::hex(0x3b82f6), Colour::hex(0xfbbf24), Colour::hex(0xef4444),
@@ -77,43 +76,13 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
 std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_t index) {
     const ThemePalette& p = cx.app.palette;
     const RowBox box = row_box(index, kListRowHeight);
-    const ImVec2 o = box.origin;
     const bool hovered = box.hovered;
-    const ImVec2 c_min = box.card_min, c_max = box.card_max;
-    ImDrawList* draw = cx.draw;
-    const Colour colour = list_row_colour(row, index);
-    if (ImGui::IsRectVisible(c_min, c_max)) {
-        draw->AddRectFilled(c_min, c_max, p.bg_raised.im(), 6);
-        draw->AddRect(c_min, c_max, p.border.im(), 6, 0, 1);
-        paint_icon(cx.app, draw, row.is_dir ? Icon::Folder : Icon::File,
-                   ImVec2(o.x + 20, o.y + 26), 22, colour);
-        const float x = o.x + 52;
-        const float budget = std::max(c_max.x - x - 80, 100.0f);
-        const auto chars = [&](float per_char, size_t least) {
-            return std::max(static_cast<size_t>(std::floor(budget / per_char)), least);
-        };
-        text_at(draw, 14, x, o.y + 18, p.text, truncate_end(row.name, chars(7.5f, 15)));
-        const float share = static_cast<float>(row.size) / cx.total;
-        draw->AddRectFilled(ImVec2(x, o.y + 36), ImVec2(x + std::max(share * 300, 4.0f), o.y + 41),
-                            colour.im(), 2);
-        text_at(draw, 10, x, o.y + 54, p.text_muted, truncate_end(row.path, chars(5.5f, 20)));
-        text_right_at(draw, 14, c_max.x - 8, o.y + 43, p.text, format_size(row.size));
-        text_right_at(draw, 12, c_max.x - 8, o.y + 27, p.text_muted,
-                      fmt::format("{:.1f}%", share * 100));
-        if (cx.settle > 0 && hovered) {
-            const auto alpha = static_cast<uint8_t>(std::clamp(cx.settle * 255, 0.0f, 255.0f));
-            draw->AddRect(c_min, c_max, kHoverOutline.with_alpha(alpha).im(), 6, 0, 2);
-        }
-    }
-    std::optional<RowEvent> event;
-    if (!cx.menu_open && hovered) {
-        const ImVec2 mouse = ImGui::GetIO().MousePos;
-        if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
-            event = RowEvent{row.node, true, false, mouse};
-        } else if (row.is_dir && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-            event = RowEvent{row.node, false, true, mouse};
-        }
-    }
+    const float share = static_cast<float>(row.size) / cx.total;
+    draw_row_card(cx, box,
+                  RowCard{row.is_dir, list_row_colour(row, index), row.name, p.text, false, share,
+                          row.path, format_size(row.size), p.text,
+                          fmt::format("{:.1f}%", share * 100)});
+    const std::optional<RowEvent> event = row_pointer_event(cx, box, row.node, row.is_dir);
     if (cx.settle >= 1 && hovered && !cx.menu_open) {
         if (row.is_dir) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         show_node_tooltip(cx.app, cx.tab, row.node, cx.area);

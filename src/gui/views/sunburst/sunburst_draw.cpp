@@ -143,27 +143,35 @@ void draw_rings(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, flo
     const std::vector<SunburstArc>& arcs = tab.view.sunburst.arcs;
     const auto [first, last] = highlighted_range(arcs, tab.view.sunburst.hovered);
     const ImVec2 c(g.cx, g.cy);
-    for (size_t i = 0; i < arcs.size(); ++i) {
-        if (i >= first && i < last) continue;
-        const SunburstArc& a = arcs[i];
-        draw_sector(draw, c, a.inner_radius, a.outer_radius, a.start_angle, a.span(),
-                    arc_fill(tab, a), arc_outline(tab, a));
-    }
-    for (size_t i = 0; i < arcs.size(); ++i) {
-        if (i < first || i >= last) draw_label(draw, tab, arcs[i], c, 0, arc_fill(tab, arcs[i]));
-    }
+    // Each arc's colour once a frame: with changes shown it asks the
+    // comparison, and the sector and its label both need it.
+    std::vector<Colour> fills(arcs.size());
     const float push = kPushOut * glow;
-    std::vector<Colour> fills;
-    for (size_t i = first; i < last; ++i) {
-        const SunburstArc& a = arcs[i];
-        const Colour base = arc_fill(tab, a);
-        const float f = (i == first ? 0.25f : 0.1f) * glow;
-        const Colour fill{lift(base.r, f), lift(base.g, f), lift(base.b, f), 255};
-        fills.push_back(fill);
-        draw_sector(draw, c, a.inner_radius + push, a.outer_radius + push, a.start_angle, a.span(),
-                    fill, arc_outline(tab, a));
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        const Colour base = arc_fill(tab, arcs[i]);
+        if (i < first || i >= last) {
+            fills[i] = base;
+        } else {
+            const float f = (i == first ? 0.25f : 0.1f) * glow;
+            fills[i] = Colour{lift(base.r, f), lift(base.g, f), lift(base.b, f), 255};
+        }
     }
-    for (size_t i = first; i < last; ++i) draw_label(draw, tab, arcs[i], c, push, fills[i - first]);
+    // The highlighted subtree is drawn last, pushed out, over the others.
+    const auto draw_arcs = [&](bool highlighted) {
+        const float out = highlighted ? push : 0;
+        for (size_t i = 0; i < arcs.size(); ++i) {
+            if ((i >= first && i < last) != highlighted) continue;
+            const SunburstArc& a = arcs[i];
+            draw_sector(draw, c, a.inner_radius + out, a.outer_radius + out, a.start_angle,
+                        a.span(), fills[i], arc_outline(tab, a));
+        }
+        for (size_t i = 0; i < arcs.size(); ++i) {
+            if ((i >= first && i < last) == highlighted)
+                draw_label(draw, tab, arcs[i], c, out, fills[i]);
+        }
+    };
+    draw_arcs(false);
+    draw_arcs(true);
 }
 
 void draw_centre(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, bool hovered) {

@@ -235,25 +235,39 @@ std::optional<ItemChange> shown_group_change(const Tab& tab, uint64_t parent, fl
     return change;
 }
 
-Colour item_colour(const Tab& tab, uint64_t node, uint64_t parent, int depth, double now) {
+namespace {
+
+// The colours with the item's change already looked up: a frame draws an
+// item and its outline from one lookup.
+Colour item_colour_for(const Tab& tab, uint64_t node, const std::optional<ItemChange>& change,
+                       int depth, double now) {
     const NodeRef n = tab.tree[node];
     Colour usual = category_colour(n.name(), n.is_dir());
-    if (const auto change = shown_change(tab, node, parent)) {
-        usual = change_fill(palette_or_dark().changes, change->kind, change->share, usual);
-    }
+    if (change) usual = change_fill(palette_or_dark().changes, change->kind, change->share, usual);
     const Colour base = scaled(usual, depth_factor(depth));
     return hovered_fill(tab, base, towards_white(base), node, 0, now);
 }
 
-Colour group_colour(const Tab& tab, uint64_t parent, float area, int depth, double now) {
+Colour group_colour_for(const Tab& tab, uint64_t parent, const std::optional<ItemChange>& change,
+                        int depth, double now) {
     const double f = depth_factor(depth);
-    if (const auto change = shown_group_change(tab, parent, area)) {
+    if (change) {
         const Colour base =
             scaled(change_fill(palette_or_dark().changes, change->kind, change->share, kGroupBase), f);
         return hovered_fill(tab, base, towards_white(base), GROUP_NODE, parent, now);
     }
     return hovered_fill(tab, scaled(kGroupBase, f), scaled(kGroupHover, f), GROUP_NODE, parent,
                         now);
+}
+
+}  // namespace
+
+Colour item_colour(const Tab& tab, uint64_t node, uint64_t parent, int depth, double now) {
+    return item_colour_for(tab, node, shown_change(tab, node, parent), depth, now);
+}
+
+Colour group_colour(const Tab& tab, uint64_t parent, float area, int depth, double now) {
+    return group_colour_for(tab, parent, shown_group_change(tab, parent, area), depth, now);
 }
 
 LabelColours label_colours(Colour fill) {
@@ -324,12 +338,12 @@ void draw_item(const TreemapPainter& p, const PlacedItem& item) {
     if (!tab.tree.contains(item.node)) return;
     const NodeRef n = tab.tree[item.node];
     const bool hovered = is_hovered(tab, item.node, item.parent);
-    const Colour colour = item_colour(tab, item.node, item.parent, item.depth, p.now);
+    const auto change = shown_change(tab, item.node, item.parent);
+    const bool outlined = change && change_outlined(change->kind);
+    const Colour colour = item_colour_for(tab, item.node, change, item.depth, p.now);
     const Rect d = pop_out(p, item.node, hovered, item.rect, item.container);
     const Border border = depth_border(item.depth);
     const uint64_t bytes = size_in_mode(n, tab.view.size_mode);
-    const auto change = shown_change(tab, item.node, item.parent);
-    const bool outlined = change && change_outlined(change->kind);
     if (shows_open(layout_source(tab), tab.view.layout, item)) {
         draw_open_frame(p, d, colour, border, truncate_end(n.name(), name_budget(d.width())), bytes,
                         hovered, outlined);
@@ -351,9 +365,9 @@ void draw_group(const TreemapPainter& p, const PlacedItem& item) {
     const GroupedChildren g = grouped_children(src, tab.view.layout, parent, group_area(item));
     if (!g.has_group) return;
     const bool hovered = is_hovered(tab, GROUP_NODE, parent);
-    const Colour colour = group_colour(tab, parent, group_area(item), item.depth, p.now);
     const auto change = shown_group_change(tab, parent, group_area(item));
     const bool outlined = change && change_outlined(change->kind);
+    const Colour colour = group_colour_for(tab, parent, change, item.depth, p.now);
     const Rect d = pop_out(p, GROUP_NODE, hovered, item.rect, item.container);
     const Border border = depth_border(item.depth);
     const Translations& t = tr();
