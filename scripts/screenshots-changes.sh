@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the "Changes" toggle of the real program: a folder is
 # scanned, changed (large files added, others deleted) and scanned again; then
-# the toggle is turned on and the baseline picker opened. Also prints how much
+# the toggle is turned on, the lists and the sunburst are shown by change, and
+# the baseline picker is opened. Also prints how much
 # processor time the idle window takes with the toggle on. Needs xvfb-run,
 # xdotool and ImageMagick; not part of the tests.
 #
@@ -75,6 +76,12 @@ import -window root "$out/$theme-changes-lists.png"
 xdotool mousemove --window "$win" "${CHANGES_LIST_X:-215}" "${CHANGES_LIST_Y:-110}" click 1
 sleep 1
 import -window root "$out/$theme-changes-list.png"
+# The sunburst by change, with an arc hovered.
+xdotool mousemove --window "$win" "${SUNBURST_X:-1000}" "$bar_y" click 1
+sleep 1
+xdotool mousemove --window "$win" 560 330
+sleep 1.5
+import -window root "$out/$theme-changes-sunburst.png"
 xdotool mousemove --window "$win" "${TREEMAP_X:-930}" "$bar_y" click 1
 sleep 0.5
 
