@@ -65,4 +65,50 @@ inline const ScanTree& tree_of(int shape) {
     return *slot;
 }
 
+inline constexpr uint64_t kFolders = 1000;
+inline constexpr uint64_t kFilesPerFolder = 990;
+inline constexpr uint64_t kRootFiles = 10000;  // 1000 × 990 + 10000 = 1,000,000 files
+
+inline uint64_t spread_file_size(uint64_t i) {
+    return 100 + (i * 2654435761u % 100000) * (1 + i % 97);
+}
+
+// A thousand folders of 990 files and 10,000 loose files in the root. With
+// `earlier`, the tree that a comparison sets against it: there every 40th
+// file had another size, every 80th did not exist yet, and each folder held
+// twelve files that are gone now.
+inline ScanTree thousand_folders_tree(bool earlier = false) {
+    ScanTree tree;
+    uint64_t id = 0;
+    uint64_t file_no = 0;
+    auto add_file = [&](uint64_t parent, const std::string& name, uint64_t size) {
+        const uint64_t n = file_no++;
+        if (earlier && n % 80 == 1) return;
+        if (earlier && n % 40 == 0) size = size / 2 + 4096;
+        tree.apply(ScanMessage::file_scanned(1, id++, parent, size, (size + 4095) / 4096 * 4096,
+                                             std::nullopt, name));
+    };
+    tree.apply(ScanMessage::dir_started(1, id++, NO_PARENT, "root"));
+    for (uint64_t f = 0; f < kFolders; ++f) {
+        const uint64_t folder = id++;
+        tree.apply(ScanMessage::dir_started(1, folder, 0, "folder" + std::to_string(f)));
+        for (uint64_t i = 0; i < kFilesPerFolder; ++i) {
+            add_file(folder, "file" + std::to_string(i) + ".dat", spread_file_size(file_no) * (1 + f % 13));
+        }
+        if (earlier) {
+            for (uint64_t i = 0; i < 12; ++i) {
+                const uint64_t size = spread_file_size(i + f) * 3;
+                tree.apply(ScanMessage::file_scanned(1, id++, folder, size, size, std::nullopt,
+                                                     "gone" + std::to_string(i) + ".dat"));
+            }
+        }
+        tree.apply(ScanMessage::dir_finished(1, folder, kFilesPerFolder));
+    }
+    for (uint64_t i = 0; i < kRootFiles; ++i) {
+        add_file(0, "loose" + std::to_string(i) + ".txt", spread_file_size(file_no));
+    }
+    tree.apply(ScanMessage::dir_finished(1, 0, kFolders + kRootFiles));
+    return tree;
+}
+
 }  // namespace vellora::bench

@@ -11,62 +11,18 @@
 #include <imgui.h>
 
 #include "compare/compare.h"
+#include "bench_trees.h"
 #include "gui_headless.h"
 
 namespace vellora {
 namespace {
 
-constexpr uint64_t kFolders = 1000;
-constexpr uint64_t kFilesPerFolder = 990;
-constexpr uint64_t kRootFiles = 10000;  // 1000 × 990 + 10000 = 1,000,000 files
-
-uint64_t file_size(uint64_t i) {
-    return 100 + (i * 2654435761u % 100000) * (1 + i % 97);
-}
-
-// The tree now, or (earlier) the tree it is compared with: there every 40th
-// file had another size, every 80th did not exist yet, and each folder held
-// twelve files that are gone now.
-ScanTree million_file_tree(bool earlier) {
-    ScanTree tree;
-    uint64_t id = 0;
-    uint64_t file_no = 0;
-    auto add_file = [&](uint64_t parent, const std::string& name, uint64_t size) {
-        const uint64_t n = file_no++;
-        if (earlier && n % 80 == 1) return;
-        if (earlier && n % 40 == 0) size = size / 2 + 4096;
-        tree.apply(ScanMessage::file_scanned(1, id++, parent, size, (size + 4095) / 4096 * 4096,
-                                             std::nullopt, name));
-    };
-    tree.apply(ScanMessage::dir_started(1, id++, NO_PARENT, "root"));
-    for (uint64_t f = 0; f < kFolders; ++f) {
-        const uint64_t folder = id++;
-        tree.apply(ScanMessage::dir_started(1, folder, 0, "folder" + std::to_string(f)));
-        for (uint64_t i = 0; i < kFilesPerFolder; ++i) {
-            add_file(folder, "file" + std::to_string(i) + ".dat", file_size(file_no) * (1 + f % 13));
-        }
-        if (earlier) {
-            for (uint64_t i = 0; i < 12; ++i) {
-                const uint64_t size = file_size(i + f) * 3;
-                tree.apply(ScanMessage::file_scanned(1, id++, folder, size, size, std::nullopt,
-                                                     "gone" + std::to_string(i) + ".dat"));
-            }
-        }
-        tree.apply(ScanMessage::dir_finished(1, folder, kFilesPerFolder));
-    }
-    for (uint64_t i = 0; i < kRootFiles; ++i) {
-        add_file(0, "loose" + std::to_string(i) + ".txt", file_size(file_no));
-    }
-    tree.apply(ScanMessage::dir_finished(1, 0, kFolders + kRootFiles));
-    return tree;
-}
-
 // One tab compared with its earlier scan, changes on.
 bench::HeadlessView& shared() {
-    static bench::HeadlessView h(million_file_tree(false), [](Tab& tab) {
+    static bench::HeadlessView h(bench::thousand_folders_tree(false), [](Tab& tab) {
         auto baseline = std::make_shared<ChangesBaseline>();
         baseline->entry_id = "earlier";
-        baseline->tree = million_file_tree(true);
+        baseline->tree = bench::thousand_folders_tree(true);
         tab.changes.comparison = compare_trees(tab.tree, baseline->tree);
         tab.changes.baseline = std::move(baseline);
         tab.changes.enabled = true;
