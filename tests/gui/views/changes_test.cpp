@@ -155,10 +155,12 @@ TEST(ChangesTreemap, KeepsItsRectanglesAndColoursItemsByTheirChange) {
     const auto outline = h.colour_bounds(colours(h).new_outline.im());
     ASSERT_TRUE(outline);
     const Rect fresh = item_of(tab, kFresh)->rect;
-    EXPECT_GE(outline->Min.x, fresh.min_x);
-    EXPECT_LE(outline->Max.x, fresh.max_x);
-    EXPECT_GE(outline->Min.y, fresh.min_y);
-    EXPECT_LE(outline->Max.y, fresh.max_y);
+    // Vertices are floats, the rectangle doubles: allow their rounding.
+    constexpr float kSlack = 1e-3f;
+    EXPECT_GE(outline->Min.x, fresh.min_x - kSlack);
+    EXPECT_LE(outline->Max.x, fresh.max_x + kSlack);
+    EXPECT_GE(outline->Min.y, fresh.min_y - kSlack);
+    EXPECT_LE(outline->Max.y, fresh.max_y + kSlack);
 
     // Off again: the usual colours, still the same rectangles.
     tab.changes.enabled = false;
