@@ -24,8 +24,8 @@ constexpr const char* kLongDescription =
 constexpr const char* kFormatValues =
     "Possible values for --format:\n"
     "  summary  Summary with total size, file count, directory count\n"
-    "  json     Full tree as JSON\n"
-    "  top      Top N largest items\n"
+    "  json     Totals and the first level, largest first, as JSON\n"
+    "  top      The N largest files and folders at any depth\n"
     "  ncdu     Whole tree in ncdu's JSON export format\n"
     "\n"
     "PATH may also be a JSON export made by ncdu, gdu or --format ncdu: it opens\n"

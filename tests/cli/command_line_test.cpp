@@ -59,8 +59,8 @@ TEST(CommandLine, HelpAndVersion) {
           "Force SSD mode (parallel scanning, 3×CPU workers)",
           "Force HDD mode (sequential scanning, 1 worker)",
           "Path to analyze (required in CLI mode)",
-          "Summary with total size, file count, directory count", "Full tree as JSON",
-          "Top N largest items", "ncdu     Whole tree in ncdu's JSON export format"})
+          "Summary with total size, file count, directory count", "Totals and the first level, largest first, as JSON",
+          "The N largest files and folders at any depth", "ncdu     Whole tree in ncdu's JSON export format"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     r = run_vellora({"-h"});
     EXPECT_EQ(r.status, 0);

@@ -89,6 +89,46 @@ TEST(CliOutput, UnreadableEntriesWarnOnStderr) {
     EXPECT_EQ(r.err, "Warning: 1 entry could not be read\n");
 }
 
+TEST(CliOutput, UnreadableRootIsAFailure) {
+    if (::geteuid() == 0 && ::access("/usr/sbin/runuser", X_OK) != 0)
+        GTEST_SKIP() << "runuser is not available";
+    TempDir d;
+    const std::string locked = d.dir("locked");
+    d.file("locked/secret", 10);
+    ::chmod(d.path().c_str(), 0755);
+    ::chmod(locked.c_str(), 0);
+    for (const char* format : {"summary", "json"}) {
+        std::vector<std::string> args = {VELLORA_BIN, "--cli", "-f", format, locked};
+        if (::geteuid() == 0) args.insert(args.begin(), {"/usr/sbin/runuser", "-u", "nobody", "--"});
+        const auto r = run_process(args);
+        EXPECT_EQ(r.status, 1) << format;
+        EXPECT_NE(r.err.find("Error: Cannot read " + locked +
+                             ": Permission denied (os error 13)\n"),
+                  std::string::npos)
+            << r.err;
+        if (std::string(format) == "json") {
+            const auto doc = nlohmann::json::parse(r.out);
+            EXPECT_EQ(doc["error"], "Permission denied (os error 13)");
+            EXPECT_EQ(doc["unreadable_count"], 1);
+            EXPECT_EQ(doc["format_version"], 2);
+        }
+    }
+}
+
+TEST(CliOutput, JsonChildrenLargestFirst) {
+    TempDir d;
+    d.file("small", 10);
+    d.file("big", 3000);
+    d.file("dir/mid", 200);
+    const auto r = run_vellora({"--cli", "-f", "json", d.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);
+    std::vector<std::string> names;
+    for (const auto& c : doc["children"]) names.push_back(c["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"big", "dir", "small"}));
+    EXPECT_EQ(doc["unreadable_count"], 0);
+}
+
 // Runs vellora with standard error on a terminal and standard output in a file.
 std::pair<std::string, std::string> run_on_terminal(const std::vector<std::string>& args) {
     char out_tmpl[] = "/tmp/vellora-out-XXXXXX";
