@@ -251,10 +251,16 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     const auto start = std::chrono::steady_clock::now();
     Output out;
     const std::string shown_text = escape_controls(lossy_utf8(shown));
-    ImportResult r = import_ncdu(file);
+    ImportResult r;
+    {
+        ScanProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, start, "Importing…");
+        r = import_ncdu(file, [&](uint64_t entries, uint64_t bytes) {
+            progress.update(entries, bytes);
+        });
+    }
     if (!r.scan) {
         std::fprintf(stderr, "Error: Cannot import %s: %s\n", shown_text.c_str(),
-                     escape_controls(r.error.text()).c_str());
+                     escape_controls(r.error.message()).c_str());
         return 1;
     }
     const ImportedScan& s = *r.scan;

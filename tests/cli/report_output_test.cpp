@@ -174,6 +174,27 @@ TEST(CliOutput, ProgressOnlyOnATerminal) {
     // Not a terminal: exactly the report (checked in the other tests as well).
     const auto r = run_vellora({"--cli", d.path()});
     EXPECT_EQ(r.err, "");
+    // An import shows the same line, named for what it does.
+    const std::string exported = d.path() + "/e.json";
+    ASSERT_EQ(run_process({"/bin/sh", "-c", std::string(VELLORA_BIN) + " --cli -f ncdu '" +
+                                                d.path() + "/a' > " + exported})
+                  .status,
+              0);
+    const auto [imported, doc] = run_on_terminal({"--cli", "-f", "json", exported});
+    EXPECT_NE(imported.find("\rImporting… "), std::string::npos) << imported;
+    EXPECT_EQ(nlohmann::json::parse(doc)["total_size"], 100);
+    // A terminal without control sequences gets none: the line is blanked with spaces.
+    const char* term_before = std::getenv("TERM");
+    const std::string saved_term = term_before ? term_before : "";
+    ::setenv("TERM", "dumb", 1);
+    const auto [dumb, dumb_out] = run_on_terminal({"--cli", "-f", "json", d.path()});
+    if (term_before)
+        ::setenv("TERM", saved_term.c_str(), 1);
+    else
+        ::unsetenv("TERM");
+    EXPECT_NE(dumb.find("\rScanning… "), std::string::npos) << dumb;
+    EXPECT_EQ(dumb.find('\x1b'), std::string::npos) << dumb;
+    EXPECT_TRUE(dumb.ends_with(" \r")) << dumb;
 }
 
 // Remembers what the program hands to the graphical mode and the detector.
@@ -201,6 +222,16 @@ TEST(CliOutput, StartPathBecomesAbsoluteWhereItEnters) {
         EXPECT_EQ(run_program(args, fake_gui, fake_detect), 0);
         EXPECT_EQ(g_request.start_folder, real + "/sub") << typed;
     }
+    // A file (an export, even compressed) or "-" opens in the window as an import.
+    const std::string file = d.file("sub/export.json.gz", 1);
+    for (const std::string& typed : {std::string("-"), file}) {
+        args.path = typed;
+        g_request = {};
+        EXPECT_EQ(run_program(args, fake_gui, fake_detect), 0);
+        EXPECT_FALSE(g_request.start_folder) << typed;
+        EXPECT_EQ(g_request.import_file, typed);
+    }
+    std::filesystem::current_path(d.path() + "/sub");
     args.cli = true;
     args.path = ".";
     testing::internal::CaptureStdout();

@@ -107,7 +107,7 @@ TEST(NcduPeers, CommandLineRefusesADamagedExport) {
     const auto r = run_process({VELLORA_BIN, "--cli", file});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Error: Cannot import " + file +
-                         ": line 3, column 8: syntax error while parsing value - unexpected end "
+                         ": not an ncdu-format export: line 3, column 8: syntax error while parsing value - unexpected end "
                          "of input; expected '[', '{', or a literal\n");
     EXPECT_EQ(r.out, "");
 }
