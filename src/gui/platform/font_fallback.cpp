@@ -1,6 +1,9 @@
 #include "gui/platform/font_fallback.h"
 
 #include <fontconfig/fontconfig.h>
+#include <fribidi.h>
+
+#include <vector>
 
 namespace vellora {
 
@@ -95,7 +98,60 @@ std::optional<FallbackFace> FontChain::face_for(char32_t c) const {
     return std::nullopt;
 }
 
+namespace {
+
+// Whether the text holds Hebrew or Arabic letters (U+0590–U+06FF, U+0750–U+077F).
+bool has_right_to_left(std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 0xD6 && c <= 0xDB) || c == 0xDD) return true;
+    }
+    return false;
+}
+
+// The text in the order it is seen, with Arabic letters in their joined
+// forms: the toolkit draws characters left to right one by one, so a
+// right-to-left name must be reordered and shaped before it is drawn.
+std::string visual_order(std::string_view text) {
+    const auto length = static_cast<FriBidiStrIndex>(text.size());
+    std::vector<FriBidiChar> logical(text.size() + 1);
+    const FriBidiStrIndex n =
+        fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, text.data(), length, logical.data());
+    std::vector<FriBidiChar> visual(static_cast<size_t>(n) + 1);
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_log2vis(logical.data(), n, &direction, visual.data(), nullptr, nullptr,
+                        nullptr) == 0) {
+        return std::string(text);
+    }
+    // Joined Arabic letters leave zero-width marks behind; drop them.
+    std::vector<FriBidiChar> shown;
+    shown.reserve(static_cast<size_t>(n));
+    for (FriBidiStrIndex i = 0; i < n; ++i) {
+        if (visual[static_cast<size_t>(i)] != 0xFEFF && visual[static_cast<size_t>(i)] != 0x200D)
+            shown.push_back(visual[static_cast<size_t>(i)]);
+    }
+    std::string out(shown.size() * 4 + 1, '\0');
+    const FriBidiStrIndex bytes =
+        fribidi_unicode_to_charset(FRIBIDI_CHAR_SET_UTF8, shown.data(),
+                                   static_cast<FriBidiStrIndex>(shown.size()), out.data());
+    out.resize(static_cast<size_t>(bytes));
+    return out;
+}
+
+}  // namespace
+
 std::string_view displayable_text(std::string_view text, std::string& storage) {
+    if (has_right_to_left(text)) {
+        std::string shaped = visual_order(text);
+        std::string wide;
+        const std::string_view shown = displayable_text_ltr(shaped, wide);
+        storage.assign(shown);
+        return storage;
+    }
+    return displayable_text_ltr(text, storage);
+}
+
+std::string_view displayable_text_ltr(std::string_view text, std::string& storage) {
     size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0xF0) ++i;
     if (i == text.size()) return text;

@@ -60,11 +60,16 @@ class FontChain {
     std::vector<Face> faces_;
 };
 
-// Characters wider than 16 bits (emoji, historic scripts) cannot enter this
-// toolkit's atlas: they are shown as "▯" (U+25AF), which the atlas always
-// has and which does not look like the "�" of a broken name. Text without
-// them is returned as it is.
+// Text as the toolkit can draw it, which places characters left to right one
+// by one: Hebrew and Arabic are put in the order they are seen, Arabic
+// letters in their joined forms (FriBidi). Characters wider than 16 bits
+// (emoji, historic scripts) cannot enter this toolkit's atlas: they are shown
+// as "▯" (U+25AF), which the atlas always has and which does not look like
+// the "�" of a broken name. Text that needs none of this is returned as it
+// is; otherwise the result lives in `storage`.
 std::string_view displayable_text(std::string_view text, std::string& storage);
+// Only the replacement of characters beyond 16 bits.
+std::string_view displayable_text_ltr(std::string_view text, std::string& storage);
 
 // The replacement of characters beyond 16 bits, as UTF-8.
 inline constexpr std::string_view kWideCharReplacement = "\xE2\x96\xAF";

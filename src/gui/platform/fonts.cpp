@@ -17,7 +17,7 @@ constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // Latin with the diacritics of the nine languages, Greek, Cyrillic, Hebrew,
-// Arabic, punctuation (— … « » •), arrows, the minus sign, ⌘, geometric shapes
+// Arabic with its joined forms, punctuation (— … « » •), arrows, the minus sign, ⌘, geometric shapes
 // and U+FFFD: what the interface's texts need and what DejaVu Sans draws of
 // the most common scripts of names. Other scripts come from fallback faces.
 const ImWchar kGlyphRanges[] = {
@@ -32,6 +32,7 @@ const ImWchar kGlyphRanges[] = {
     0x2318, 0x2318,  // place of interest sign (⌘)
     0x25A0, 0x25FF,  // Geometric Shapes
     0x2713, 0x2717,  // check and ballot marks
+    0xFE70, 0xFEFF,  // Arabic Presentation Forms-B (joined letters)
     0xFFFD, 0xFFFD,  // replacement character
     0,
 };

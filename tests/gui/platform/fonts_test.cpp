@@ -83,5 +83,23 @@ TEST(FontGrowth, CharactersBeyondSixteenBitsShowAVisibleReplacement) {
     EXPECT_NE(kWideCharReplacement, "\xEF\xBF\xBD");
 }
 
+// The toolkit draws left to right, one character after the other: Hebrew and
+// Arabic names are turned into the order they are seen, Arabic letters into
+// their joined forms, which the atlas carries from the start.
+TEST(FontGrowth, RightToLeftNamesAreDrawnInTheOrderTheyAreSeen) {
+    std::string storage;
+    // תמונות → seen as תונומת from the left.
+    EXPECT_EQ(displayable_text("תמונות", storage),
+              "תונומת");
+    // صور: reh alone, waw joined to the sad before it, sad in its initial form.
+    EXPECT_EQ(displayable_text("صور", storage), "ﺭﻮﺻ");
+    // A name that starts left to right keeps that start; a number after a
+    // Hebrew word joins the word's run, as the bidirectional rules say.
+    EXPECT_EQ(displayable_text("photos אב 2024", storage),
+              "photos 2024 בא");
+    OwnAtlas context;
+    for (const ImWchar c : {0xFEAD, 0xFEEE, 0xFEBB}) EXPECT_TRUE(drawn(context.fonts(), c));
+}
+
 }  // namespace
 }  // namespace vellora
