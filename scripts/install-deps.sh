@@ -11,7 +11,7 @@ packages=(
     libgtk-3-dev librsvg2-dev libcairo2-dev
     fonts-dejavu-core xvfb xauth x11-apps x11-utils imagemagick
     librsvg2-bin help2man dpkg-dev desktop-file-utils appstream
-    ncdu gdu debootstrap
+    ncdu gdu debootstrap btrfs-progs
 )
 
 missing=()

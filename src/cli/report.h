@@ -20,6 +20,8 @@ struct RunOptions {
     std::optional<std::string> compare;
     // Keep the finished scan in the history, as the window does.
     bool save = false;
+    // Every link of a file with several links adds its sizes (as du -l).
+    bool count_links = false;
 };
 
 // Scans `path` (absolute) and prints the chosen report to standard output.

@@ -43,7 +43,9 @@ struct ImportResult {
     std::optional<ImportedScan> scan;
     ImportError error;
 };
-ImportResult import_ncdu(const std::string& file);
-ImportResult import_ncdu_fd(int fd);
+// With `count_links` every link of a file with several links adds its sizes;
+// by default such a file counts once, as in a scan.
+ImportResult import_ncdu(const std::string& file, bool count_links = false);
+ImportResult import_ncdu_fd(int fd, bool count_links = false);
 
 }  // namespace vellora
