@@ -95,9 +95,9 @@ void set_list_hook(ListHook hook) {
     g_list_hook.store(hook, std::memory_order_release);
 }
 
-int list_hook_error(int batch) {
+int list_hook_error(int fd, int batch) {
     const ListHook hook = g_list_hook.load(std::memory_order_relaxed);
-    return hook ? hook(batch) : 0;
+    return hook ? hook(fd, batch) : 0;
 }
 
 void set_open_dir_hook(OpenDirHook hook) {

@@ -289,7 +289,7 @@ bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs,
     partial_err = 0;
     for (int batch = 0;; ++batch) {
         ssize_t n;
-        if (const int injected = batch > 0 ? list_hook_error(batch) : 0) {
+        if (const int injected = batch > 0 ? list_hook_error(fd, batch) : 0) {
             errno = injected;
             n = -1;
         } else {
