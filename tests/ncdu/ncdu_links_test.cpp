@@ -42,7 +42,7 @@ TEST(NcduLinks, LinksOfOneInodeCountOnceUnlessEveryLinkIsAsked) {
         uint64_t root, a, z;
     };
     for (const Case c : {Case{false, 1005, 1000, 0}, Case{true, 2005, 1000, 1000}}) {
-        const ImportResult r = import_ncdu(path, c.count_links);
+        const ImportResult r = import_ncdu(path, {.count_links = c.count_links, .progress = {}});
         ASSERT_TRUE(r.scan) << r.error.text();
         const ScanTree& t = r.scan->tree;
         EXPECT_EQ(t.get(t.root).size(), c.root) << c.count_links;
