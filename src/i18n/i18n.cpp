@@ -164,6 +164,15 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"bar_changes_since", &Translations::bar_changes_since},
     {"bar_compare_with", &Translations::bar_compare_with},
     {"toast_baseline_failed", &Translations::toast_baseline_failed},
+    {"link_counted_elsewhere", &Translations::link_counted_elsewhere},
+    {"link_counted_here", &Translations::link_counted_here},
+    {"link_list_mark", &Translations::link_list_mark},
+    {"shared_outside", &Translations::shared_outside},
+    {"partly_read", &Translations::partly_read},
+    {"fs_used", &Translations::fs_used},
+    {"fs_deleted_open", &Translations::fs_deleted_open},
+    {"fs_not_found", &Translations::fs_not_found},
+    {"setting_count_links", &Translations::setting_count_links},
 }};
 
 // Every text field must be listed above: a field added to the record without
