@@ -59,6 +59,9 @@ struct Config {
     Language language = Language::Auto;  // Auto is written as null
     LegendSize legend_size;
     WindowState window_state;
+    // Hard links: every link of a file with several adds its sizes (as
+    // du -l); by default such a file counts once.
+    bool count_links = false;
 
     bool operator==(const Config&) const = default;
 };

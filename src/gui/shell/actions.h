@@ -117,10 +117,16 @@ struct OpenEntry {
 struct ShowAll {
     bool operator==(const ShowAll&) const = default;
 };
+// The hard-link setting: every link counts, or each file once.
+struct CountLinksChosen {
+    bool count_links = false;
+    bool operator==(const CountLinksChosen&) const = default;
+};
 }  // namespace welcome_action
 
 using WelcomeAction = std::variant<welcome_action::SelectFolder, welcome_action::DriveTypeChosen,
-                                   welcome_action::OpenEntry, welcome_action::ShowAll>;
+                                   welcome_action::OpenEntry, welcome_action::ShowAll,
+                                   welcome_action::CountLinksChosen>;
 
 // What the history panel reports.
 namespace history_action {

@@ -61,6 +61,7 @@ void scan_chosen_folder(AppState& app, const std::string& path, Instant now) {
     if (!app.drive_type_manual) app.drive_type = detected;
     Tab& tab = target_tab(app);
     tab.drive_type = app.drive_type;
+    tab.count_links = app.config.count_links;
     scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
 
     const Translations& t = tr();
@@ -77,6 +78,7 @@ void rescan_active(AppState& app, Instant now) {
     Tab& tab = app.active();
     if (!tab.root_path) return;
     const std::string path = *tab.root_path;
+    tab.count_links = app.config.count_links;
     scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
     add_toast(app.toasts, tr().toast_rescanning, ToastKind::Info, now);
 }
@@ -92,8 +94,23 @@ void handle_dropped(AppState& app, const FrameInput& input, Instant now) {
     Tab& tab = app.active();
     if (tab.scanning && tab.root_path && same_path(*tab.root_path, path)) return;
     tab.drive_type = app.drive_type;
+    tab.count_links = app.config.count_links;
     scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
 }
+
+namespace {
+
+// What the filesystem holds beyond a finished scan of its root.
+void note_unseen_space(Tab& tab) {
+    tab.unseen_space = measure_unseen_space(*tab.root_path);
+    if (!tab.unseen_space) return;
+    UnseenSpace& s = *tab.unseen_space;
+    s.scanned = tab.tree[tab.tree.root].disk_size();
+    for (const SkippedEntry& e : tab.skipped)
+        ++(e.reason.kind == SkipReason::Kind::Snapshot ? s.snapshots : s.skipped);
+}
+
+}  // namespace
 
 void complete_scan(AppState& app, Tab& tab, Instant now) {
     if (tab.tree.empty()) return;
@@ -102,6 +119,7 @@ void complete_scan(AppState& app, Tab& tab, Instant now) {
     add_toast(app.toasts,
               format_scan_summary(tr(), root.file_count(), root.dir_count(), root.size()),
               ToastKind::Success, now);
+    if (tab.root_path) note_unseen_space(tab);
     if (!tab.root_path || !app.history_store) return;
     const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
                             tab.drive_type, tab.scan_started, tab.scan_finished};
@@ -224,6 +242,9 @@ void apply_welcome_action(AppState& app, const WelcomeAction& action, Instant no
         open_history_entry(app, open->id, now);
     } else if (std::holds_alternative<welcome_action::ShowAll>(action)) {
         app.history.history_open = true;
+    } else if (const auto* links = std::get_if<welcome_action::CountLinksChosen>(&action)) {
+        app.config.count_links = links->count_links;
+        if (app.services.save_config) app.services.save_config(app.config);
     }
 }
 

@@ -60,6 +60,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     reset_layout(tab.view.layout, layout_seconds(now));
     mark_layout_dirty(tab);
     tab.skipped.clear();
+    tab.unseen_space.reset();
     tab.pending_rename.reset();
     tab.changes = TabChanges{};
     tab.baseline_state = TabBaselineState{};
@@ -74,6 +75,7 @@ StartedScan start_real_scan(const std::string& path, DriveType drive) {
 void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStarter& start,
                  const FilesystemProbe& probe) {
     reset_for_new_tree(tab, now);
+    tab.tree.set_count_links(tab.count_links);
     tab.fs_info = probe(path);
     StartedScan started = start(path, tab.drive_type);
     tab.scan_receiver = std::move(started.receiver);

@@ -17,6 +17,7 @@
 #include "gui/views/lists/lists_state.h"
 #include "filters/filters.h"
 #include "lists/build_list.h"
+#include "scanner/unseen_space.h"
 #include "tree/fs_info.h"
 #include "tree/scan_tree.h"
 
@@ -72,6 +73,12 @@ struct Tab {
     std::optional<double> loaded_duration;
     DriveType drive_type = DriveType::SSD;
     std::optional<FilesystemInfo> fs_info;
+    // A finished scan of a filesystem's root: what the filesystem holds
+    // beyond it.
+    std::optional<UnseenSpace> unseen_space;
+    // Every link of a file with several links adds its sizes (the setting,
+    // taken when a scan starts).
+    bool count_links = false;
     std::vector<SkippedEntry> skipped;
     // The folders visited before the shown one, and those left by going back
     // through that history (Alt+Left, Alt+Right, the mouse's side buttons).

@@ -12,6 +12,7 @@
 #include "gui/history_panel/history_format.h"
 #include "gui/shell/ui_language.h"
 #include "gui/views/change_view.h"
+#include "gui/views/disk_facts_tooltip.h"
 
 namespace vellora {
 namespace {
@@ -79,6 +80,8 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
         w.line(change_since_line(t, change, changes->baseline_time, wall_clock_now()),
                change_text_colour(app.palette, change));
     }
+    for (const DiskFactLine& fact : disk_fact_lines(t, tab.tree, node))
+        w.line(fact.text, fact.warning ? failure : text);
     if (n.status_kind() == StatusKind::Pending) {
         w.line(t.status_scanning, accent);
     } else if (n.status_kind() == StatusKind::Failed) {

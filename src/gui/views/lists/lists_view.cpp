@@ -14,6 +14,7 @@
 #include "gui/shell/ui_language.h"
 #include "gui/views/lists/lists_changes.h"
 #include "gui/views/lists/lists_row.h"
+#include "gui/views/disk_facts_tooltip.h"
 #include "gui/views/node_tooltip.h"
 
 namespace vellora {
@@ -79,9 +80,10 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
     const RowBox box = row_box(index, kListRowHeight);
     const bool hovered = box.hovered;
     const float share = static_cast<float>(row.size) / cx.total;
+    const std::string path = with_link_mark(tr(), cx.tab.tree, row.node, row.path);
     draw_row_card(cx, box,
                   RowCard{row.is_dir, list_row_colour(row, index), row.name, p.text, false, share,
-                          row.path, format_size(row.size, tr()), p.text,
+                          path, format_size(row.size, tr()), p.text,
                           format_percent(share, 1, tr())});
     const std::optional<RowEvent> event = row_pointer_event(cx, box, row.node, row.is_dir);
     if (cx.settle >= 1 && hovered && !cx.menu_open) {
