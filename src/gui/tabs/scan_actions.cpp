@@ -52,13 +52,19 @@ void open_folder_dialog(AppState& app) {
     app.folder_picker = app.services.folder_chooser->open();
 }
 
-void scan_chosen_folder(AppState& app, const std::string& path, Instant now) {
+DriveType drive_for_scan(AppState& app, const std::string& path) {
     const DriveType detected =
         app.services.detect_drive ? app.services.detect_drive(path) : DriveType::SSD;
     app.detected_drive_type = detected;
     if (!app.drive_type_manual) app.drive_type = detected;
+    return app.drive_type;
+}
+
+void scan_chosen_folder(AppState& app, const std::string& path, Instant now) {
+    const DriveType chosen = drive_for_scan(app, path);
+    const DriveType detected = *app.detected_drive_type;
     Tab& tab = target_tab(app);
-    tab.drive_type = app.drive_type;
+    tab.drive_type = chosen;
     scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
 
     const Translations& t = tr();
@@ -74,8 +80,8 @@ void scan_chosen_folder(AppState& app, const std::string& path, Instant now) {
 void rescan_active(AppState& app, Instant now) {
     Tab& tab = app.active();
     if (!tab.root_path) return;
-    const std::string path = *tab.root_path;
-    scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
+    tab.drive_type = drive_for_scan(app, *tab.root_path);
+    rescan_in_tab(tab, now, app.services.start_scan, app.services.probe_filesystem);
     add_toast(app.toasts, tr().toast_rescanning, ToastKind::Info, now);
 }
 
@@ -89,11 +95,28 @@ void handle_dropped(AppState& app, const FrameInput& input, Instant now) {
     }
     Tab& tab = app.active();
     if (tab.scanning && tab.root_path && same_path(*tab.root_path, path)) return;
-    tab.drive_type = app.drive_type;
+    tab.drive_type = drive_for_scan(app, path);
     scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
 }
 
-void complete_scan(AppState& app, Tab& tab, Instant now) {
+namespace {
+
+// A rescan ended: the comparison the user had shown goes on against the
+// same earlier scan, rather than the default one for the new scan.
+void take_up_kept_changes(Tab& tab) {
+    if (!tab.kept_place) return;
+    const KeptPlace kept = std::move(*tab.kept_place);
+    tab.kept_place.reset();
+    if (!kept.baseline) return;
+    tab.baseline_state.loading.reset();
+    tab.baseline_state.pending = {};
+    tab.changes.baseline = kept.baseline;
+    tab.changes.enabled = kept.changes_enabled;
+    rebuild_comparison(tab);
+    tab.view.lists_dirty = true;
+}
+
+void announce_and_save(AppState& app, Tab& tab, Instant now) {
     if (tab.tree.empty()) return;
     const NodeRef root = tab.tree[tab.tree.root];
     if (root.name().empty()) return;
@@ -106,6 +129,13 @@ void complete_scan(AppState& app, Tab& tab, Instant now) {
     const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
                             tab.drive_type, tab.scan_started, tab.scan_finished};
     save_to_history(app, tab, scan);
+}
+
+}  // namespace
+
+void complete_scan(AppState& app, Tab& tab, Instant now) {
+    announce_and_save(app, tab, now);
+    take_up_kept_changes(tab);
 }
 
 void open_history_entry(AppState& app, const std::string& id, Instant now) {
