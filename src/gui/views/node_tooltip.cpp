@@ -69,7 +69,10 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     if (n.is_dir()) {
         w.gap();
         w.line(fmt::format("{} {}", t.label_files, group_thousands(n.file_count())), text);
-        w.line(fmt::format("{} {}", t.label_folders, group_thousands(n.dir_count())), text);
+        // A folder's count includes the folder itself; the tooltip tells
+        // what lies inside it.
+        const uint64_t inside = n.dir_count() > 0 ? n.dir_count() - 1 : 0;
+        w.line(fmt::format("{} {}", t.label_folders, group_thousands(inside)), text);
     }
     if (const auto changes = active_changes(tab.changes)) {
         const int64_t change =
