@@ -18,9 +18,10 @@ bool same_path(std::string_view a, std::string_view b) {
     return std::filesystem::path(trim_path_end(a)) == std::filesystem::path(trim_path_end(b));
 }
 
-// The treemap is laid out anew; the lists ignore the filters and stay.
+// Every view is built anew for what the filters let through.
 void filters_changed(Tab& tab, Instant now) {
-    invalidate_layout(tab.view.layout, layout_seconds(now));
+    invalidate_layout(tab, now);
+    tab.view.sunburst.built_for.reset();
 }
 
 // Saves the tab's finished tree to the history. The entry it got (found as
@@ -150,6 +151,7 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
     Tab& tab = target_tab(app);
     reset_for_new_tree(tab, now);
     tab.tree = std::move(saved.tree);
+    ++tab.tree_version;
     tab.root_path = saved.root_path;
     tab.skipped = std::move(saved.skipped);
     tab.fs_info = std::move(saved.fs_info);
@@ -177,6 +179,7 @@ void open_imported_scan(AppState& app, const std::string& file, Instant now) {
     Tab& tab = target_tab(app);
     reset_for_new_tree(tab, now);
     tab.tree = std::move(scan.tree);
+    ++tab.tree_version;
     tab.root_path = scan.root_path;
     tab.skipped = std::move(scan.skipped_entries);
     tab.fs_info.reset();
@@ -231,6 +234,11 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
                 filters_changed(tab, now);
             } else if constexpr (std::is_same_v<A, content_action::ClearExcludeFilter>) {
                 tab.view.filters.clear(FilterKind::Exclude);
+                filters_changed(tab, now);
+            } else if constexpr (std::is_same_v<A, content_action::ClearFilters>) {
+                tab.view.filters.clear(FilterKind::Include);
+                tab.view.filters.clear(FilterKind::Exclude);
+                tab.view.pending_filter.reset();
                 filters_changed(tab, now);
             } else if constexpr (std::is_same_v<A, content_action::ToggleChanges>) {
                 toggle_changes(tab);

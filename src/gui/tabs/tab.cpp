@@ -44,6 +44,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     stop_scan(tab);
     tab.tree = ScanTree();
     tab.tree_serial = next_tree_serial();
+    ++tab.tree_version;
     tab.back_stack.clear();
     tab.forward_stack.clear();
     tab.current = 0;
@@ -181,7 +182,10 @@ DrainResult drain_scan_messages(Tab& tab, Instant now) {
             tab.skipped.push_back(std::move(*skipped));
         }
     }
-    if (changed) mark_layout_dirty(tab);
+    if (changed) {
+        mark_layout_dirty(tab);
+        ++tab.tree_version;
+    }
     if (changed || result.finished || closed) {
         follow_kept_place(tab, now, result.finished || closed);
     }
@@ -331,6 +335,7 @@ void after_tree_edit(Tab& tab, Instant now) {
         }
         show_folder(tab, gone(node) ? tree.root : node, now);
     }
+    ++tab.tree_version;
     // Every view is built again from the tree as it is now: the lists keep
     // no row of an entry that left, nor an old name.
     view.lists_dirty = true;

@@ -73,6 +73,10 @@ struct Tab {
     // Tells trees apart: a new one for every tree the tab shows, so that what
     // refers to nodes of an earlier tree (an Undo) finds it gone.
     uint64_t tree_serial = next_tree_serial();
+    // Changes whenever the tree does (a drained message, an entry removed,
+    // restored or renamed): what is derived from the tree (the filters'
+    // sums) is built again.
+    uint64_t tree_version = 0;
     std::optional<std::string> root_path;
     bool scanning = false;
     std::unique_ptr<ScanReceiver> scan_receiver;
