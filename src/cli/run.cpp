@@ -15,6 +15,7 @@
 #include "cli/format.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "cli/unseen_space.h"
 #include "ncdu/export.h"
 #include "ncdu/import.h"
 #include "scanner/fs_probe.h"
@@ -71,23 +72,24 @@ struct Finished {
     const SkipKinds& skipped;
     uint64_t failures;
     uint64_t elapsed_ms;
+    // What the filesystem holds beyond the scan, when the scan covered one
+    // whole filesystem.
+    std::optional<UnseenSpace> space = std::nullopt;
 };
 
 int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t top) {
     switch (format) {
-        case OutputFormat::summary:
-            out.write(summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms));
-            break;
-        case OutputFormat::json: {
-            std::string error;
-            const std::string doc = json_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms, error);
-            if (!error.empty()) {
-                std::fprintf(stderr, "Error serializing JSON: %s\n", error.c_str());
-            } else {
-                out.write(doc);
-            }
+        case OutputFormat::summary: {
+            std::string text = summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms);
+            if (f.space) text = with_filesystem_lines(text, *f.space);
+            out.write(text);
             break;
         }
+        case OutputFormat::json:
+            write_json_report({f.path, f.tree, f.skipped, f.failures, f.elapsed_ms,
+                               f.space ? &*f.space : nullptr},
+                              [&](std::string_view s) { out.write(s); });
+            break;
         case OutputFormat::top:
             out.write(top_report(f.tree, top));
             break;
@@ -108,9 +110,9 @@ int print_comparison(Output& out, const Finished& f, const Baseline& baseline,
         const std::string doc = compare_json_report(s, top, error);
         if (!error.empty()) {
             std::fprintf(stderr, "Error serializing JSON: %s\n", error.c_str());
-        } else {
-            out.write(doc);
+            return 1;
         }
+        out.write(doc);
     } else if (format == OutputFormat::top) {
         out.write(compare_top_report(s, top));
     } else {
@@ -171,6 +173,17 @@ int report(Output& out, const Finished& f, const Prepared& p, OutputFormat forma
            uint64_t top) {
     const int status = p.baseline ? print_comparison(out, f, *p.baseline, format, top)
                                   : print_report(out, f, format, top);
+    // A folder that could not be listed at all has no total to trust: the
+    // report says what is known, the status says it failed.
+    if (f.tree.contains(f.tree.root)) {
+        const NodeRef root = f.tree.get(f.tree.root);
+        if (root.status_kind() == StatusKind::Failed && root.received_children() == 0) {
+            std::fprintf(stderr, "Error: Cannot read %s: %s\n",
+                         escape_controls(lossy_utf8(f.path)).c_str(),
+                         escape_controls(std::string(root.failure_message())).c_str());
+            return 1;
+        }
+    }
     if (status == 0 && f.failures > 0)
         std::fprintf(stderr, "Warning: %s could not be read\n",
                      f.failures == 1 ? "1 entry"
@@ -202,6 +215,7 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     config.release_freed_memory_every = uint64_t{1} << 15;
     ScanHandle handle = start_scan(path, config);
     ScanTree tree;
+    tree.set_count_links(options.count_links);
     SkipKinds skipped;
     std::vector<SkippedEntry> skipped_entries;  // with their paths, for the history
     uint64_t failures = 0;
@@ -217,7 +231,9 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
         if (got == RecvStatus::Closed) break;
         if (got == RecvStatus::Message && m.scan_id == handle.scan_id) {
             if (m.kind == MessageKind::ScanFinished) break;
-            if (m.kind == MessageKind::EntryFailed) ++failures;
+            if (m.kind == MessageKind::EntryFailed ||
+                (m.kind == MessageKind::DirFinished && !m.text.empty()))
+                ++failures;
             if (auto entry = tree.apply(m)) {
                 skipped.emplace(static_cast<NodeIndex>(m.id), m.skip_kind);
                 if (options.save) {
@@ -236,7 +252,9 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     if (options.save && tree.contains(tree.root) && tree.get(tree.root).has_name())
         saved = save_scan(prepared, FinishedScan{path, tree, skipped_entries, fs_info, drive,
                                                  start, end});
-    const Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
+    Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
+    if (format == OutputFormat::summary || format == OutputFormat::json)
+        f.space = unseen_space_for(path, tree, skipped, failures);
     const int status = report(out, f, prepared, format, top);
     return status != 0 ? status : saved ? 0 : 1;
 }
@@ -246,10 +264,17 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     const auto start = std::chrono::steady_clock::now();
     Output out;
     const std::string shown_text = escape_controls(lossy_utf8(shown));
-    ImportResult r = import_ncdu(file);
+    ImportResult r;
+    {
+        ScanProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, start, "Importing…");
+        r = import_ncdu(file, {.count_links = options.count_links,
+                               .progress = [&](uint64_t entries, uint64_t bytes) {
+                                   progress.update(entries, bytes);
+                               }});
+    }
     if (!r.scan) {
         std::fprintf(stderr, "Error: Cannot import %s: %s\n", shown_text.c_str(),
-                     escape_controls(r.error.text()).c_str());
+                     escape_controls(r.error.message()).c_str());
         return 1;
     }
     const ImportedScan& s = *r.scan;

@@ -71,14 +71,11 @@ constinit const Translations kItalian = {
         "essere annullata.",
     .clear_button = "Cancella",
     .other = "Altro",
-    .other_files = "Altro ({} file)",
-    .n_files = "{} file",
     .click_to_expand = "Clicca per espandere",
     .scanning_ellipsis = "Scansione in corso...",
     .error_text = "Errore: {}",
     .click_to_navigate = "Clicca per aprire",
     .click_to_go_back = "Clicca per tornare indietro",
-    .group_files = "Gruppo ({} file)",
     .label_size_on_disk = "Dimensione su disco:",
     .label_excluded = "Esclusi:",
     .skipped_folders = "Cartelle saltate",
@@ -100,7 +97,7 @@ constinit const Translations kItalian = {
     .theme_light = "Chiaro",
     .theme_dark = "Scuro",
     .theme_system = "Sistema",
-    .toast_theme_resolved = "Tema: {} -> {}",
+    .toast_theme_resolved = "Tema: {} → {}",
     .toast_loaded_from_history = "Caricato dalla cronologia",
     .toast_deleted_from_history = "Eliminato dalla cronologia",
     .toast_history_cleared = "Cronologia cancellata",
@@ -113,7 +110,6 @@ constinit const Translations kItalian = {
     .toast_selected_hdd = "Modalità HDD selezionata",
     .toast_rescanning = "Nuova scansione...",
     .toast_theme = "Tema: {}",
-    .toast_scan_complete = "Scansione completata: {} file, {} cartelle ({})",
     .time_today = "Oggi, {}",
     .time_yesterday = "Ieri, {}",
     .time_ago = "{} {} fa",
@@ -144,7 +140,7 @@ constinit const Translations kItalian = {
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "Impossibile agire su «{}»: i byte esatti del nome non sono noti. Analizza di nuovo la cartella.",
     // Scan duration in the status bar.
-    .duration_seconds = "{} sec.",
+    .duration_seconds = "{} s",
     // Views of the comparison with an earlier scan.
     .changes_list_heading = "Modifiche",
     .no_changes = "Nessuna modifica",
@@ -178,6 +174,22 @@ constinit const Translations kItalian = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // Counts, numbers and dates in the language's own form; names of the views.
+    .plural_form = one_other_form,
+    .count_files = "{} file|{} file",
+    .count_folders = "{} cartella|{} cartelle",
+    .other_files_count = "Altro ({} file)|Altro ({} file)",
+    .group_files_count = "Gruppo ({} file)|Gruppo ({} file)",
+    .scan_complete = "Scansione completata: {}, {} ({})",
+    .view_treemap = "Mosaico",
+    .view_sunburst = "Anelli",
+    .view_pyramid = "Piramide",
+    .chooser_accept = "_Apri",
+    .chooser_cancel = "_Annulla",
+    .decimal_separator = ",",
+    .group_separator = ".",
+    .percent_template = "{}%",
+    .date_format = "%d/%m/%Y",
 };
 
 }  // namespace vellora::i18n_tables

@@ -70,14 +70,11 @@ constinit const Translations kDutch = {
         "gemaakt.",
     .clear_button = "Wissen",
     .other = "Overig",
-    .other_files = "Overig ({} bestanden)",
-    .n_files = "{} bestanden",
     .click_to_expand = "Klik om uit te vouwen",
     .scanning_ellipsis = "Bezig met scannen...",
     .error_text = "Fout: {}",
     .click_to_navigate = "Klik om te openen",
     .click_to_go_back = "Klik om terug te gaan",
-    .group_files = "Groep ({} bestanden)",
     .label_size_on_disk = "Grootte op schijf:",
     .label_excluded = "Uitgesloten:",
     .skipped_folders = "Overgeslagen mappen",
@@ -99,7 +96,7 @@ constinit const Translations kDutch = {
     .theme_light = "Licht",
     .theme_dark = "Donker",
     .theme_system = "Systeem",
-    .toast_theme_resolved = "Thema: {} -> {}",
+    .toast_theme_resolved = "Thema: {} → {}",
     .toast_loaded_from_history = "Geladen uit geschiedenis",
     .toast_deleted_from_history = "Verwijderd uit geschiedenis",
     .toast_history_cleared = "Geschiedenis gewist",
@@ -112,7 +109,6 @@ constinit const Translations kDutch = {
     .toast_selected_hdd = "HDD-modus geselecteerd",
     .toast_rescanning = "Opnieuw scannen...",
     .toast_theme = "Thema: {}",
-    .toast_scan_complete = "Scan voltooid: {} bestanden, {} mappen ({})",
     .time_today = "Vandaag, {}",
     .time_yesterday = "Gisteren, {}",
     .time_ago = "{} {} geleden",
@@ -143,7 +139,7 @@ constinit const Translations kDutch = {
     // File actions on names whose raw bytes are unknown.
     .file_action_raw_unknown = "Kan niets doen met «{}»: de exacte bytes van de naam zijn onbekend. Scan de map opnieuw.",
     // Scan duration in the status bar.
-    .duration_seconds = "{} sec.",
+    .duration_seconds = "{} s",
     // Views of the comparison with an earlier scan.
     .changes_list_heading = "Wijzigingen",
     .no_changes = "Geen wijzigingen",
@@ -177,6 +173,22 @@ constinit const Translations kDutch = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // Counts, numbers and dates in the language's own form; names of the views.
+    .plural_form = one_other_form,
+    .count_files = "{} bestand|{} bestanden",
+    .count_folders = "{} map|{} mappen",
+    .other_files_count = "Overig ({} bestand)|Overig ({} bestanden)",
+    .group_files_count = "Groep ({} bestand)|Groep ({} bestanden)",
+    .scan_complete = "Scan voltooid: {}, {} ({})",
+    .view_treemap = "Tegels",
+    .view_sunburst = "Ringen",
+    .view_pyramid = "Piramide",
+    .chooser_accept = "_Openen",
+    .chooser_cancel = "_Annuleren",
+    .decimal_separator = ",",
+    .group_separator = ".",
+    .percent_template = "{}%",
+    .date_format = "%d-%m-%Y",
 };
 
 }  // namespace vellora::i18n_tables

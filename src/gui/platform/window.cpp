@@ -225,6 +225,12 @@ void Window::attach_toolkit() {
     glfwSetWindowRefreshCallback(window, WindowCallbacks::refresh);
 }
 
+void Window::refresh_font_texture() {
+    if (!backends_ready_) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
 void Window::detach_toolkit() {
     if (!backends_ready_) return;
     ImGui_ImplOpenGL3_Shutdown();

@@ -1,4 +1,5 @@
 #include "gui/views/node_tooltip.h"
+#include "text/number_format.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -64,15 +65,15 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     w.line(n.is_dir() ? t.kind_folder : t.kind_file, kHint, 14);
     w.line(n.name(), text);
     w.gap();
-    w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size())), accent);
-    w.line(fmt::format("{} {}", t.label_size, format_size(n.size())), text);
+    w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size(), tr())), accent);
+    w.line(fmt::format("{} {}", t.label_size, format_size(n.size(), tr())), text);
     if (n.is_dir()) {
         w.gap();
-        w.line(fmt::format("{} {}", t.label_files, group_thousands(n.file_count())), text);
+        w.line(fmt::format("{} {}", t.label_files, format_count(n.file_count(), tr())), text);
         // A folder's count includes the folder itself; the tooltip tells
         // what lies inside it.
         const uint64_t inside = n.dir_count() > 0 ? n.dir_count() - 1 : 0;
-        w.line(fmt::format("{} {}", t.label_folders, group_thousands(inside)), text);
+        w.line(fmt::format("{} {}", t.label_folders, format_count(inside, tr())), text);
     }
     if (const auto changes = active_changes(tab.changes)) {
         const int64_t change =

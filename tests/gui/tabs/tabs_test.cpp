@@ -224,7 +224,7 @@ TEST(FrameOrder, CompletionIsAnnouncedBeforeTheChoosersFolderStartsAScan) {
     h.frame();
     const auto texts = toast_texts(h.app());
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].rfind("Scan complete: 2 files, 1 folders", 0), 0u) << texts[0];
+    EXPECT_EQ(texts[0].rfind("Scan complete: 2 files, 1 folder", 0), 0u) << texts[0];
     EXPECT_EQ(texts[1], "Detected SSD \xE2\x80\x94 fast scanning");
     // The finished tab was not empty, so the chosen folder opened a new tab.
     ASSERT_EQ(h.app().tabs.size(), 2u);

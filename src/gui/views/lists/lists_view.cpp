@@ -1,4 +1,5 @@
 #include "gui/views/lists/lists_view.h"
+#include "text/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +82,8 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
     const float share = static_cast<float>(row.size) / cx.total;
     draw_row_card(cx, box,
                   RowCard{row.is_dir, list_row_colour(row, index), row.name, p.text, false, share,
-                          row.path, format_size(row.size), p.text,
-                          fmt::format("{:.1f}%", share * 100)});
+                          row.path, format_size(row.size, tr()), p.text,
+                          format_percent(share, 1, tr())});
     const std::optional<RowEvent> event = row_pointer_event(cx, box, row.node, row.is_dir);
     if (cx.settle >= 1 && hovered && !cx.menu_open) {
         if (row.is_dir) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

@@ -1,4 +1,5 @@
 #include "gui/views/sunburst/sunburst_draw.h"
+#include "text/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,7 +196,7 @@ void draw_centre(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, bo
     }
     if (r0 > 50) {
         text_at(draw, 10, c.x, can_go_back ? c.y + 24 : c.y + 14, kCentreSize,
-                format_size(size_in_mode(folder, tab.view.size_mode)));
+                format_size(size_in_mode(folder, tab.view.size_mode), tr()));
     }
     if (can_go_back && r0 > 60) {
         text_at(draw, 9, c.x, c.y + 40, kCentreSize, tr().sunburst_click_to_go_back);

@@ -1,4 +1,5 @@
 #include "gui/views/sunburst/sunburst_legend.h"
+#include "text/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,7 @@ void row_tooltip(AppState& app, const Tab& tab, const LegendRow& row, double sha
     const Translations& t = tr();
     TooltipWriter w(app, begin_view_tooltip(area));
     w.line(tab.tree[row.node].name(), app.palette.text);
-    w.line(fmt::format("{} ({:.1f}%)", format_size(row.size), share * 100),
+    w.line(fmt::format("{} ({})", format_size(row.size, tr()), format_percent(share, 1, tr())),
            app.palette.text_secondary);
     if (row.is_dir) w.line(t.double_click_to_navigate, kHint);
     ImGui::EndTooltip();
@@ -116,7 +117,7 @@ void draw_row(ImDrawList* draw, const AppState& app, const Tab& tab, const Legen
         draw_text(draw, 12, ImVec2(r.min_x + 28, std::round(mid - 7)), p.text,
                   truncate_end(tab.tree[row.node].name(), budget));
     }
-    const std::string share = fmt::format("{:.1f}%", share_of_folder * 100);
+    const std::string share = format_percent(share_of_folder, 1, tr());
     draw_text(draw, 11,
               ImVec2(std::round(r.max_x - 10 - text_width(11, share)), std::round(mid - 6)),
               p.text_secondary, share);

@@ -1,4 +1,5 @@
 #include "gui/views/treemap/treemap_view.h"
+#include "text/number_format.h"
 
 #include <fmt/format.h>
 
@@ -53,9 +54,8 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
     const Colour text = app.palette.text;
     TooltipWriter w(app, begin_view_tooltip(area));
     const uint64_t files = group.group_count;
-    w.line(fmt::format("{} ({} {})", t.kind_folder, group_thousands(files), t.plural_files(files)),
-           text);
-    w.line(fmt::format("{} {}", t.label_size, format_size(group.group_size)), text);
+    w.line(fmt::format("{} ({})", t.kind_folder, format_counted(t, t.count_files, files)), text);
+    w.line(fmt::format("{} {}", t.label_size, format_size(group.group_size, tr())), text);
     if (const auto change = shown_group_change(tab, item.parent, a)) {
         const auto changes = active_changes(tab.changes);
         w.line(change_since_line(t, change->change, changes->baseline_time, wall_clock_now()),

@@ -379,8 +379,8 @@ TEST(TreemapTexts, ScanningCountsUseEachLanguagesOwnWords) {
         uint64_t folders;
         const char* text;
     } cases[] = {
-        {Language::English, 772178, 1, "772 178 files  1 folder"},
-        {Language::German, 772178, 5310, "772 178 Dateien  5 310 Ordner"},
+        {Language::English, 772178, 1, "772,178 files  1 folder"},
+        {Language::German, 772178, 5310, "772.178 Dateien  5.310 Ordner"},
         {Language::French, 1, 0, "1 fichier  0 dossier"},
         // "3 файла  12 папок"
         {Language::Russian, 3, 12,
