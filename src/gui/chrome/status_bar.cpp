@@ -268,6 +268,15 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     label(p.text_secondary, files);
     if (!next(text_w(folders))) return end_status_bar();
     label(p.text_secondary, folders);
+    // Under filters: how many of the files they let through.
+    if (const auto passing = tab.view.filters.any()
+                                 ? tab.view.filters.passing_files(tab.tree.root)
+                                 : std::nullopt) {
+        const std::string matching = fill(t.status_matching, format_count(*passing, tr()),
+                                          format_count(root.file_count(), tr()));
+        if (!next(text_w(matching))) return end_status_bar();
+        label(p.accent_bright, matching);
+    }
 
     // 5–6. The two sizes, which also choose what the map measures.
     if (!next(chip_width(file_size))) return end_status_bar();

@@ -16,6 +16,7 @@
 #include "gui/views/lists/lists_row.h"
 #include "gui/views/disk_facts_tooltip.h"
 #include "gui/views/node_tooltip.h"
+#include "gui/views/results_view.h"
 
 namespace vellora {
 namespace {
@@ -121,7 +122,9 @@ bool rebuild_lists_if_stale(Tab& tab) {
                                            tab.current, view.size_mode, kMaxListRows);
     } else {
         st.change_rows.clear();
-        view.list_rows = build_list(tab.tree, tab.root_path, tab.current, kind, view.size_mode);
+        const FileFilter* filter = view.filters.any() ? &view.filters : nullptr;
+        view.list_rows =
+            build_list(tab.tree, tab.root_path, tab.current, kind, view.size_mode, filter);
     }
     st.built_kind = kind;
     st.built_from = source;
@@ -155,6 +158,9 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     if (top >= area.max_y) return std::nullopt;
     const size_t row_count =
         kind == ListKind::Changes ? st.change_rows.size() : view.list_rows.size();
+    if (row_count == 0 && tab.view.filters.any() && kind != ListKind::Changes) {
+        return draw_no_matches_notice(app, Rect{area.min_x, top, area.max_x, area.max_y});
+    }
     if (row_count == 0) {
         const Translations& t = tr();
         const char* text = kind == ListKind::Folders ? t.no_folders
@@ -170,7 +176,8 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     if (kind == ListKind::Changes) {
         total = std::max<uint64_t>(change_share_base(*changes, tab), 1);
     } else if (tab.tree.contains(tab.current)) {
-        total = size_in_mode(tab.tree[tab.current], view.size_mode);
+        const FileFilter* filter = view.filters.any() ? &view.filters : nullptr;
+        total = shown_size(tab.tree[tab.current], view.size_mode, filter);
         if (total == 0) total = 1;
     }
 
