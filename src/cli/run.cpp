@@ -14,11 +14,13 @@
 #include "cli/compare_report.h"
 #include "cli/format.h"
 #include "cli/progress.h"
+#include "history/retention.h"
 #include "cli/report.h"
 #include "ncdu/export.h"
 #include "ncdu/import.h"
 #include "scanner/fs_probe.h"
 #include "scanner/scanner.h"
+#include "settings/config.h"
 #include "tree/utf8.h"
 
 namespace vellora {
@@ -35,9 +37,12 @@ constexpr uint64_t kCliBacklog = uint64_t{1} << 10;
 struct Output {
     bool failed = false;
     int error = 0;
+    bool ascii = !output_is_utf8();
     void write(std::string_view s) {
         if (!failed && std::fwrite(s.data(), 1, s.size(), stdout) != s.size()) fail();
     }
+    // A text report, drawn in ASCII where the terminal cannot show more.
+    void write_text(const std::string& s) { write(ascii ? ascii_drawing(s) : s); }
     void fail() {
         if (!failed) error = errno;
         failed = true;
@@ -76,14 +81,14 @@ struct Finished {
 int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t top) {
     switch (format) {
         case OutputFormat::summary:
-            out.write(summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms));
+            out.write_text(summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms));
             break;
         case OutputFormat::json:
             write_json_report({f.path, f.tree, f.skipped, f.failures, f.elapsed_ms},
                               [&](std::string_view s) { out.write(s); });
             break;
         case OutputFormat::top:
-            out.write(top_report(f.tree, top));
+            out.write_text(top_report(f.tree, top));
             break;
         case OutputFormat::ncdu:
             if (!write_ncdu_export(stdout, f.tree, f.root_path, f.skipped, std::time(nullptr)))
@@ -106,9 +111,9 @@ int print_comparison(Output& out, const Finished& f, const Baseline& baseline,
             out.write(doc);
         }
     } else if (format == OutputFormat::top) {
-        out.write(compare_top_report(s, top));
+        out.write_text(compare_top_report(s, top));
     } else {
-        out.write(compare_summary_report(s, top));
+        out.write_text(compare_summary_report(s, top));
     }
     return out.finish();
 }
@@ -150,11 +155,19 @@ std::optional<int> prepare(const RunOptions& options, const std::string& root_pa
     return std::nullopt;
 }
 
-// Stores the scan as the window does; false after telling why.
-bool save_scan(Prepared& p, const FinishedScan& scan) {
+// Stores the scan as the window does, then thins the folder's saved scans;
+// false after telling why.
+bool save_scan(Prepared& p, const FinishedScan& scan, const RunOptions& options) {
     std::optional<std::string> error = p.store_error;
     if (!error && p.store) {
         if (const auto failed = add_scan(*p.store, scan)) error = failed->text();
+    }
+    if (!error && p.store) {
+        const Retention retention{options.keep ? *options.keep : load_config().history_keep};
+        const auto now = std::chrono::system_clock::now();
+        const Timestamp at{std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), 0};
+        const PruneResult pruned = prune_history(*p.store, scan.root_path, at, retention);
+        if (pruned.error) error = pruned.error->text();
     }
     if (!error) return true;
     std::fprintf(stderr, "Failed to save to history: %s\n", escape_controls(*error).c_str());
@@ -239,8 +252,9 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
     bool saved = true;
     if (options.save && tree.contains(tree.root) && tree.get(tree.root).has_name())
-        saved = save_scan(prepared, FinishedScan{path, tree, skipped_entries, fs_info, drive,
-                                                 start, end});
+        saved = save_scan(prepared,
+                          FinishedScan{path, tree, skipped_entries, fs_info, drive, start, end},
+                          options);
     const Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
     const int status = report(out, f, prepared, format, top);
     return status != 0 ? status : saved ? 0 : 1;
@@ -274,8 +288,10 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     if (options.save) {
         // An import ran in no scan mode; the window records its default as well.
         const std::optional<FilesystemInfo> no_fs;
-        saved = save_scan(prepared, FinishedScan{s.root_path, s.tree, s.skipped_entries, no_fs,
-                                                 DriveType::SSD, std::nullopt, std::nullopt});
+        saved = save_scan(prepared,
+                          FinishedScan{s.root_path, s.tree, s.skipped_entries, no_fs,
+                                       DriveType::SSD, std::nullopt, std::nullopt},
+                          options);
     }
     const Finished f{s.tree, s.root_path, s.root_path, s.skipped, s.failures,
                      static_cast<uint64_t>(elapsed)};

@@ -164,6 +164,7 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"bar_changes_since", &Translations::bar_changes_since},
     {"bar_compare_with", &Translations::bar_compare_with},
     {"toast_baseline_failed", &Translations::toast_baseline_failed},
+    {"history_retention", &Translations::history_retention},
 }};
 
 // Every text field must be listed above: a field added to the record without

@@ -159,6 +159,8 @@ constinit const Translations kGerman = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // History retention
+    .history_retention = "Behält jeden Scan der letzten Woche, einen pro Tag für einen Monat, danach einen pro Woche; höchstens {} pro Ordner",
 };
 
 }  // namespace vellora::i18n_tables

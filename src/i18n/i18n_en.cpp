@@ -156,6 +156,8 @@ constinit const Translations kEnglish = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // History retention
+    .history_retention = "Keeps every scan of the last week, one a day for a month, then one a week; at most {} per folder",
 };
 
 }  // namespace vellora::i18n_tables

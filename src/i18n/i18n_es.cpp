@@ -158,6 +158,8 @@ constinit const Translations kSpanish = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // History retention
+    .history_retention = "Conserva cada análisis de la última semana, uno al día durante un mes y luego uno por semana; como máximo {} por carpeta",
 };
 
 }  // namespace vellora::i18n_tables

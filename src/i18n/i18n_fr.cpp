@@ -160,6 +160,8 @@ constinit const Translations kFrench = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // History retention
+    .history_retention = "Garde chaque analyse de la dernière semaine, une par jour pendant un mois, puis une par semaine ; au plus {} par dossier",
 };
 
 }  // namespace vellora::i18n_tables

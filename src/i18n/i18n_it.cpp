@@ -159,6 +159,8 @@ constinit const Translations kItalian = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // History retention
+    .history_retention = "Conserva ogni scansione dell'ultima settimana, una al giorno per un mese, poi una a settimana; al massimo {} per cartella",
 };
 
 }  // namespace vellora::i18n_tables

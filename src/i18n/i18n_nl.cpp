@@ -158,6 +158,8 @@ constinit const Translations kDutch = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // History retention
+    .history_retention = "Bewaart elke scan van de afgelopen week, één per dag gedurende een maand, daarna één per week; hoogstens {} per map",
 };
 
 }  // namespace vellora::i18n_tables

@@ -158,6 +158,8 @@ constinit const Translations kPolish = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // History retention
+    .history_retention = "Zachowuje każde skanowanie z ostatniego tygodnia, jedno dziennie przez miesiąc, potem jedno na tydzień; najwyżej {} na folder",
 };
 
 }  // namespace vellora::i18n_tables

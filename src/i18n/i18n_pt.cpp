@@ -158,6 +158,8 @@ constinit const Translations kPortuguese = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // History retention
+    .history_retention = "Mantém todos os escaneamentos da última semana, um por dia durante um mês e depois um por semana; no máximo {} por pasta",
 };
 
 }  // namespace vellora::i18n_tables

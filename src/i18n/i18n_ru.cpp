@@ -157,6 +157,8 @@ constinit const Translations kRussian = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // History retention
+    .history_retention = "Хранит все сканирования за последнюю неделю, по одному в день за месяц, затем по одному в неделю; не более {} на папку",
 };
 
 }  // namespace vellora::i18n_tables

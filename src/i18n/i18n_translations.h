@@ -158,9 +158,12 @@ struct Translations {
     PluralFunction plural_files;
     PluralFunction plural_folders;
     PluralFunction plural_days;
+
+    // History retention
+    const char* history_retention;  // "Keeps every scan of the last week, ... at most {} per folder"
 };
 
-inline constexpr size_t kTranslationTextCount = 127;
+inline constexpr size_t kTranslationTextCount = 128;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -194,6 +195,10 @@ std::optional<Config> parse_config(std::string_view text) {
         if (!window) return std::nullopt;
         config.window_state = *window;
     }
+    if (const auto it = root->find("history_keep"); it != root->end()) {
+        if (!it->is_number_unsigned() || it->get<uint64_t>() == 0) return std::nullopt;
+        config.history_keep = it->get<uint64_t>();
+    }
     return config;
 }
 
@@ -227,6 +232,8 @@ std::string encode_config(const Config& config) {
     std::string out = "{\n";
     append_member(out, "  ", "theme", quoted(theme_name(config.theme)), false);
     append_member(out, "  ", "language", language_text, false);
+    append_member(out, "  ", "history_keep", std::to_string(std::max<uint64_t>(config.history_keep, 1)),
+                  false);
     out += "  \"legend_size\": {\n";
     append_member(out, "    ", "width", number(legend.width, default_legend.width), false);
     append_member(out, "    ", "height", number(legend.height, default_legend.height), true);
