@@ -198,6 +198,8 @@ constinit const Translations kRussian = {
     .group_separator = " ",
     .percent_template = "{} %",
     .date_format = "%d.%m.%Y",
+    // History retention
+    .history_retention = "Хранит все сканирования за последнюю неделю, по одному в день за месяц, затем по одному в неделю; не более {} на папку",
 };
 
 }  // namespace vellora::i18n_tables

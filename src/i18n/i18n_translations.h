@@ -212,7 +212,11 @@ struct Translations {
     const char* date_format;        // "%m/%d/%Y" (strftime: day, month and year in their order)
 };
 
-inline constexpr size_t kTranslationTextCount = 164;
+inline constexpr size_t kTranslationTextCount = 165;
+    // History retention
+    const char* history_retention;  // "Keeps every scan of the last week, ... at most {} per folder"
+};
+
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -9,6 +11,7 @@
 #include "gui/shell/app_actions.h"
 #include "gui/shell/ui_language.h"
 #include "gui/tabs/changes.h"
+#include "history/retention.h"
 #include "ncdu/import.h"
 #include "tree/paths.h"
 
@@ -28,6 +31,17 @@ void filters_changed(Tab& tab, Instant now) {
 // Saves the tab's finished tree to the history. The entry it got (found as
 // the one that was not there before: another window may add entries too)
 // becomes the tab's shown scan, which the default baseline is chosen for.
+// The saved scans that some tab shows, compares with or is loading to compare.
+std::unordered_set<std::string> open_history_entries(const AppState& app) {
+    std::unordered_set<std::string> open;
+    for (const Tab& t : app.tabs) {
+        if (t.baseline_state.shown_entry) open.insert(*t.baseline_state.shown_entry);
+        if (t.baseline_state.loading) open.insert(*t.baseline_state.loading);
+        if (t.changes.baseline) open.insert(t.changes.baseline->entry_id);
+    }
+    return open;
+}
+
 void save_to_history(AppState& app, Tab& tab, const FinishedScan& scan) {
     std::vector<std::string> before;
     for (const HistoryEntry& e : app.history_store->entries) before.push_back(e.id);
@@ -38,8 +52,16 @@ void save_to_history(AppState& app, Tab& tab, const FinishedScan& scan) {
         if (e.root_path != scan.root_path) continue;
         if (std::find(before.begin(), before.end(), e.id) != before.end()) continue;
         show_saved_scan(app, tab, e.id);
-        return;
+        break;
     }
+    // The folder's older scans thinned as the setting says, but none that a
+    // tab shows or compares with.
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    const Timestamp now{std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count(), 0};
+    const PruneResult pruned = prune_history(*app.history_store, scan.root_path, now,
+                                             Retention{app.config.history_keep},
+                                             open_history_entries(app));
+    if (pruned.error) fmt::print(stderr, "Failed to thin the history: {}\n", pruned.error->text());
 }
 
 bool is_directory(const std::string& path) {
