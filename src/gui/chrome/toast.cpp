@@ -40,7 +40,17 @@ Icon toast_icon(ToastKind kind) {
 }
 
 void add_toast(ToastList& toasts, std::string message, ToastKind kind, Instant now) {
-    toasts.items.push_back(Toast{toasts.next_id++, std::move(message), kind, now});
+    Toast toast;
+    toast.id = toasts.next_id++;
+    toast.message = std::move(message);
+    toast.kind = kind;
+    toast.created = now;
+    toasts.items.push_back(std::move(toast));
+}
+
+void add_scan_toast(ToastList& toasts, std::string message, uint64_t scan_id, Instant now) {
+    add_toast(toasts, std::move(message), ToastKind::Info, now);
+    toasts.items.back().while_scan = scan_id;
 }
 
 namespace {
@@ -54,6 +64,18 @@ Clock::duration age_of(const Toast& toast, Instant now) {
 
 void expire_toasts(ToastList& toasts, Instant now) {
     std::erase_if(toasts.items, [now](const Toast& t) { return age_of(t, now) >= t.duration; });
+}
+
+void withdraw_stale_toasts(ToastList& toasts, const std::function<bool(uint64_t)>& running,
+                           Instant now) {
+    // The last 0.3 s of a notification are its fade-out (toast_alpha).
+    constexpr Clock::duration kFade = std::chrono::milliseconds(300);
+    for (Toast& toast : toasts.items) {
+        if (!toast.while_scan || running(*toast.while_scan)) continue;
+        toast.while_scan.reset();
+        const Clock::duration age = age_of(toast, now);
+        if (toast.duration - age > kFade) toast.duration = age + kFade;
+    }
 }
 
 uint8_t toast_alpha(const Toast& toast, Instant now) {
@@ -72,10 +94,10 @@ uint8_t toast_alpha(const Toast& toast, Instant now) {
 
 std::vector<ToastPlacement> place_toasts(
     const ToastList& toasts, Instant now, ImVec2 screen_max,
-    const std::function<float(const std::string&)>& text_height) {
+    const std::function<float(const std::string&)>& text_height, float bottom_inset) {
     std::vector<ToastPlacement> out;
     const float right = screen_max.x - kToastMargin;
-    const float bottom = screen_max.y - kToastMargin;
+    const float bottom = screen_max.y - bottom_inset - kToastMargin;
     float offset = 0;
     for (size_t i = 0; i < toasts.items.size(); ++i) {
         const Toast& toast = toasts.items[i];
@@ -147,7 +169,8 @@ std::string wrap_keeping_numbers(ImFont* font, float size, std::string_view text
     return out;
 }
 
-void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures) {
+void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures,
+                 float bottom_inset) {
     expire_toasts(toasts, now);
     if (toasts.items.empty()) return;
 
@@ -157,7 +180,7 @@ void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactor
         return rich_text_size(font, kToastTextSize, lines, kToastWrap).y;
     };
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    for (const ToastPlacement& place : place_toasts(toasts, now, screen, measure)) {
+    for (const ToastPlacement& place : place_toasts(toasts, now, screen, measure, bottom_inset)) {
         const Toast& toast = toasts.items[place.index];
         const float x = place.min.x;
         const float y = place.min.y;

@@ -223,8 +223,18 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     draw_history_confirmations(app, now);
 
     // 13. Notifications, above everything but modal dialogs.
+    withdraw_stale_toasts(
+        app.toasts,
+        [&app](uint64_t scan) {
+            return std::any_of(app.tabs.begin(), app.tabs.end(), [scan](const Tab& t) {
+                return t.scanning && t.scan_id == scan;
+            });
+        },
+        now);
     if (app.services.textures) {
-        show_toasts(app.toasts, now, app.icon_cache, *app.services.textures);
+        // Above the status bar's items where the results show one.
+        const float inset = shows_results(app.active()) ? kStatusBarHeight : 0;
+        show_toasts(app.toasts, now, app.icon_cache, *app.services.textures, inset);
     }
     raise_modal_windows();
 

@@ -78,7 +78,7 @@ void rescan_active(AppState& app, Instant now) {
     if (!tab.root_path) return;
     const std::string path = *tab.root_path;
     scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
-    add_toast(app.toasts, tr().toast_rescanning, ToastKind::Info, now);
+    add_scan_toast(app.toasts, tr().toast_rescanning, tab.scan_id, now);
 }
 
 void handle_dropped(AppState& app, const FrameInput& input, Instant now) {
