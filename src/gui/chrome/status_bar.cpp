@@ -13,9 +13,10 @@
 #include <imgui_internal.h>
 
 #include "cli/format.h"
-#include "gui/platform/fonts.h"
 #include "gui/history_panel/history_format.h"
+#include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -45,10 +46,13 @@ float chip_width(const std::string& text) {
 }
 
 void separator(const ThemePalette& p) {
+    // A divider, not text: a thin line where a "|" would stand.
     ImGui::SameLine(0, 12);
-    ImGui::PushStyleColor(ImGuiCol_Text, p.border.vec4());
-    ImGui::TextUnformatted("|");
-    ImGui::PopStyleColor();
+    const ImVec2 size = ImGui::CalcTextSize("|");
+    ImGui::Dummy(size);
+    const float x = std::round((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2) + 0.5f;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, ImGui::GetItemRectMin().y + 1),
+                                        ImVec2(x, ImGui::GetItemRectMax().y - 1), p.border.im());
     ImGui::SameLine(0, 12);
 }
 

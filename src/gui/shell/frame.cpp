@@ -277,9 +277,19 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     for (std::string& failure : take_late_failures()) {
         add_toast(app.toasts, std::move(failure), ToastKind::Error, now);
     }
+    withdraw_stale_toasts(
+        app.toasts,
+        [&app](uint64_t scan) {
+            return std::any_of(app.tabs.begin(), app.tabs.end(), [scan](const Tab& t) {
+                return t.scanning && t.scan_id == scan;
+            });
+        },
+        now);
     if (app.services.textures) {
+        // Above the status bar's items where the results show one.
+        const float inset = shows_results(app.active()) ? kStatusBarHeight : 0;
         if (const auto clicked =
-                show_toasts(app.toasts, now, app.icon_cache, *app.services.textures)) {
+                show_toasts(app.toasts, now, app.icon_cache, *app.services.textures, inset)) {
             apply_toast_button(app, *clicked, now);
         }
     }

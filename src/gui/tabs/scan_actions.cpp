@@ -109,7 +109,7 @@ void rescan_active(AppState& app, Instant now) {
     tab.drive_type = drive_for_scan(app, *tab.root_path);
     tab.count_links = app.config.count_links;
     rescan_in_tab(tab, now, app.services.start_scan, app.services.probe_filesystem);
-    add_toast(app.toasts, tr().toast_rescanning, ToastKind::Info, now);
+    add_scan_toast(app.toasts, tr().toast_rescanning, tab.scan_id, now);
 }
 
 void handle_dropped(AppState& app, const FrameInput& input, Instant now) {

@@ -1,5 +1,4 @@
 #include "gui/views/node_tooltip.h"
-#include "text/number_format.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,11 +7,12 @@
 
 #include "cli/format.h"
 #include "gui/drawing/rich_text.h"
-#include "gui/platform/fonts.h"
 #include "gui/history_panel/history_format.h"
+#include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
 #include "gui/views/change_view.h"
 #include "gui/views/disk_facts_tooltip.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {

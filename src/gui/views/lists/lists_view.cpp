@@ -1,5 +1,4 @@
 #include "gui/views/lists/lists_view.h"
-#include "text/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +16,11 @@
 #include "gui/views/disk_facts_tooltip.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/results_view.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
 
-constexpr Colour kSelectedText = Colour::hex(0x06b6d4);
 constexpr Colour kEmptyText = Colour::hex(0x64748b);
 constexpr Colour kFolderColours[17] = {
     Colour::hex(0xec4899), Colour::hex(0x06b6d4), Colour::hex(0xa855f7), Colour::hex(0xf97316),
@@ -63,7 +62,7 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
         const bool active = shown == b.kind;
         const Colour fill = active ? (p.is_dark ? p.bg_hover : p.bg_active) : p.bg_raised;
         draw->AddRectFilled(min, max, fill.im(), 8, ImDrawFlags_RoundCornersTop);
-        const Colour text = active ? kSelectedText : p.text_muted;
+        const Colour text = active ? p.accent : p.text_muted;
         text_at(draw, 14, min.x + (bw - w) / 2, min.y + 18, text, b.label);
         if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (hit.clicked && !active) {
