@@ -556,6 +556,10 @@ void ScanTree::remove_node(uint64_t id) {
 
 bool ScanTree::restore_node(uint64_t id, std::string_view name) {
     if (id >= count_ || name.empty()) return false;
+    // Removing a hard link may have handed its bytes to another link of its
+    // group; which one carries them after a return is the scanner's call, so
+    // such a tree is not mended in place (the caller scans again).
+    if (!link_groups_.empty()) return false;
     const auto nid = static_cast<NodeIndex>(id);
     auto& r = recs_[nid];
     if (r.name != 0) return false;

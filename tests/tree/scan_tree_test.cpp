@@ -174,6 +174,27 @@ TEST(ScanTree, RemoveNodeSubtractsOnce) {
     t.remove_node(99);  // beyond the arena: nothing
 }
 
+// Restoring a removed folder (its entry came back from the trash) gives every
+// ancestor its sizes and counts back, once, and returns it to its parent.
+TEST(ScanTree, RestoreNodeUndoesARemoval) {
+    ScanTree t = small_tree();
+    const NodeData before_root = t.node_data(0);
+    const NodeData before_dir = t.node_data(1);
+    const std::string name(t.get(1).name());
+    EXPECT_FALSE(t.restore_node(1, name)) << "not removed";
+    t.remove_node(1);
+    EXPECT_TRUE(t.restore_node(1, name));
+    EXPECT_FALSE(t.restore_node(1, name)) << "only once";
+    EXPECT_EQ(t.get(1).name(), name);
+    EXPECT_EQ(t.get(0).size(), before_root.size);
+    EXPECT_EQ(t.get(0).file_count(), before_root.file_count);
+    EXPECT_EQ(t.get(0).dir_count(), before_root.dir_count);
+    EXPECT_EQ(t.get(0).children().size(), before_root.children->size());
+    EXPECT_EQ(t.node_data(1), before_dir);
+    EXPECT_EQ(t.relative_path(3), "a/" + std::string(t.get(3).name()));
+    EXPECT_FALSE(t.restore_node(99, "x"));
+}
+
 TEST(ScanTree, CountsSaturate) {
     ScanTree t;
     t.apply(started(0, NO_PARENT, "root"));

@@ -158,6 +158,10 @@ void undo_trash(AppState& app, const TrashedEntry& entry, Instant now) {
         if (tab.tree.restore_node(entry.node, entry.name)) {
             after_tree_edit(tab, now);
             rebuild_comparison(tab);
+        } else if (!tab.scanning) {
+            // The tree cannot take it back in place: it is read again,
+            // keeping the user's place.
+            rescan_in_tab(tab, now, app.services.start_scan, app.services.probe_filesystem);
         }
     }
     add_toast(app.toasts, fill(t.toast_restored, entry.name), ToastKind::Success, now);

@@ -98,7 +98,7 @@ TEST(FilterControls, AnIncludeTypedAndAppliedNarrowsTheTreemapUntilItsChipIsClea
     ASSERT_TRUE(tab.view.filters.include_pattern());
     EXPECT_EQ(tab.view.filters.include_pattern()->pattern, "*.log");
     EXPECT_EQ(shown_names(tab),
-              (std::vector<std::string>{"archive", "boot.log", "SYSLOG.LOG", "old.log"}));
+              (std::vector<std::string>{"boot.log", "SYSLOG.LOG", "old.log"}));
 
     // The chip sits left of the add button; its "×" is at its right end.
     const auto chip = fill_bounds(h, h.app().palette.accent);
@@ -153,7 +153,7 @@ TEST(FilterControls, EnterOnAnEmptyFieldOrLeavingItClosesIt) {
     EXPECT_FALSE(tab.view.pending_filter);
     ASSERT_TRUE(tab.view.filters.exclude_pattern());
     EXPECT_EQ(shown_names(tab),
-              (std::vector<std::string>{"archive", "boot.log", "SYSLOG.LOG", "old.log"}));
+              (std::vector<std::string>{"boot.log", "SYSLOG.LOG", "old.log"}));
 }
 
 TEST(FilterControls, BothPatternsTogetherAndNoAddButtonThen) {
@@ -171,7 +171,7 @@ TEST(FilterControls, BothPatternsTogetherAndNoAddButtonThen) {
     apply_content_action(h.app(), content_action::ApplyFilter{FilterKind::Exclude, "old*"},
                          h.now());
     h.frame();
-    EXPECT_EQ(shown_names(tab), (std::vector<std::string>{"archive", "boot.log", "SYSLOG.LOG"}));
+    EXPECT_EQ(shown_names(tab), (std::vector<std::string>{"boot.log", "SYSLOG.LOG"}));
     // The exclude chip takes the add button's place at the right end.
     const auto exclude = fill_bounds(h, h.app().palette.danger);
     ASSERT_TRUE(exclude);
@@ -184,7 +184,8 @@ TEST(FilterControls, BothPatternsTogetherAndNoAddButtonThen) {
     apply_content_action(h.app(), content_action::ApplyFilter{FilterKind::Include, "*"}, h.now());
     apply_content_action(h.app(), content_action::ApplyFilter{FilterKind::Exclude, "*"}, h.now());
     EXPECT_FALSE(tab.view.filters.include_pattern());
-    EXPECT_EQ(shown_names(tab), std::vector<std::string>{"archive"});
+    // The empty folder holds nothing that passes either: it is left out too.
+    EXPECT_TRUE(shown_names(tab).empty());
 }
 
 }  // namespace
