@@ -85,17 +85,11 @@ int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t t
             out.write(text);
             break;
         }
-        case OutputFormat::json: {
-            std::string error;
-            std::string doc = json_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms, error);
-            if (error.empty() && f.space) doc = with_filesystem_object(doc, *f.space, error);
-            if (!error.empty()) {
-                std::fprintf(stderr, "Error serializing JSON: %s\n", error.c_str());
-                return 1;
-            }
-            out.write(doc);
+        case OutputFormat::json:
+            write_json_report({f.path, f.tree, f.skipped, f.failures, f.elapsed_ms,
+                               f.space ? &*f.space : nullptr},
+                              [&](std::string_view s) { out.write(s); });
             break;
-        }
         case OutputFormat::top:
             out.write(top_report(f.tree, top));
             break;
@@ -179,6 +173,17 @@ int report(Output& out, const Finished& f, const Prepared& p, OutputFormat forma
            uint64_t top) {
     const int status = p.baseline ? print_comparison(out, f, *p.baseline, format, top)
                                   : print_report(out, f, format, top);
+    // A folder that could not be listed at all has no total to trust: the
+    // report says what is known, the status says it failed.
+    if (f.tree.contains(f.tree.root)) {
+        const NodeRef root = f.tree.get(f.tree.root);
+        if (root.status_kind() == StatusKind::Failed && root.received_children() == 0) {
+            std::fprintf(stderr, "Error: Cannot read %s: %s\n",
+                         escape_controls(lossy_utf8(f.path)).c_str(),
+                         escape_controls(std::string(root.failure_message())).c_str());
+            return 1;
+        }
+    }
     if (status == 0 && f.failures > 0)
         std::fprintf(stderr, "Warning: %s could not be read\n",
                      f.failures == 1 ? "1 entry"
@@ -259,10 +264,17 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     const auto start = std::chrono::steady_clock::now();
     Output out;
     const std::string shown_text = escape_controls(lossy_utf8(shown));
-    ImportResult r = import_ncdu(file, options.count_links);
+    ImportResult r;
+    {
+        ScanProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, start, "Importing…");
+        r = import_ncdu(file, {.count_links = options.count_links,
+                               .progress = [&](uint64_t entries, uint64_t bytes) {
+                                   progress.update(entries, bytes);
+                               }});
+    }
     if (!r.scan) {
         std::fprintf(stderr, "Error: Cannot import %s: %s\n", shown_text.c_str(),
-                     escape_controls(r.error.text()).c_str());
+                     escape_controls(r.error.message()).c_str());
         return 1;
     }
     const ImportedScan& s = *r.scan;

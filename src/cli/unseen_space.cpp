@@ -55,47 +55,27 @@ std::string with_filesystem_lines(const std::string& summary, const UnseenSpace&
     return summary.substr(0, last + 1) + lines + summary.substr(last + 1);
 }
 
-std::string with_filesystem_object(const std::string& doc, const UnseenSpace& space,
-                                   std::string& error) {
-    using ojson = nlohmann::ordered_json;
-    ojson fs;
-    fs["used"] = space.used;
-    fs["scanned"] = space.scanned;
-    fs["deleted_open"] = space.deleted_open;
-    fs["reserved"] = space.reserved;
-    fs["not_found"] = space.not_found();
-    fs["snapshots_skipped"] = space.snapshots;
-    fs["folders_skipped"] = space.skipped;
-    fs["unreadable"] = space.unreadable;
-    ojson holders = ojson::array();
-    for (const DeletedFileHolder& h : space.holders)
-        holders.push_back({{"pid", h.pid},
-                           {"process", lossy_utf8(h.process)},
-                           {"path", lossy_utf8(h.path)},
-                           {"bytes", h.bytes}});
-    fs["holders"] = std::move(holders);
-    const size_t close = doc.rfind('}');
-    if (close == std::string::npos) {
-        error = "the report is not a JSON object";
-        return {};
+void put_filesystem_member(JsonWriter& w, const UnseenSpace& space) {
+    w.key("filesystem").begin_object();
+    w.key("used").value(space.used);
+    w.key("scanned").value(space.scanned);
+    w.key("deleted_open").value(space.deleted_open);
+    w.key("reserved").value(space.reserved);
+    w.key("not_found").value(space.not_found());
+    w.key("snapshots_skipped").value(space.snapshots);
+    w.key("folders_skipped").value(space.skipped);
+    w.key("unreadable").value(space.unreadable);
+    w.key("holders").begin_array();
+    for (const DeletedFileHolder& h : space.holders) {
+        w.begin_object();
+        w.key("pid").value(static_cast<uint64_t>(h.pid));
+        w.key("process").value(h.process);
+        w.key("path").value(h.path);
+        w.key("bytes").value(h.bytes);
+        w.end_object();
     }
-    std::string body;
-    try {
-        body = fs.dump(2);
-    } catch (const std::exception& e) {
-        error = e.what();
-        return {};
-    }
-    // Indented one level, as a member of the report.
-    std::string member = "  \"filesystem\": ";
-    for (const char c : body) {
-        member.push_back(c);
-        if (c == '\n') member += "  ";
-    }
-    size_t end = close;
-    while (end > 0 && (doc[end - 1] == '\n' || doc[end - 1] == ' ')) --end;
-    const bool empty = end > 0 && doc[end - 1] == '{';
-    return doc.substr(0, end) + (empty ? "\n" : ",\n") + member + "\n" + doc.substr(close);
+    w.end_array();
+    w.end_object();
 }
 
 }  // namespace vellora

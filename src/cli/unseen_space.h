@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/json_writer.h"
 #include "ncdu/export.h"
 #include "scanner/unseen_space.h"
 #include "tree/scan_tree.h"
@@ -17,9 +18,7 @@ std::optional<UnseenSpace> unseen_space_for(const std::string& path, const ScanT
 // The summary report with the filesystem's lines added before its last rule.
 std::string with_filesystem_lines(const std::string& summary, const UnseenSpace& space);
 
-// The JSON report (an object) with a "filesystem" object added at its end;
-// `error` receives the text of a failure.
-std::string with_filesystem_object(const std::string& doc, const UnseenSpace& space,
-                                   std::string& error);
+// The "filesystem" member of the JSON report.
+void put_filesystem_member(JsonWriter& w, const UnseenSpace& space);
 
 }  // namespace vellora

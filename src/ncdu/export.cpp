@@ -37,7 +37,7 @@ void put_string(Sink& s, std::string_view text) {
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (c >= 0x20 && c != 0x7F && c != '"' && c != '\\') continue;
         s.put(text.substr(plain, i - plain));
         plain = i + 1;
         switch (c) {

@@ -1,6 +1,5 @@
 #include "ncdu/import.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "ncdu/export_input.h"
 #include "ncdu/raw_json_source.h"
 #include "scanner/scanner.h"
 #include "tree/utf8.h"
@@ -347,33 +347,67 @@ std::string ImportError::text() const {
     return reason;
 }
 
-bool looks_like_ncdu_export(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    bool result = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char buf[512];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        for (ssize_t i = 0; i < n; ++i) {
-            if (buf[i] == ' ' || buf[i] == '\n' || buf[i] == '\t' || buf[i] == '\r') continue;
-            result = buf[i] == '[';
-            break;
-        }
-    }
-    ::close(fd);
-    return result;
+std::string ImportError::message() const {
+    return io ? text() : "not an ncdu-format export: " + text();
 }
 
-ImportResult import_ncdu_fd(int fd, bool count_links) {
+bool looks_like_ncdu_export(const std::string& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    OpenedExport opened = open_export(file);
+    if (!opened.input) return !opened.io_error;  // recognised, to be refused by name
+    unsigned char buf[4096];
+    for (;;) {
+        const ssize_t n = opened.input->read(buf, sizeof buf);
+        if (n <= 0) return false;
+        for (ssize_t i = 0; i < n; ++i) {
+            const unsigned char c = buf[i];
+            if (c == ' ' || c == '\n' || c == '\t' || c == '\r') continue;
+            return c == '[';
+        }
+    }
+}
+
+namespace {
+
+// Tells the progress callback how far the import is, once per block read.
+class ProgressInput final : public ExportInput {
+  public:
+    ProgressInput(ExportInput& inner, const ImportedScan& scan, const ImportProgress& progress)
+        : inner_(inner), scan_(scan), progress_(progress) {}
+    ssize_t read(unsigned char* buf, size_t size) override {
+        const ssize_t n = inner_.read(buf, size);
+        if (n < 0) error_ = inner_.error();
+        if (progress_) {
+            const ScanTree& t = scan_.tree;
+            if (t.contains(t.root)) {
+                const NodeRef r = t.get(t.root);
+                progress_(r.file_count() + r.dir_count(), r.size());
+            } else {
+                progress_(0, 0);
+            }
+        }
+        return n;
+    }
+    uint64_t consumed() const override { return inner_.consumed(); }
+
+  private:
+    ExportInput& inner_;
+    const ImportedScan& scan_;
+    const ImportProgress& progress_;
+};
+
+ImportResult import_input(ExportInput& input, const ImportOptions& options) {
     ImportResult r;
     ImportedScan scan;
-    scan.tree.set_count_links(count_links);
-    RawJsonSource source(fd);
+    scan.tree.set_count_links(options.count_links);
+    ProgressInput counted(input, scan, options.progress);
+    RawJsonSource source(counted);
     Builder builder(scan);
     const bool ok = json::sax_parse(source.begin(), RawJsonSource::end(), &builder);
-    if (source.read_error() != 0) {
-        r.error.reason = "IO error: " + os_error_text(source.read_error());
+    if (!source.read_error().empty()) {
+        r.error.reason = source.read_error();
+        r.error.io = true;
         return r;
     }
     if (ok && builder.finished()) {
@@ -390,24 +424,24 @@ ImportResult import_ncdu_fd(int fd, bool count_links) {
     return r;
 }
 
-ImportResult import_ncdu(const std::string& file, bool count_links) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+ImportResult import_opened(OpenedExport opened, const ImportOptions& options) {
+    if (!opened.input) {
         ImportResult r;
-        r.error.reason = "IO error: " + os_error_text(errno);
+        r.error.reason = std::move(opened.error);
+        r.error.io = opened.io_error;
         return r;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        ImportResult r;
-        r.error.reason = "not a regular file";
-        return r;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    ImportResult r = import_ncdu_fd(fd, count_links);
-    ::close(fd);
-    return r;
+    return import_input(*opened.input, options);
+}
+
+}  // namespace
+
+ImportResult import_ncdu_fd(int fd, const ImportOptions& options) {
+    return import_opened(open_export_fd(fd), options);
+}
+
+ImportResult import_ncdu(const std::string& file, const ImportOptions& options) {
+    return import_opened(open_export(file), options);
 }
 
 }  // namespace vellora

@@ -554,6 +554,31 @@ void ScanTree::remove_node(uint64_t id) {
     if (!links_.empty()) settle_links_after_removal();
 }
 
+bool ScanTree::restore_node(uint64_t id, std::string_view name) {
+    if (id >= count_ || name.empty()) return false;
+    const auto nid = static_cast<NodeIndex>(id);
+    auto& r = recs_[nid];
+    if (r.name != 0) return false;
+    r.name = names_.add(name);
+    const NodeRef n = get(nid);
+    const uint64_t size = n.size(), disk = n.disk_size(), files = n.file_count(),
+                   dirs = n.dir_count();
+    const NodeIndex p = r.parent;
+    if (p != NO_NODE && p < count_) {
+        if ((flags_[p] & detail::kHasChildren) && (flags_[p] & detail::kHasExt)) {
+            ext_mut(p).children.push_back(nid);
+        }
+        for_ancestors(p, [&](NodeIndex a) {
+            auto& e = ext_mut(a);
+            e.size += size;
+            e.disk_size += disk;
+            e.file_count = static_cast<uint32_t>(std::min<uint64_t>(e.file_count + files, UINT32_MAX));
+            e.dir_count = static_cast<uint32_t>(std::min<uint64_t>(e.dir_count + dirs, UINT32_MAX));
+        });
+    }
+    return true;
+}
+
 void ScanTree::set_name(uint64_t id, std::string_view name) {
     if (id >= count_) return;
     recs_[id].name = names_.add(name);

@@ -333,6 +333,10 @@ class ScanTree {
     std::string relative_path(uint64_t id) const;
     std::string full_path(uint64_t id, const std::optional<std::string>& root_path) const;
     void remove_node(uint64_t id);
+    // Undoes remove_node (the entry came back from the trash): the node takes
+    // `name` again, rejoins its parent's children and its sizes and counts
+    // return to every ancestor. False for a node that was not removed.
+    bool restore_node(uint64_t id, std::string_view name);
     // Gives a node a new name (after a rename on disk).
     void set_name(uint64_t id, std::string_view name);
 

@@ -136,9 +136,9 @@ TEST(CompareCli, BaselinesThatCannotBeReadStopBeforeTheScan) {
          "Error: Cannot read the baseline " + d.path() +
              "/missing.json: IO error: No such file or directory (os error 2)\n"},
         {home.path(), {"--compare", not_export, d.path()}, 1,
-         "Error: Cannot read the baseline " + not_export + ": "},
+         "Error: Cannot read the baseline " + not_export + ": not an ncdu-format export: "},
         {home.path(), {"--compare", d.path(), d.path()}, 1,
-         "Error: Cannot read the baseline " + d.path() + ": not a regular file\n"},
+         "Error: Cannot read the baseline " + d.path() + ": it is a folder\n"},
         {broken.path(), {"--compare", "last", d.path()}, 1,
          "Error: Cannot read the history: JSON error: "},
         {home.path(), {"--compare", "last", "-f", "ncdu", d.path()}, 2,

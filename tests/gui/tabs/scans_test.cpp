@@ -102,7 +102,7 @@ TEST(Completion, AnnouncesAndSavesAFinishedScanOfTheActiveTab) {
     feed(scan, test::small_scan_messages(scan.scan_id, "photos", 3));
     h.frame();
     EXPECT_EQ(toast_texts(h.app()),
-              std::vector<std::string>{"Scan complete: 3 files, 1 folders (5.86 KiB)"});
+              std::vector<std::string>{"Scan complete: 3 files, 1 folder (5.86 KiB)"});
     EXPECT_EQ(h.app().toasts.items[0].kind, ToastKind::Success);
     ASSERT_TRUE(h.app().history_store);
     ASSERT_EQ(h.app().history_store->entries.size(), 1u);
