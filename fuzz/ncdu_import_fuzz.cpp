@@ -25,6 +25,14 @@
 namespace vellora {
 namespace {
 
+// Import options with the given hard-link rule.
+ImportOptions rule(bool count_links) {
+    ImportOptions o;
+    o.count_links = count_links;
+    return o;
+}
+
+
 using fuzz::scratch_dir;
 
 int input_fd(const uint8_t* data, size_t size) {
@@ -56,7 +64,7 @@ void check_round_trip(const ImportedScan& scan) {
     if (!f) std::abort();
     const bool written = write_ncdu_export(f, scan.tree, scan.root_path, scan.skipped, 0);
     if (std::fclose(f) != 0 || !written) std::abort();
-    const ImportResult again = import_ncdu(path, scan.tree.count_links());
+    const ImportResult again = import_ncdu(path, rule(scan.tree.count_links()));
     if (!again.scan) std::abort();
     const ScanTree& a = scan.tree;
     const ScanTree& b = again.scan->tree;
@@ -87,7 +95,7 @@ using namespace vellora;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const bool every : {false, true}) {
-        ImportResult r = import_ncdu_fd(input_fd(data, size), every);
+        ImportResult r = import_ncdu_fd(input_fd(data, size), rule(every));
         if (!r.scan) {
             if (r.error.text().empty()) std::abort();
             return 0;
