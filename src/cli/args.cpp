@@ -19,7 +19,8 @@
 namespace vellora {
 namespace {
 
-constexpr const char* kDescription = "Fast disk space analyzer with treemap visualization";
+constexpr const char* kDescription =
+    "Fast disk space analyzer with treemap visualization (version " VELLORA_VERSION ")";
 constexpr const char* kLongDescription =
     "Analyze disk space usage with a fast parallel scanner.\n"
     "Run without arguments to start GUI mode.\n"
@@ -55,7 +56,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
     CLI::App app(kDescription, "vellora");
     app.set_help_flag("-h", "Print help (see more with '--help')");
     app.set_help_all_flag("--help", "Print help");
-    app.set_version_flag("-V,--version", "vellora 2.0.0", "Print version");
+    app.set_version_flag("-V,--version", "vellora " VELLORA_VERSION, "Print version");
 
     std::string format = "summary";
     app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
@@ -85,6 +86,9 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         ->check(CLI::Validator(whole_number, "NONNEGATIVE"))
         ->check(CLI::Range(uint64_t{1}, std::numeric_limits<uint64_t>::max()))
         ->needs(save);
+    app.add_flag("--count-links", args.count_links,
+                 "Count the sizes of every hard link of a file (by default a file with several "
+                 "links counts once)");
     std::string path;
     app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
         ->type_name("");
@@ -100,7 +104,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         std::cout << app.help();
         return 0;
     } catch (const CLI::CallForVersion&) {
-        std::cout << "vellora 2.0.0\n";
+        std::cout << "vellora " VELLORA_VERSION "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "error: " << e.what() << "\n\n"
@@ -134,7 +138,7 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     const std::optional<std::string> path =
         typed && !from_stdin ? std::optional<std::string>(absolute_path(*typed)) : typed;
     if (args.cli) {
-        const RunOptions options{args.compare, args.save, args.keep};
+        const RunOptions options{args.compare, args.save, args.count_links, args.keep};
         if (!path) {
             std::fputs("error: PATH is required with --cli\n\n"
                        "Usage: vellora [OPTIONS] [PATH]\n\n"

@@ -1,4 +1,5 @@
 #include "cli/report.h"
+#include "cli/unseen_space.h"
 
 #include <algorithm>
 
@@ -54,6 +55,7 @@ const char* skip_reason_key(SkipReason::Kind k) {
         case SkipReason::Kind::NetworkShare: return "network_share";
         case SkipReason::Kind::VirtualFilesystem: return "virtual_filesystem";
         case SkipReason::Kind::PermissionDenied: return "permission_denied";
+        case SkipReason::Kind::Snapshot: return "snapshot";
     }
     return "unknown";
 }
@@ -125,6 +127,7 @@ void write_json_report(const JsonReport& r, const JsonWriter::Sink& sink) {
     w.begin_object();
     put_totals(w, r);
     put_children(w, r);
+    if (r.space) put_filesystem_member(w, *r.space);
     w.end_object();
     w.finish();
 }

@@ -7,6 +7,7 @@
 
 #include "cli/json_writer.h"
 #include "ncdu/export.h"
+#include "scanner/unseen_space.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -24,6 +25,9 @@ struct RunOptions {
     // the folder's saved scans (history/retention.h) to `keep`, or to the
     // setting history_keep.
     bool save = false;
+    // Every link of a file with several links adds its sizes (as du -l).
+    bool count_links = false;
+    // Saved scans to keep of the folder; the setting history_keep when absent.
     std::optional<uint64_t> keep;
 };
 
@@ -54,6 +58,8 @@ struct JsonReport {
     const SkipKinds& skipped;  // children not measured, and why
     uint64_t unreadable;       // entries that could not be read
     uint64_t elapsed_ms;
+    // The filesystem's figures, when the scan covered a whole filesystem.
+    const UnseenSpace* space = nullptr;
 };
 // Streams the document to `sink` in blocks, so that its memory does not grow
 // with the number of children.

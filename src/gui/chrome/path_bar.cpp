@@ -185,7 +185,8 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
 std::optional<ContentAction> draw_view_selector(AppState& app, const Tab& tab, float right,
                                                 float mid) {
     const ThemePalette& p = app.palette;
-    static constexpr const char* kLabels[] = {"Treemap", "Sunburst", "Pyramid"};
+    const Translations& t = tr();
+    const char* const kLabels[] = {t.view_treemap, t.view_sunburst, t.view_pyramid};
     const bool locked = tab.scanning;
     const float left = right - 3 * kSegmentWidth;
     const float top = mid - kSegmentHeight / 2;

@@ -1,4 +1,5 @@
 #include "gui/chrome/status_bar.h"
+#include "text/number_format.h"
 
 #include <cfloat>
 #include <cmath>
@@ -140,7 +141,7 @@ bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text
 // Item 7: the number of skipped folders, opening their list.
 void skipped_item(const ThemePalette& p, const Tab& tab) {
     const Translations& t = tr();
-    const std::string text = fmt::format("{} {}", t.label_excluded, group_thousands(tab.skipped.size()));
+    const std::string text = fmt::format("{} {}", t.label_excluded, format_count(tab.skipped.size(), tr()));
     ImGui::PushStyleColor(ImGuiCol_Text, p.warning.vec4());
     if (ImGui::Selectable(text.c_str(), false, ImGuiSelectableFlags_None,
                           ImGui::CalcTextSize(text.c_str()))) {
@@ -180,9 +181,7 @@ std::string format_duration(double seconds) {
 
 std::string format_scan_date(const Timestamp& t) {
     const std::tm local = local_time(t);
-    char text[64];
-    const size_t n = std::strftime(text, sizeof text, "%d.%m.%y   %H:%M", &local);
-    return std::string(text, n);
+    return format_date(local, tr()) + "   " + format_clock(local);
 }
 
 std::optional<double> scan_duration(const Tab& tab) {
@@ -223,12 +222,12 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
         for (const char c : tab.fs_info->fs_type) fs_upper += static_cast<char>(std::toupper(c));
         mode += ": " + fs_upper;
     }
-    const std::string files = fmt::format("{} {}", t.label_files, group_thousands(root.file_count()));
+    const std::string files = fmt::format("{} {}", t.label_files, format_count(root.file_count(), tr()));
     const std::string folders =
-        fmt::format("{} {}", t.label_folders, group_thousands(root.dir_count()));
-    const std::string file_size = fmt::format("{} {}", t.label_size, format_size(root.size()));
+        fmt::format("{} {}", t.label_folders, format_count(root.dir_count(), tr()));
+    const std::string file_size = fmt::format("{} {}", t.label_size, format_size(root.size(), tr()));
     const std::string disk_size =
-        fmt::format("{} {}", t.label_size_on_disk, format_size(root.disk_size()));
+        fmt::format("{} {}", t.label_size_on_disk, format_size(root.disk_size(), tr()));
     const std::string skipped = fmt::format("{} {}", t.label_excluded, tab.skipped.size());
     const std::string date =
         tab.scan_started_wall

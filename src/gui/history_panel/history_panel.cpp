@@ -1,4 +1,5 @@
 #include "gui/history_panel/history_panel.h"
+#include "text/number_format.h"
 
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
@@ -95,10 +96,10 @@ std::optional<HistoryPanelAction> draw_entry_row(AppState& app, const HistoryEnt
     const std::string title = shorten_from_left(
         entry_title(entry), title_max, [](std::string_view s) { return text_width(14, s); });
     draw_text(draw, 14, ImVec2(min.x + 40, min.y + 12), p.text, title);
-    const std::string figures = format_size(entry.total_size) + "   \xE2\x80\xA2   " +
-                                format_count(entry.file_count, t.plural_files) +
+    const std::string figures = format_size(entry.total_size, tr()) + "   \xE2\x80\xA2   " +
+                                format_counted(t, t.count_files, entry.file_count) +
                                 "   \xE2\x80\xA2   " +
-                                format_count(entry.dir_count, t.plural_folders);
+                                format_counted(t, t.count_folders, entry.dir_count);
     draw_text(draw, 12, ImVec2(min.x + 40, min.y + 36), p.text_secondary, figures);
     const std::string when = relative_time(t, entry.scan_time, now);
     draw_text(draw, 12, ImVec2(min.x + 40, min.y + 58), p.text_muted, when);
@@ -106,7 +107,7 @@ std::optional<HistoryPanelAction> draw_entry_row(AppState& app, const HistoryEnt
         // What the folder's total did since its scan before this one.
         const Colour c = *change > 0 ? p.growth : *change < 0 ? p.shrink : p.text_muted;
         draw_text(draw, 12, ImVec2(min.x + 40 + text_width(12, when) + 12, min.y + 58), c,
-                  format_size_change(*change));
+                  format_signed_size(*change, t));
     }
 
     if (!hovered) return std::nullopt;

@@ -40,6 +40,10 @@ Key key_from_glfw(int key) {
             return Key::LeftBracket;
         case GLFW_KEY_RIGHT_BRACKET:
             return Key::RightBracket;
+        case GLFW_KEY_LEFT:
+            return Key::Left;
+        case GLFW_KEY_RIGHT:
+            return Key::Right;
         default:
             break;
     }
@@ -218,6 +222,12 @@ void Window::attach_toolkit() {
     glfwSetDropCallback(window, WindowCallbacks::drop);
     glfwSetMonitorCallback(on_monitor);
     glfwSetWindowRefreshCallback(window, WindowCallbacks::refresh);
+}
+
+void Window::refresh_font_texture() {
+    if (!backends_ready_) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
 void Window::detach_toolkit() {

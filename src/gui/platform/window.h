@@ -29,6 +29,8 @@ class Window {
     // detach before the context is destroyed.
     void attach_toolkit();
     void detach_toolkit();
+    // Uploads the atlas again after it grew (between frames).
+    void refresh_font_texture();
 
     // Sleeps until the next frame is due by `request`, or until input.
     void wait(const RepaintRequest& request);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "cli/format.h"
+#include "text/number_format.h"
 #include "gui/shell/app_actions.h"
 #include "gui/shell/ui_language.h"
 #include "gui/tabs/changes.h"
@@ -71,6 +72,7 @@ bool is_directory(const std::string& path) {
 
 void open_folder_dialog(AppState& app) {
     if (app.folder_picker.valid() || app.services.folder_chooser == nullptr) return;
+    app.services.folder_chooser->set_language(resolve_language(language_holder().language()));
     app.folder_picker = app.services.folder_chooser->open();
 }
 
@@ -120,9 +122,7 @@ void complete_scan(AppState& app, Tab& tab, Instant now) {
     const NodeRef root = tab.tree[tab.tree.root];
     if (root.name().empty()) return;
     add_toast(app.toasts,
-              fill(tr().toast_scan_complete, group_thousands(root.file_count()),
-                   group_thousands(root.dir_count()),
-                   format_size(root.size())),
+              format_scan_summary(tr(), root.file_count(), root.dir_count(), root.size()),
               ToastKind::Success, now);
     if (!tab.root_path || !app.history_store) return;
     const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
@@ -182,8 +182,7 @@ void open_imported_scan(AppState& app, const std::string& file, Instant now) {
     mark_layout_dirty(tab);
     const NodeRef root = tab.tree[tab.tree.root];
     add_toast(app.toasts,
-              fill(tr().toast_scan_complete, root.file_count(), root.dir_count(),
-                   format_size(root.size())),
+              format_scan_summary(tr(), root.file_count(), root.dir_count(), root.size()),
               ToastKind::Success, now);
     if (!app.history_store) return;
     const FinishedScan finished{*tab.root_path, tab.tree,        tab.skipped,  tab.fs_info,
@@ -197,7 +196,7 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
         [&](const auto& a) {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, content_action::GoBack>) {
-                go_back(tab, now);
+                go_up(tab, now);
             } else if constexpr (std::is_same_v<A, content_action::Navigate>) {
                 navigate(tab, a.node, now);
             } else if constexpr (std::is_same_v<A, content_action::OpenFolderDialog>) {

@@ -1,4 +1,5 @@
 #include "gui/views/node_tooltip.h"
+#include "text/number_format.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -50,7 +51,9 @@ float begin_view_tooltip(const Rect& area) {
 }
 
 void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect& area) {
-    if (!tab.tree.contains(node)) return;
+    // A node that left the tree (its entry went to the trash) has no name to
+    // show and must not be described as if it were still there.
+    if (!node_alive(tab.tree, node)) return;
     const Translations& t = tr();
     const Colour text = app.palette.text;
     // The bright cyan and red of the dark theme; on the light theme's pale
@@ -62,12 +65,12 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     w.line(n.is_dir() ? t.kind_folder : t.kind_file, kHint, 14);
     w.line(n.name(), text);
     w.gap();
-    w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size())), accent);
-    w.line(fmt::format("{} {}", t.label_size, format_size(n.size())), text);
+    w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size(), tr())), accent);
+    w.line(fmt::format("{} {}", t.label_size, format_size(n.size(), tr())), text);
     if (n.is_dir()) {
         w.gap();
-        w.line(fmt::format("{} {}", t.label_files, group_thousands(n.file_count())), text);
-        w.line(fmt::format("{} {}", t.label_folders, group_thousands(n.dir_count())), text);
+        w.line(fmt::format("{} {}", t.label_files, format_count(n.file_count(), tr())), text);
+        w.line(fmt::format("{} {}", t.label_folders, format_count(n.dir_count(), tr())), text);
     }
     if (const auto changes = active_changes(tab.changes)) {
         const int64_t change =

@@ -1,4 +1,5 @@
 #include "gui/views/lists/lists_view.h"
+#include "text/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,8 +81,8 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
     const float share = static_cast<float>(row.size) / cx.total;
     draw_row_card(cx, box,
                   RowCard{row.is_dir, list_row_colour(row, index), row.name, p.text, false, share,
-                          row.path, format_size(row.size), p.text,
-                          fmt::format("{:.1f}%", share * 100)});
+                          row.path, format_size(row.size, tr()), p.text,
+                          format_percent(share, 1, tr())});
     const std::optional<RowEvent> event = row_pointer_event(cx, box, row.node, row.is_dir);
     if (cx.settle >= 1 && hovered && !cx.menu_open) {
         if (row.is_dir) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -210,7 +211,7 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
 
     std::optional<ContentAction> action;
     for (const RowEvent& e : events) {
-        const bool live = tab.tree.contains(e.node) && tab.tree[e.node].has_name();
+        const bool live = node_alive(tab.tree, e.node);
         if (e.secondary && live) {
             view.context_target = ContextTarget{e.node, e.pointer.x, e.pointer.y};
         } else if (e.activated && live && tab.tree[e.node].is_dir()) {
