@@ -40,7 +40,7 @@ _vellora() {
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --keep --count-links --ssd --hdd -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --ssd --hdd -h --help -V --version" -- "$cur"))
         return
     fi
     # A folder to scan, or an ncdu-format export to open.

@@ -78,6 +78,9 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                    "an ncdu-format export file")
         ->option_text("BASELINE");
     auto* save = app.add_flag("--save", args.save, "Save the scan to the history, as the window does");
+    app.add_flag("--count-links", args.count_links,
+                 "Count the sizes of every hard link of a file (by default a file with several "
+                 "links counts once)");
     uint64_t keep = 0;
     app.add_option("--keep", keep,
                    "With --save: saved scans to keep of this folder, after thinning old ones "
@@ -86,9 +89,6 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         ->check(CLI::Validator(whole_number, "NONNEGATIVE"))
         ->check(CLI::Range(uint64_t{1}, std::numeric_limits<uint64_t>::max()))
         ->needs(save);
-    app.add_flag("--count-links", args.count_links,
-                 "Count the sizes of every hard link of a file (by default a file with several "
-                 "links counts once)");
     std::string path;
     app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
         ->type_name("");

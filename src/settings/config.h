@@ -63,6 +63,9 @@ struct Config {
     uint64_t history_keep = Retention::kDefaultPerFolder;
     LegendSize legend_size;
     WindowState window_state;
+    // Hard links: every link of a file with several adds its sizes (as
+    // du -l); by default such a file counts once.
+    bool count_links = false;
 
     bool operator==(const Config&) const = default;
 };

@@ -195,6 +195,10 @@ std::optional<Config> parse_config(std::string_view text) {
         if (!window) return std::nullopt;
         config.window_state = *window;
     }
+    if (const auto it = root->find("count_links"); it != root->end()) {
+        if (!it->is_boolean()) return std::nullopt;
+        config.count_links = it->get<bool>();
+    }
     if (const auto it = root->find("history_keep"); it != root->end()) {
         if (!it->is_number_unsigned() || it->get<uint64_t>() == 0) return std::nullopt;
         config.history_keep = it->get<uint64_t>();
@@ -245,7 +249,9 @@ std::string encode_config(const Config& config) {
     append_member(out, "    ", "height", number(window.height, default_window.height), false);
     append_member(out, "    ", "fullscreen", boolean(window.fullscreen), false);
     append_member(out, "    ", "maximized", boolean(window.maximized), true);
-    out += "  }\n}";
+    out += "  },\n";
+    append_member(out, "  ", "count_links", boolean(config.count_links), true);
+    out += "}";
     return out;
 }
 

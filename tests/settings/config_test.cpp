@@ -28,7 +28,8 @@ const char* const kDefaultFile = R"({
     "height": 800.0,
     "fullscreen": false,
     "maximized": false
-  }
+  },
+  "count_links": false
 })";
 
 TEST(ConfigCodec, DefaultsEncodeByteForByte) {
@@ -42,6 +43,7 @@ TEST(ConfigCodec, EveryFieldRoundTrips) {
     config.language = Language::Polish;
     config.legend_size = {123.25f, 0.1f};
     config.window_state = {-35.5f, 1e-7f, 3.4028235e38f, 16777217.0f, true, true};
+    config.count_links = true;
     config.history_keep = 7;
     const std::string text = encode_config(config);
     EXPECT_EQ(parse_config(text), config) << text;
@@ -269,6 +271,8 @@ TEST(ConfigCodec, AnyFaultMakesTheWholeFileInvalid) {
          R"({"window_state": {"x": 1, "y": 2, "width": 3, "height": 4, "fullscreen": 0,
              "maximized": false}})"},
         {"window as array", R"({"window_state": [1, 2, 3, 4, false, false]})"},
+        {"count_links as number", R"({"count_links": 1})"},
+        {"count_links null", R"({"count_links": null})"},
         {"invalid UTF-8 in a string", "{\"name\": \"\xc3\x28\"}"},
         {"invalid UTF-8 outside strings", "{\xff}"},
         {"NUL byte", std::string("{}\0", 3)},

@@ -1,16 +1,16 @@
 #include "gui/history_panel/history_panel.h"
-#include "text/number_format.h"
 
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include "cli/format.h"
-#include "gui/shell/context_store.h"
-#include "gui/platform/fonts.h"
+#include "gui/drawing/panels.h"
 #include "gui/drawing/widgets.h"
 #include "gui/history_panel/history_format.h"
-#include "gui/drawing/panels.h"
+#include "gui/platform/fonts.h"
+#include "gui/shell/context_store.h"
 #include "gui/shell/ui_language.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
