@@ -37,14 +37,21 @@ if [ ! -e "$base/.complete" ]; then
     touch "$base/.complete"
 fi
 
+# The overlays' writable layers live on a tmpfs of their own: an overlay's
+# upper folder cannot lie on another overlay (as /tmp may in a container).
 layer=$(mktemp -d /tmp/vellora-deb12.XXXXXX)
+mount -t tmpfs -o size=4g tmpfs "$layer"
 root=$layer/root
+# Processes started in the root (the X server) may take a moment to go.
+unmount() {
+    mountpoint -q "$1" || return 0
+    for _ in 1 2 3 4 5; do umount "$1" 2>/dev/null && return 0; sleep 1; done
+    umount -l "$1"
+}
 cleanup() {
-    for m in "$root/proc" "$root"; do
-        if mountpoint -q "$m"; then umount "$m" || umount -l "$m" || true; fi
-    done
-    if mountpoint -q "$root"; then
-        echo "left $layer in place: $root is still mounted" >&2
+    for m in "$root/proc" "$root" "$layer"; do unmount "$m" || true; done
+    if mountpoint -q "$layer"; then
+        echo "left $layer in place: it is still mounted" >&2
     else
         rm -rf "$layer"
     fi
@@ -59,8 +66,8 @@ installed() { in_root dpkg-query -W -f='${Package} ${Installed-Size}\n' | sort; 
 
 # A fresh copy of the bootstrapped system: an overlay whose changes go away.
 fresh_root() {
-    for m in "$root/proc" "$root"; do if mountpoint -q "$m"; then umount "$m"; fi; done
-    rm -rf "$layer/upper" "$layer/work"
+    for m in "$root/proc" "$root"; do unmount "$m"; done
+    rm -rf "$layer/upper" "$layer/work" "$layer/log" "$layer/added"
     mkdir -p "$layer/upper" "$layer/work" "$root"
     mount -t overlay overlay -o "lowerdir=$base,upperdir=$layer/upper,workdir=$layer/work" "$root"
     mount -t proc proc "$root/proc"
@@ -68,23 +75,43 @@ fresh_root() {
     quiet in_root apt-get update -q
 }
 
-# Installs the given package files; prints what apt added: count and size.
+# Installs the given package files (apt options first); prints what apt
+# added: count and size.
 install_debs() {
-    local before after
+    local before after options=() debs=()
+    for arg in "$@"; do
+        case $arg in
+            -*) options+=("$arg") ;;
+            *) cp "$arg" "$root/tmp/"; debs+=("/tmp/$(basename "$arg")") ;;
+        esac
+    done
     before=$(installed)
-    for deb in "$@"; do cp "$deb" "$root/tmp/"; done
-    quiet in_root apt-get install -y -q "${@/#*\//\/tmp\/}"
+    quiet in_root apt-get install -y -q "${options[@]}" "${debs[@]}"
     after=$(installed)
     comm -13 <(echo "$before") <(echo "$after") >"$layer/added"
     echo "$(wc -l <"$layer/added") packages, $(awk '{ kb += $2 } END { printf "%.1f MB", kb / 1024 }' "$layer/added")"
 }
 
-echo "== vellora-cli alone"
+# The desktop's packages: toolkits, Mesa and OpenGL, X11 and Wayland, fonts.
+desktop_re='^(libgtk|libgdk|libgl|libegl|libgbm|mesa|libdrm|libx11|libxcb|libxext|libwayland|libcairo|libpango|libharfbuzz|fonts-|libfontconfig)'
+added_names() { awk '{ print $1 }' "$layer/added" | grep -vx "$1" | tr '\n' ' '; }
+
+echo "== vellora-cli alone, without recommended packages (a server)"
+fresh_root
+echo "installed: $(install_debs --no-install-recommends "$cli_deb")"
+desktop=$(awk '{ print $1 }' "$layer/added" | grep -E "$desktop_re" || true)
+[ -z "$desktop" ] || { echo "vellora-cli pulls desktop packages:" $desktop >&2; exit 1; }
+echo "dependencies: $(added_names vellora-cli)"
+
+echo "== vellora-cli alone, as apt installs it by default"
 fresh_root
 echo "installed: $(install_debs "$cli_deb")"
-desktop=$(awk '{ print $1 }' "$layer/added" | grep -E '^(libgtk|libgdk|libgl|libegl|libx11|libxcb|libwayland|libdrm|mesa|libcairo|libpango|fonts-)' || true)
+# TBB's hwloc recommends its plugins, which bring the X11 client library;
+# nothing of a toolkit, Mesa or Wayland may come.
+desktop=$(awk '{ print $1 }' "$layer/added" | grep -E "$desktop_re" |
+    grep -vxE 'libx11-6|libx11-data|libxcb1|libxext6' || true)
 [ -z "$desktop" ] || { echo "vellora-cli pulls desktop packages:" $desktop >&2; exit 1; }
-echo "dependencies added: $(awk '{ print $1 }' "$layer/added" | grep -vx vellora-cli | tr '\n' ' ')"
+echo "dependencies: $(added_names vellora-cli)"
 echo "version: $(in_root vellora --version)"
 report=$(in_root vellora --cli /usr)
 grep -q "Total size" <<<"$report" || { echo "$report" >&2; echo "no report" >&2; exit 1; }
@@ -94,6 +121,9 @@ in_root sh -c 'vellora --cli -f ncdu /usr/share/doc | gzip | vellora --cli -f su
     { echo "an export piped back in was not read" >&2; exit 1; }
 in_root man -w vellora >/dev/null 2>&1 || [ -e "$root/usr/share/man/man1/vellora.1.gz" ] ||
     { echo "no man page" >&2; exit 1; }
+gui=$(in_root vellora 2>&1 || true)
+grep -q "is not installed (Debian: the package vellora)" <<<"$gui" ||
+    { echo "$gui" >&2; echo "the missing window is not explained" >&2; exit 1; }
 echo "command-line mode: ok"
 
 echo "== vellora (with the vellora-cli it depends on)"

@@ -28,7 +28,11 @@ std::optional<std::filesystem::path> gui_module_path() {
 std::optional<std::string> start_gui(const vellora::GuiStartRequest& request) {
 #ifdef VELLORA_HAVE_GUI
     const auto path = gui_module_path();
-    if (!path) return std::string("the graphical mode's module (" VELLORA_GUI_MODULE ") is missing");
+    // A server has only the command-line package; say where the window comes from.
+    if (!path)
+        return std::string("the graphical mode's module (" VELLORA_GUI_MODULE
+                           ") is not installed (Debian: the package vellora); --cli works "
+                           "without it");
     // Loaded for the rest of the process: the window's threads may outlive
     // the call, so it is never unloaded.
     void* module = ::dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);

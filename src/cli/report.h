@@ -27,6 +27,7 @@ struct RunOptions {
     bool save = false;
     // Every link of a file with several links adds its sizes (as du -l).
     bool count_links = false;
+    // Saved scans to keep of the folder; the setting history_keep when absent.
     std::optional<uint64_t> keep;
 };
 

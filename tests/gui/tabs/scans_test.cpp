@@ -1,5 +1,6 @@
 // Scans in tabs: draining, completion with its notification and history entry,
 // the folder chooser, dropped folders and opening saved scans.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -109,6 +110,30 @@ TEST(Completion, AnnouncesAndSavesAFinishedScanOfTheActiveTab) {
     EXPECT_EQ(h.app().history_store->entries[0].root_path, "/data/photos");
     EXPECT_EQ(h.app().history_store->entries[0].file_count, 3u);
     EXPECT_EQ(history_entries(h), 1u);
+}
+
+TEST(Completion, SavingThinsTheFolderButKeepsWhatTabsHaveOpen) {
+    Harness h(fake_scans());
+    h.app().config.history_keep = 1;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 4; ++i) {
+        Harness::FakeScan& scan = start_fake(h, h.app().active(), "/data/photos");
+        feed(scan, test::small_scan_messages(scan.scan_id, "photos", 3));
+        h.frame();
+        ids.push_back(h.app().history_store->entries[0].id);
+    }
+    std::vector<std::string> kept;
+    for (const HistoryEntry& e : h.app().history_store->entries) kept.push_back(e.id);
+    // The shown scan and the one it is compared with stay whatever the limit;
+    // of the others only the newest one does.
+    const Tab& tab = h.app().active();
+    ASSERT_TRUE(tab.baseline_state.shown_entry);
+    EXPECT_EQ(*tab.baseline_state.shown_entry, ids[3]);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), ids[3]), kept.end());
+    EXPECT_NE(std::find(kept.begin(), kept.end(), ids[2]), kept.end());
+    EXPECT_EQ(std::find(kept.begin(), kept.end(), ids[0]), kept.end());
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_EQ(history_entries(h), 3u);
 }
 
 TEST(Completion, AScanFinishingInABackgroundTabIsSavedAndAnnouncedToo) {
