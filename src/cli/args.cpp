@@ -18,7 +18,8 @@
 namespace vellora {
 namespace {
 
-constexpr const char* kDescription = "Fast disk space analyzer with treemap visualization";
+constexpr const char* kDescription =
+    "Fast disk space analyzer with treemap visualization (version " VELLORA_VERSION ")";
 constexpr const char* kLongDescription =
     "Analyze disk space usage with a fast parallel scanner.\n"
     "Run without arguments to start GUI mode.\n"
@@ -54,7 +55,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
     CLI::App app(kDescription, "vellora");
     app.set_help_flag("-h", "Print help (see more with '--help')");
     app.set_help_all_flag("--help", "Print help");
-    app.set_version_flag("-V,--version", "vellora 2.0.0", "Print version");
+    app.set_version_flag("-V,--version", "vellora " VELLORA_VERSION, "Print version");
 
     std::string format = "summary";
     app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
@@ -76,6 +77,9 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                    "an ncdu-format export file")
         ->option_text("BASELINE");
     app.add_flag("--save", args.save, "Save the scan to the history, as the window does");
+    app.add_flag("--count-links", args.count_links,
+                 "Count the sizes of every hard link of a file (by default a file with several "
+                 "links counts once)");
     std::string path;
     app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
         ->type_name("");
@@ -91,7 +95,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         std::cout << app.help();
         return 0;
     } catch (const CLI::CallForVersion&) {
-        std::cout << "vellora 2.0.0\n";
+        std::cout << "vellora " VELLORA_VERSION "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "error: " << e.what() << "\n\n"
@@ -124,7 +128,7 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     const std::optional<std::string> path =
         typed && !from_stdin ? std::optional<std::string>(absolute_path(*typed)) : typed;
     if (args.cli) {
-        const RunOptions options{args.compare, args.save};
+        const RunOptions options{args.compare, args.save, args.count_links};
         if (!path) {
             std::fputs("error: PATH is required with --cli\n\n"
                        "Usage: vellora [OPTIONS] [PATH]\n\n"

@@ -1,4 +1,5 @@
 #include "cli/report.h"
+#include "cli/unseen_space.h"
 
 #include <algorithm>
 
@@ -125,6 +126,7 @@ void write_json_report(const JsonReport& r, const JsonWriter::Sink& sink) {
     w.begin_object();
     put_totals(w, r);
     put_children(w, r);
+    if (r.space) put_filesystem_member(w, *r.space);
     w.end_object();
     w.finish();
 }

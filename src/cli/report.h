@@ -7,6 +7,7 @@
 
 #include "cli/json_writer.h"
 #include "ncdu/export.h"
+#include "scanner/unseen_space.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -22,6 +23,8 @@ struct RunOptions {
     std::optional<std::string> compare;
     // Keep the finished scan in the history, as the window does.
     bool save = false;
+    // Every link of a file with several links adds its sizes (as du -l).
+    bool count_links = false;
 };
 
 // Scans `path` (absolute) and prints the chosen report to standard output.
@@ -51,6 +54,8 @@ struct JsonReport {
     const SkipKinds& skipped;  // children not measured, and why
     uint64_t unreadable;       // entries that could not be read
     uint64_t elapsed_ms;
+    // The filesystem's figures, when the scan covered a whole filesystem.
+    const UnseenSpace* space = nullptr;
 };
 // Streams the document to `sink` in blocks, so that its memory does not grow
 // with the number of children.

@@ -15,6 +15,7 @@
 #include "cli/format.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "cli/unseen_space.h"
 #include "ncdu/export.h"
 #include "ncdu/import.h"
 #include "scanner/fs_probe.h"
@@ -71,15 +72,22 @@ struct Finished {
     const SkipKinds& skipped;
     uint64_t failures;
     uint64_t elapsed_ms;
+    // What the filesystem holds beyond the scan, when the scan covered one
+    // whole filesystem.
+    std::optional<UnseenSpace> space = std::nullopt;
 };
 
 int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t top) {
     switch (format) {
-        case OutputFormat::summary:
-            out.write(summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms));
+        case OutputFormat::summary: {
+            std::string text = summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms);
+            if (f.space) text = with_filesystem_lines(text, *f.space);
+            out.write(text);
             break;
+        }
         case OutputFormat::json:
-            write_json_report({f.path, f.tree, f.skipped, f.failures, f.elapsed_ms},
+            write_json_report({f.path, f.tree, f.skipped, f.failures, f.elapsed_ms,
+                               f.space ? &*f.space : nullptr},
                               [&](std::string_view s) { out.write(s); });
             break;
         case OutputFormat::top:
@@ -102,9 +110,9 @@ int print_comparison(Output& out, const Finished& f, const Baseline& baseline,
         const std::string doc = compare_json_report(s, top, error);
         if (!error.empty()) {
             std::fprintf(stderr, "Error serializing JSON: %s\n", error.c_str());
-        } else {
-            out.write(doc);
+            return 1;
         }
+        out.write(doc);
     } else if (format == OutputFormat::top) {
         out.write(compare_top_report(s, top));
     } else {
@@ -207,6 +215,7 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     config.release_freed_memory_every = uint64_t{1} << 15;
     ScanHandle handle = start_scan(path, config);
     ScanTree tree;
+    tree.set_count_links(options.count_links);
     SkipKinds skipped;
     std::vector<SkippedEntry> skipped_entries;  // with their paths, for the history
     uint64_t failures = 0;
@@ -222,7 +231,9 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
         if (got == RecvStatus::Closed) break;
         if (got == RecvStatus::Message && m.scan_id == handle.scan_id) {
             if (m.kind == MessageKind::ScanFinished) break;
-            if (m.kind == MessageKind::EntryFailed) ++failures;
+            if (m.kind == MessageKind::EntryFailed ||
+                (m.kind == MessageKind::DirFinished && !m.text.empty()))
+                ++failures;
             if (auto entry = tree.apply(m)) {
                 skipped.emplace(static_cast<NodeIndex>(m.id), m.skip_kind);
                 if (options.save) {
@@ -241,7 +252,9 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     if (options.save && tree.contains(tree.root) && tree.get(tree.root).has_name())
         saved = save_scan(prepared, FinishedScan{path, tree, skipped_entries, fs_info, drive,
                                                  start, end});
-    const Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
+    Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
+    if (format == OutputFormat::summary || format == OutputFormat::json)
+        f.space = unseen_space_for(path, tree, skipped, failures);
     const int status = report(out, f, prepared, format, top);
     return status != 0 ? status : saved ? 0 : 1;
 }
@@ -254,9 +267,10 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     ImportResult r;
     {
         ScanProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, start, "Importing…");
-        r = import_ncdu(file, [&](uint64_t entries, uint64_t bytes) {
-            progress.update(entries, bytes);
-        });
+        r = import_ncdu(file, {.count_links = options.count_links,
+                               .progress = [&](uint64_t entries, uint64_t bytes) {
+                                   progress.update(entries, bytes);
+                               }});
     }
     if (!r.scan) {
         std::fprintf(stderr, "Error: Cannot import %s: %s\n", shown_text.c_str(),

@@ -175,6 +175,25 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"group_separator", &Translations::group_separator},
     {"percent_template", &Translations::percent_template},
     {"date_format", &Translations::date_format},
+    // Trust in the window: file actions that report, filters, unreadable entries.
+    {"undo", &Translations::undo},
+    {"toast_trashed", &Translations::toast_trashed},
+    {"toast_restored", &Translations::toast_restored},
+    {"toast_trash_failed", &Translations::toast_trash_failed},
+    {"toast_restore_failed", &Translations::toast_restore_failed},
+    {"toast_rename_failed", &Translations::toast_rename_failed},
+    {"rename_taken", &Translations::rename_taken},
+    {"rename_invalid", &Translations::rename_invalid},
+    {"toast_reveal_failed", &Translations::toast_reveal_failed},
+    {"toast_no_file_manager", &Translations::toast_no_file_manager},
+    {"toast_path_copied", &Translations::toast_path_copied},
+    {"no_filter_matches", &Translations::no_filter_matches},
+    {"clear_filters", &Translations::clear_filters},
+    {"status_matching", &Translations::status_matching},
+    {"unreadable_one", &Translations::unreadable_one},
+    {"unreadable_many", &Translations::unreadable_many},
+    {"unreadable_title", &Translations::unreadable_title},
+    {"tab_limit", &Translations::tab_limit},
 }};
 
 // Every text field must be listed above: a field added to the record without

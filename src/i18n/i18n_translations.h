@@ -43,7 +43,7 @@ struct Translations {
     const char* reveal_in;          // "Reveal in {}"
     const char* rename;             // "Rename"
     // "Delete" (context menu item; "delete" itself is a C++ keyword)
-    const char* delete_;
+    const char* delete_;  // "Move to Trash"
     const char* file_manager_macos;    // "Finder"
     const char* file_manager_windows;  // "Explorer"
     const char* file_manager_linux;    // "Files"
@@ -156,6 +156,26 @@ struct Translations {
     const char* bar_compare_with;       // "Compare with"
     const char* toast_baseline_failed;  // "Could not load the earlier scan: {}"
 
+    // Trust in the window: file actions that report, filters, unreadable entries.
+    const char* undo;  // "Undo"
+    const char* toast_trashed;  // "Moved to the trash: {}"
+    const char* toast_restored;  // "Restored from the trash: {}"
+    const char* toast_trash_failed;  // "Could not move «{}» to the trash: {}"
+    const char* toast_restore_failed;  // "Could not restore «{}»: {}"
+    const char* toast_rename_failed;  // "Could not rename: {}"
+    const char* rename_taken;  // "«{}» already exists"
+    const char* rename_invalid;  // "«{}» cannot be a name"
+    const char* toast_reveal_failed;  // "Could not open the file manager: {}"
+    const char* toast_no_file_manager;  // "No file manager opened the folder (xdg-open ended with code {})"
+    const char* toast_path_copied;  // "Path copied: {}"
+    const char* no_filter_matches;  // "No files match the filters"
+    const char* clear_filters;  // "Clear filters"
+    const char* status_matching;  // "matching {} of {}"
+    const char* unreadable_one;  // "1 entry could not be read"
+    const char* unreadable_many;  // "{} entries could not be read"
+    const char* unreadable_title;  // "Entries that could not be read"
+    const char* tab_limit;  // "Ten tabs is the limit: close one to open another"
+
     PluralFunction plural_files;
     PluralFunction plural_folders;
     PluralFunction plural_days;
@@ -181,7 +201,7 @@ struct Translations {
     const char* date_format;        // "%m/%d/%Y" (strftime: day, month and year in their order)
 };
 
-inline constexpr size_t kTranslationTextCount = 137;
+inline constexpr size_t kTranslationTextCount = 155;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

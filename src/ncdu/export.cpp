@@ -61,6 +61,14 @@ const char* excluded_text(SkipReason::Kind k) {
     }
 }
 
+// A file with more than one link: what a reader needs to count it once.
+void put_link(Sink& s, const NodeRef& n) {
+    const auto link = n.hard_link();
+    if (!link) return;
+    s.put(fmt::format(",\"dev\":{},\"ino\":{},\"nlink\":{},\"hlnkc\":true", link->dev,
+                      link->ino, link->nlink));
+}
+
 // The info object of one node, without its closing brace.
 void put_info(Sink& s, std::string_view name, const NodeRef& n, const SkipKinds& skipped) {
     s.put("{\"name\":");
@@ -75,7 +83,9 @@ void put_info(Sink& s, std::string_view name, const NodeRef& n, const SkipKinds&
     }
     if (!n.is_dir()) s.put(fmt::format(",\"asize\":{},\"dsize\":{}", n.size(), n.disk_size()));
     if (const auto t = n.modified(); t && t->secs >= 0) s.put(fmt::format(",\"mtime\":{}", t->secs));
-    if (n.status_kind() == StatusKind::Failed) s.put(",\"read_error\":true");
+    if (n.status_kind() == StatusKind::Failed || !n.partial_error().empty())
+        s.put(",\"read_error\":true");
+    put_link(s, n);
 }
 
 }  // namespace
@@ -83,8 +93,8 @@ void put_info(Sink& s, std::string_view name, const NodeRef& n, const SkipKinds&
 bool write_ncdu_export(std::FILE* out, const ScanTree& tree, const std::string& root_path,
                        const SkipKinds& skipped, int64_t timestamp) {
     Sink s(out);
-    s.put(fmt::format("[1,2,{{\"progname\":\"vellora\",\"progver\":\"2.0.0\",\"timestamp\":{}}},\n",
-                      timestamp));
+    s.put(fmt::format("[1,2,{{\"progname\":\"vellora\",\"progver\":\"{}\",\"timestamp\":{}}},\n",
+                      VELLORA_VERSION, timestamp));
     if (!tree.contains(tree.root)) {
         s.put("[{\"name\":");
         put_string(s, root_path);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -25,7 +26,8 @@ struct Info {
     std::string name;
     uint64_t asize = 0, dsize = 0;
     std::optional<int64_t> mtime;
-    bool read_error = false, notreg = false;
+    bool read_error = false, notreg = false, hlnkc = false;
+    uint64_t dev = 0, ino = 0, nlink = 0;
     std::string excluded;
 };
 
@@ -41,6 +43,7 @@ class Builder {
         if (in_info()) {
             if (key_ == "read_error") info_.read_error = v;
             if (key_ == "notreg") info_.notreg = v;
+            if (key_ == "hlnkc") info_.hlnkc = v;
             return true;
         }
         return scalar();
@@ -58,6 +61,9 @@ class Builder {
             if (key_ == "dsize") info_.dsize = v;
             if (key_ == "mtime" && v <= static_cast<uint64_t>(INT64_MAX))
                 info_.mtime = static_cast<int64_t>(v);
+            if (key_ == "dev") info_.dev = v;
+            if (key_ == "ino") info_.ino = v;
+            if (key_ == "nlink") info_.nlink = v;
             return true;
         }
         return scalar_number(v, false);
@@ -261,17 +267,22 @@ class Builder {
             apply(ScanMessage::dir_started(0, id, dirs_.back().id, lossy_utf8(info_.name)));
             ++dirs_.back().entries;
         }
-        dirs_.push_back({id, 0, info_.read_error});
+        dirs_.push_back(
+            {id, 0, info_.read_error, info_.dev != 0 || dirs_.empty() ? info_.dev : dirs_.back().dev});
         stack_.back() = State::Dir;  // the DirHead frame becomes the listing
         return true;
     }
     bool close_dir() {
         const OpenDir d = dirs_.back();
         dirs_.pop_back();
-        apply(ScanMessage::dir_finished(0, d.id, d.entries));
+        ScanMessage fin = ScanMessage::dir_finished(0, d.id, d.entries);
+        // A folder that could not be read but lists entries was read in part.
+        if (d.read_error && d.entries > 0) fin.text = "Could not be read completely";
+        apply(std::move(fin));
         if (d.read_error) {
             ++out_.failures;
-            apply(ScanMessage::entry_failed(0, d.id, d.id, {}, "Could not be read completely"));
+            if (d.entries == 0)
+                apply(ScanMessage::entry_failed(0, d.id, d.id, {}, "Could not be read completely"));
         }
         if (dirs_.empty()) {
             root_done_ = true;
@@ -294,8 +305,16 @@ class Builder {
             apply(ScanMessage::dir_skipped(0, id, parent, std::move(name), {kind, {}}));
             return true;
         }
-        apply(ScanMessage::file_scanned(0, id, parent, info_.asize, info_.dsize, time_of(info_),
-                                        name));
+        ScanMessage file = ScanMessage::file_scanned(0, id, parent, info_.asize, info_.dsize,
+                                                     time_of(info_), name);
+        // A file with several links (ncdu's "hlnkc", or a link count above
+        // one) is counted once, like a scanned one, when its inode is known.
+        if ((info_.hlnkc || info_.nlink > 1) && info_.ino != 0) {
+            file.dev = info_.dev != 0 ? info_.dev : dirs_.back().dev;
+            file.ino = info_.ino;
+            file.nlink = static_cast<uint32_t>(std::clamp<uint64_t>(info_.nlink, 2, UINT32_MAX));
+        }
+        apply(std::move(file));
         if (info_.read_error) {
             ++out_.failures;
             apply(ScanMessage::entry_failed(0, id, parent, std::move(name), "Could not be read"));
@@ -307,6 +326,7 @@ class Builder {
         uint64_t id;
         uint64_t entries;
         bool read_error;
+        uint64_t dev;  // the folder's own "dev", or the nearest folder's above
     };
     ImportedScan& out_;
     std::vector<State> stack_;
@@ -377,10 +397,11 @@ class ProgressInput final : public ExportInput {
     const ImportProgress& progress_;
 };
 
-ImportResult import_input(ExportInput& input, const ImportProgress& progress) {
+ImportResult import_input(ExportInput& input, const ImportOptions& options) {
     ImportResult r;
     ImportedScan scan;
-    ProgressInput counted(input, scan, progress);
+    scan.tree.set_count_links(options.count_links);
+    ProgressInput counted(input, scan, options.progress);
     RawJsonSource source(counted);
     Builder builder(scan);
     const bool ok = json::sax_parse(source.begin(), RawJsonSource::end(), &builder);
@@ -403,24 +424,24 @@ ImportResult import_input(ExportInput& input, const ImportProgress& progress) {
     return r;
 }
 
-ImportResult import_opened(OpenedExport opened, const ImportProgress& progress) {
+ImportResult import_opened(OpenedExport opened, const ImportOptions& options) {
     if (!opened.input) {
         ImportResult r;
         r.error.reason = std::move(opened.error);
         r.error.io = opened.io_error;
         return r;
     }
-    return import_input(*opened.input, progress);
+    return import_input(*opened.input, options);
 }
 
 }  // namespace
 
-ImportResult import_ncdu_fd(int fd, const ImportProgress& progress) {
-    return import_opened(open_export_fd(fd), progress);
+ImportResult import_ncdu_fd(int fd, const ImportOptions& options) {
+    return import_opened(open_export_fd(fd), options);
 }
 
-ImportResult import_ncdu(const std::string& file, const ImportProgress& progress) {
-    return import_opened(open_export(file), progress);
+ImportResult import_ncdu(const std::string& file, const ImportOptions& options) {
+    return import_opened(open_export(file), options);
 }
 
 }  // namespace vellora

@@ -50,9 +50,15 @@ struct ImportResult {
 };
 // Called once per block read with the entries and bytes imported so far.
 using ImportProgress = std::function<void(uint64_t entries, uint64_t bytes)>;
+struct ImportOptions {
+    // Every link of a file with several links adds its sizes; by default
+    // such a file counts once, as in a scan.
+    bool count_links = false;
+    ImportProgress progress;
+};
 // `file` may be "-" for standard input, a pipe, or compressed with gzip or
 // zstd (see export_input.h).
-ImportResult import_ncdu(const std::string& file, const ImportProgress& progress = {});
-ImportResult import_ncdu_fd(int fd, const ImportProgress& progress = {});
+ImportResult import_ncdu(const std::string& file, const ImportOptions& options = {});
+ImportResult import_ncdu_fd(int fd, const ImportOptions& options = {});
 
 }  // namespace vellora

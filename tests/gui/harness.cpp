@@ -162,9 +162,9 @@ void Harness::click(ImVec2 pos, int button) {
     frame();
 }
 
-FrameOutput Harness::press(Key key, bool ctrl, bool shift) {
+FrameOutput Harness::press(Key key, bool ctrl, bool shift, bool alt) {
     FrameInput input;
-    input.keys.push_back(KeyPress{key, ctrl, shift, false});
+    input.keys.push_back(KeyPress{key, ctrl, shift, alt});
     return frame(std::move(input));
 }
 

@@ -80,7 +80,7 @@ class Harness {
     // Pointer and keyboard. A click is a press frame and a release frame.
     void move_to(ImVec2 pos);
     void click(ImVec2 pos, int button = 0);
-    FrameOutput press(Key key, bool ctrl = false, bool shift = false);
+    FrameOutput press(Key key, bool ctrl = false, bool shift = false, bool alt = false);
     // Text typed into the field that has the keyboard focus, in one frame.
     void type(const char* text);
     // Enter for the toolkit's text fields: down for a frame, then up.

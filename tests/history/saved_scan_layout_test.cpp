@@ -211,6 +211,9 @@ TEST(SavedScanLayout, SmallTreeDecodesFieldByField) {
     EXPECT_EQ(c.text(), "Data");
     EXPECT_EQ(c.u8(), 1u);
     EXPECT_EQ(c.text(), "sda3");
+    EXPECT_EQ(c.u8(), 0u);   // a file with several links counts once
+    EXPECT_EQ(c.u64(), 0u);  // no hard links
+    EXPECT_EQ(c.u64(), 0u);  // no folder read in part
     EXPECT_TRUE(c.at_end());
 }
 
@@ -239,6 +242,9 @@ TEST(SavedScanLayout, EmptyTreeHasZeroTotalsAndRootZero) {
     EXPECT_EQ(c.f64(), 0.0);
     EXPECT_EQ(c.u64(), 0u);
     EXPECT_EQ(c.u8(), 0u);
+    EXPECT_EQ(c.u8(), 0u);   // a file with several links counts once
+    EXPECT_EQ(c.u64(), 0u);  // no hard links
+    EXPECT_EQ(c.u64(), 0u);  // no folder read in part
     EXPECT_TRUE(c.at_end());
 }
 

@@ -245,7 +245,7 @@ TEST_F(SavedScanTest, BodyDecodeErrors) {
     Bytes bad_drive = test::file_header();
     bad_drive.append(test::body_start("/r", 1, 2)).u64(0).append(test::body_end());
     Bytes bad_reason = test::file_header();
-    bad_reason.append(test::body_start()).u64(0).u64(0).f64(0).u64(1).text("/p").text("p").u32(5);
+    bad_reason.append(test::body_start()).u64(0).u64(0).f64(0).u64(1).text("/p").text("p").u32(6);
     Bytes bad_fs_tag = test::file_header();
     bad_fs_tag.append(test::body_start()).u64(0).u64(0).f64(0).u64(0).u8(2);
 
@@ -261,7 +261,7 @@ TEST_F(SavedScanTest, BodyDecodeErrors) {
         {bad_drive.s, "invalid value: integer `2`, expected variant index 0 <= i < 2"},
         {test::scan_file({bad_status}),
          "invalid value: integer `3`, expected variant index 0 <= i < 3"},
-        {bad_reason.s, "invalid value: integer `5`, expected variant index 0 <= i < 5"},
+        {bad_reason.s, "invalid value: integer `6`, expected variant index 0 <= i < 6"},
         {test::scan_file({bad_name}), "string is not valid utf8: invalid UTF-8 sequence at byte 1"},
         {test::scan_file({cut_name}),
          "string is not valid utf8: incomplete UTF-8 sequence at byte 2"},
@@ -294,7 +294,15 @@ TEST_F(SavedScanTest, EveryTruncationIsAnEndOfFileError) {
     const std::string path = dir.path() + "/scan.bin";
     ASSERT_FALSE(save(test::sample_tree(), path));
     const std::string full = test::read_file(path);
+    // The section of hard links and partly read folders (empty here: the
+    // rule, two counts) follows the filesystem; a file that ends before it
+    // is one written by an earlier version, and reads.
+    const size_t earlier_format = full.size() - (1 + 8 + 8);
     for (size_t len = 0; len < full.size(); ++len) {
+        if (len == earlier_format) {
+            ASSERT_EQ(read_text(full.substr(0, len)), "ok");
+            continue;
+        }
         const std::string expected = len < 8
                                          ? "IO error: unexpected end of file"
                                          : "Serialization error: io error: unexpected end of file";

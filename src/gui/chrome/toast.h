@@ -33,6 +33,9 @@ struct Toast {
     // The scan this notification speaks of while it runs ("Rescanning…"): it
     // is withdrawn as soon as that scan has ended. Absent for the others.
     std::optional<uint64_t> while_scan;
+    // A button on the card ("Undo"); empty for none. A card with a button
+    // takes the pointer.
+    std::string button;
 };
 
 // Visible notifications, oldest first, and the id of the next one.
@@ -41,7 +44,13 @@ struct ToastList {
     uint64_t next_id = 0;
 };
 
-void add_toast(ToastList& toasts, std::string message, ToastKind kind, Instant now = Clock::now());
+// Adds a notification; the reference is valid until the next change of the list.
+Toast& add_toast(ToastList& toasts, std::string message, ToastKind kind,
+                 Instant now = Clock::now());
+
+// When a frame is next needed for the notifications: at once while one fades
+// in or out, else when the next fade begins; nothing without notifications.
+std::optional<Clock::duration> toast_next_frame(const ToastList& toasts, Instant now);
 
 // A notification about a running scan, withdrawn when the scan ends.
 void add_scan_toast(ToastList& toasts, std::string message, uint64_t scan_id, Instant now);
@@ -62,6 +71,7 @@ inline constexpr float kToastMargin = 16;
 inline constexpr float kToastGap = 8;
 inline constexpr float kToastTextSize = 13;
 inline constexpr float kToastWrap = 240;
+inline constexpr float kToastButtonHeight = 24;
 
 // Where one card goes.
 struct ToastPlacement {
@@ -79,9 +89,10 @@ std::vector<ToastPlacement> place_toasts(
     const std::function<float(const std::string&)>& text_height, float bottom_inset = 0);
 
 // Expires and draws the notifications above everything but modal dialogs,
-// and above the `bottom_inset` pixels at the window's foot.
-void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures,
-                 float bottom_inset = 0);
+// and above the `bottom_inset` pixels at the window's foot (the status bar);
+// the id of the notification whose button was clicked.
+std::optional<uint64_t> show_toasts(ToastList& toasts, Instant now, IconStore& icons,
+                                    TextureFactory& textures, float bottom_inset = 0);
 
 // `text` broken into lines ("\n") of at most `width` at `size`, only at
 // spaces, never inside a number or between a number and its unit ("186.21

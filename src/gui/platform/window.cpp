@@ -40,6 +40,10 @@ Key key_from_glfw(int key) {
             return Key::LeftBracket;
         case GLFW_KEY_RIGHT_BRACKET:
             return Key::RightBracket;
+        case GLFW_KEY_LEFT:
+            return Key::Left;
+        case GLFW_KEY_RIGHT:
+            return Key::Right;
         default:
             break;
     }

@@ -174,7 +174,7 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
         [&](const auto& a) {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, content_action::GoBack>) {
-                go_back(tab, now);
+                go_up(tab, now);
             } else if constexpr (std::is_same_v<A, content_action::Navigate>) {
                 navigate(tab, a.node, now);
             } else if constexpr (std::is_same_v<A, content_action::OpenFolderDialog>) {

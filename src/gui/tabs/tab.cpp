@@ -1,8 +1,15 @@
 #include "gui/tabs/tab.h"
 
+#include <atomic>
+
 #include "scanner/fs_probe.h"
 
 namespace vellora {
+
+uint64_t next_tree_serial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 double layout_seconds(Instant t) {
     return Seconds(t.time_since_epoch()).count();
@@ -35,7 +42,9 @@ void invalidate_layout(Tab& tab, Instant now) {
 void reset_for_new_tree(Tab& tab, Instant now) {
     stop_scan(tab);
     tab.tree = ScanTree();
+    tab.tree_serial = next_tree_serial();
     tab.back_stack.clear();
+    tab.forward_stack.clear();
     tab.current = 0;
     tab.view.selected.reset();
     tab.view.hovered.reset();
@@ -160,18 +169,107 @@ void set_view_mode(Tab& tab, ViewMode mode, Instant now) {
     force_relayout(tab.view.layout);
 }
 
-void go_back(Tab& tab, Instant now) {
-    if (tab.back_stack.empty()) return;
-    tab.current = tab.back_stack.back();
-    tab.back_stack.pop_back();
+bool node_alive(const ScanTree& tree, uint64_t node) {
+    // Each step goes to a parent, which was added before its child; the
+    // bound only guards against a damaged tree.
+    for (size_t steps = 0; steps <= tree.size(); ++steps) {
+        if (!tree.contains(node)) return false;
+        const NodeRef n = tree[node];
+        if (!n.has_name()) return false;
+        if (node == tree.root) return true;
+        const auto parent = n.parent();
+        if (!parent) return false;
+        node = *parent;
+    }
+    return false;
+}
+
+namespace {
+
+// Moves to `node`, which the caller checked, without touching the history.
+void show_folder(Tab& tab, uint64_t node, Instant now) {
+    tab.current = node;
     after_navigation(tab, now);
 }
 
+bool is_live_folder(const Tab& tab, uint64_t node) {
+    return node_alive(tab.tree, node) && tab.tree[node].is_dir();
+}
+
+// Takes the last live folder off `from`, dropping those that are gone.
+std::optional<uint64_t> pop_live(const Tab& tab, std::vector<uint64_t>& from) {
+    while (!from.empty()) {
+        const uint64_t node = from.back();
+        from.pop_back();
+        if (is_live_folder(tab, node) && node != tab.current) return node;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void navigate(Tab& tab, uint64_t node, Instant now) {
-    if (!tab.tree.contains(node) || !tab.tree[node].is_dir()) return;
+    if (!is_live_folder(tab, node) || node == tab.current) return;
     tab.back_stack.push_back(tab.current);
-    tab.current = node;
-    after_navigation(tab, now);
+    tab.forward_stack.clear();
+    show_folder(tab, node, now);
+}
+
+bool can_go_up(const Tab& tab) {
+    return tab.tree.contains(tab.current) && tab.current != tab.tree.root &&
+           tab.tree[tab.current].parent().has_value();
+}
+
+void go_up(Tab& tab, Instant now) {
+    if (!can_go_up(tab)) return;
+    navigate(tab, *tab.tree[tab.current].parent(), now);
+}
+
+void history_back(Tab& tab, Instant now) {
+    const auto node = pop_live(tab, tab.back_stack);
+    if (!node) return;
+    tab.forward_stack.push_back(tab.current);
+    show_folder(tab, *node, now);
+}
+
+void history_forward(Tab& tab, Instant now) {
+    const auto node = pop_live(tab, tab.forward_stack);
+    if (!node) return;
+    tab.back_stack.push_back(tab.current);
+    show_folder(tab, *node, now);
+}
+
+void after_tree_edit(Tab& tab, Instant now) {
+    const ScanTree& tree = tab.tree;
+    auto gone = [&](uint64_t node) { return !node_alive(tree, node); };
+    TabView& view = tab.view;
+    if (view.selected && gone(*view.selected)) view.selected.reset();
+    if (view.hovered && gone(*view.hovered)) view.hovered.reset();
+    if (view.context_target && gone(view.context_target->node)) view.context_target.reset();
+    if (view.sunburst.hovered && gone(*view.sunburst.hovered)) view.sunburst.hovered.reset();
+    if (view.treemap.hovered && view.treemap.hovered->node != GROUP_NODE &&
+        gone(view.treemap.hovered->node)) {
+        view.treemap.hovered.reset();
+    }
+    view.treemap.click = ClickRecord{};
+    if (tab.pending_rename && gone(tab.pending_rename->node)) tab.pending_rename.reset();
+    std::erase_if(tab.back_stack, gone);
+    std::erase_if(tab.forward_stack, gone);
+    if (!tree.empty() && gone(tab.current)) {
+        uint64_t node = tab.current;
+        while (tree.contains(node) && gone(node) && node != tree.root) {
+            const auto parent = tree[node].parent();
+            if (!parent) break;
+            node = *parent;
+        }
+        show_folder(tab, gone(node) ? tree.root : node, now);
+    }
+    // Every view is built again from the tree as it is now: the lists keep
+    // no row of an entry that left, nor an old name.
+    view.lists_dirty = true;
+    view.sunburst.built_for.reset();
+    force_relayout(view.layout);
+    mark_layout_dirty(tab);
 }
 
 }  // namespace vellora

@@ -25,6 +25,9 @@ namespace vellora {
 inline constexpr size_t MAX_TABS = 10;
 inline constexpr size_t MAX_MESSAGES_PER_FRAME = 50000;
 
+// A serial no tab's tree has had yet.
+uint64_t next_tree_serial();
+
 // An open rename dialog: the node and the name being edited.
 struct PendingRename {
     uint64_t node = 0;
@@ -56,6 +59,9 @@ struct TabView {
 // One tab: one scanned folder, its tree as far as it is known, and its views.
 struct Tab {
     ScanTree tree;
+    // Tells trees apart: a new one for every tree the tab shows, so that what
+    // refers to nodes of an earlier tree (an Undo) finds it gone.
+    uint64_t tree_serial = next_tree_serial();
     std::optional<std::string> root_path;
     bool scanning = false;
     std::unique_ptr<ScanReceiver> scan_receiver;
@@ -67,7 +73,10 @@ struct Tab {
     DriveType drive_type = DriveType::SSD;
     std::optional<FilesystemInfo> fs_info;
     std::vector<SkippedEntry> skipped;
+    // The folders visited before the shown one, and those left by going back
+    // through that history (Alt+Left, Alt+Right, the mouse's side buttons).
     std::vector<uint64_t> back_stack;
+    std::vector<uint64_t> forward_stack;
     uint64_t current = 0;
     std::optional<PendingRename> pending_rename;
     TabView view;
@@ -121,8 +130,28 @@ DrainResult drain_scan_messages(Tab& tab, Instant now);
 // over in the view left behind stops being hovered.
 void set_view_mode(Tab& tab, ViewMode mode, Instant now);
 
-// Going back one level, and opening a folder (no-op unless it is a folder).
-void go_back(Tab& tab, Instant now);
+// Whether a node is part of the tree as it is now: in the arena, named, and
+// below the root through named folders only (a node inside a folder that
+// went to the trash keeps its own name but is gone all the same).
+bool node_alive(const ScanTree& tree, uint64_t node);
+
+// Opening a folder (no-op unless it is a live folder): the shown folder goes
+// to the history and the forward history is dropped.
 void navigate(Tab& tab, uint64_t node, Instant now);
+// Up to the parent of the shown folder (Esc, Backspace, the sunburst's
+// centre): never anywhere else; nothing at the root.
+void go_up(Tab& tab, Instant now);
+// Whether go_up has somewhere to go.
+bool can_go_up(const Tab& tab);
+// Back and forward through the folders visited; folders that are gone are
+// passed over.
+void history_back(Tab& tab, Instant now);
+void history_forward(Tab& tab, Instant now);
+
+// After entries left the tree (a move to the trash) or came back: whatever
+// points at a node that is gone is dropped (hover, selection, menu, rename,
+// history), the shown folder falls back to its nearest live ancestor, and
+// every view is built again.
+void after_tree_edit(Tab& tab, Instant now);
 
 }  // namespace vellora

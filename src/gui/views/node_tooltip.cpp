@@ -51,7 +51,9 @@ float begin_view_tooltip(const Rect& area) {
 }
 
 void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect& area) {
-    if (!tab.tree.contains(node)) return;
+    // A node that left the tree (its entry went to the trash) has no name to
+    // show and must not be described as if it were still there.
+    if (!node_alive(tab.tree, node)) return;
     const Translations& t = tr();
     const Colour text = app.palette.text;
     // The bright cyan and red of the dark theme; on the light theme's pale

@@ -210,7 +210,7 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
 
     std::optional<ContentAction> action;
     for (const RowEvent& e : events) {
-        const bool live = tab.tree.contains(e.node) && tab.tree[e.node].has_name();
+        const bool live = node_alive(tab.tree, e.node);
         if (e.secondary && live) {
             view.context_target = ContextTarget{e.node, e.pointer.x, e.pointer.y};
         } else if (e.activated && live && tab.tree[e.node].is_dir()) {

@@ -92,7 +92,7 @@ void draw_sector(ImDrawList* draw, ImVec2 c, float inner, float outer, float sta
 void draw_label(ImDrawList* draw, const Tab& tab, const SunburstArc& arc, ImVec2 c, float push,
                 Colour fill) {
     const float ring = arc.outer_radius - arc.inner_radius;
-    if (arc.span() <= kLabelMinSpan || ring <= kLabelMinRing || !tab.tree.contains(arc.node)) {
+    if (arc.span() <= kLabelMinSpan || ring <= kLabelMinRing || !node_alive(tab.tree, arc.node)) {
         return;
     }
     const size_t budget = std::max<size_t>(4, static_cast<size_t>(std::floor(ring / 7)));
@@ -177,7 +177,7 @@ void draw_rings(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, flo
 
 void draw_centre(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, bool hovered) {
     const float r0 = g.centre_radius;
-    const bool can_go_back = !tab.back_stack.empty();
+    const bool can_go_back = can_go_up(tab);
     const ImVec2 c(g.cx, g.cy);
     const int segments = std::clamp(static_cast<int>(r0 / 2), 24, 96);
     draw->AddCircleFilled(c, r0, (hovered && can_go_back ? kDiscHovered : kDisc).im(), segments);

@@ -342,7 +342,7 @@ void draw_contents(const TreemapPainter& p, const PlacedItem& item) {
 void draw_item(const TreemapPainter& p, const PlacedItem& item) {
     if (item.node == GROUP_NODE) return draw_group(p, item);
     const Tab& tab = p.tab;
-    if (!tab.tree.contains(item.node)) return;
+    if (!node_alive(tab.tree, item.node)) return;
     const NodeRef n = tab.tree[item.node];
     const bool hovered = is_hovered(tab, item.node, item.parent);
     const auto change = shown_change(tab, item.node, item.parent);

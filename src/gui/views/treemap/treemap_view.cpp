@@ -68,7 +68,7 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
 void perform_single_click(Tab& tab, const TreemapItem& item) {
     if (item.node == GROUP_NODE) {
         toggle_expanded_group(tab, item.parent);
-    } else if (tab.tree.contains(item.node) && tab.tree[item.node].is_dir()) {
+    } else if (node_alive(tab.tree, item.node) && tab.tree[item.node].is_dir()) {
         toggle_expanded_folder(tab, item.node);
     }
 }
@@ -81,7 +81,7 @@ void perform_double_click(Tab& tab, const PlacedItem& hit, const Rect& area, Ins
         if (hit.parent != tab.current) enter_folder(tab, hit.parent, now);
         tab.view.layout.expanded_groups.insert(hit.parent);
         force_relayout(tab.view.layout);
-    } else if (tab.tree.contains(node) && tab.tree[node].is_dir()) {
+    } else if (node_alive(tab.tree, node) && tab.tree[node].is_dir()) {
         enter_folder_zoomed(tab, node, hit.frame, area, now);
     }
 }
@@ -153,7 +153,7 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
         update_hover(tab, hit, secs);
     }
     if (prune_hover_fades(st, secs)) app.frame_requested = true;
-    if (st.hovered && (st.hovered->node == GROUP_NODE || (tab.tree.contains(st.hovered->node) &&
+    if (st.hovered && (st.hovered->node == GROUP_NODE || (node_alive(tab.tree, st.hovered->node) &&
                                                           tab.tree[st.hovered->node].is_dir()))) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
@@ -173,7 +173,7 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     const bool menu_shown = show_context_menu(app);
     if (over_map && !tab.view.context_target && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         const auto hit = hit_test(tab, shown, tab.current, area, mouse.x, mouse.y);
-        if (hit && hit->node != GROUP_NODE && tab.tree.contains(hit->node)) {
+        if (hit && hit->node != GROUP_NODE && node_alive(tab.tree, hit->node)) {
             tab.view.context_target = ContextTarget{hit->node, mouse.x, mouse.y};
         }
     }

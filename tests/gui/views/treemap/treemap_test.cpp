@@ -208,7 +208,7 @@ TEST(TreemapClicks, ADoubleClickEntersTheFolderWithAZoomThatIgnoresClicks) {
     apply_content_action(h.app(), content_action::GoBack{}, h.now());
     h.frame();
     EXPECT_EQ(tab.current, 0u);
-    EXPECT_TRUE(tab.back_stack.empty());
+    EXPECT_EQ(tab.back_stack.back(), kAlpha) << "the folder left stays in the history";
     EXPECT_NE(item_of(tab, kAlpha), nullptr);
     EXPECT_EQ(*tab.view.layout.last_layout_rect, area);
 }
