@@ -55,6 +55,7 @@ const char* skip_reason_key(SkipReason::Kind k) {
         case SkipReason::Kind::NetworkShare: return "network_share";
         case SkipReason::Kind::VirtualFilesystem: return "virtual_filesystem";
         case SkipReason::Kind::PermissionDenied: return "permission_denied";
+        case SkipReason::Kind::Snapshot: return "snapshot";
     }
     return "unknown";
 }

@@ -194,6 +194,16 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"unreadable_many", &Translations::unreadable_many},
     {"unreadable_title", &Translations::unreadable_title},
     {"tab_limit", &Translations::tab_limit},
+    {"link_counted_elsewhere", &Translations::link_counted_elsewhere},
+    {"link_counted_here", &Translations::link_counted_here},
+    {"link_list_mark", &Translations::link_list_mark},
+    {"shared_outside", &Translations::shared_outside},
+    {"partly_read", &Translations::partly_read},
+    {"fs_used", &Translations::fs_used},
+    {"fs_deleted_open", &Translations::fs_deleted_open},
+    {"fs_not_found", &Translations::fs_not_found},
+    {"setting_count_links", &Translations::setting_count_links},
+    {"history_retention", &Translations::history_retention},
 }};
 
 // Every text field must be listed above: a field added to the record without

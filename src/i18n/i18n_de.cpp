@@ -171,6 +171,16 @@ constinit const Translations kGerman = {
     .unreadable_many = "{} Einträge konnten nicht gelesen werden",
     .unreadable_title = "Einträge, die nicht gelesen werden konnten",
     .tab_limit = "Zehn Tabs sind die Grenze: Schließen Sie einen, um einen neuen zu öffnen",
+    // Numbers on real disks.
+    .link_counted_elsewhere = "Harter Link: seine Größe zählt in einem anderen Ordner",
+    .link_counted_here = "Harter Link: seine Größe zählt hier, einmal",
+    .link_list_mark = "anderswo gezählt",
+    .shared_outside = "{} mit Links außerhalb dieses Ordners geteilt",
+    .partly_read = "Nur teilweise gelesen: {}",
+    .fs_used = "Belegt im Dateisystem: {}",
+    .fs_deleted_open = "Gelöschte, noch geöffnete Dateien: {}",
+    .fs_not_found = "Vom Scan nicht gefundener Platz: {}",
+    .setting_count_links = "Jeden harten Link zählen",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
@@ -190,6 +200,8 @@ constinit const Translations kGerman = {
     .group_separator = ".",
     .percent_template = "{} %",
     .date_format = "%d.%m.%Y",
+    // History retention
+    .history_retention = "Behält jeden Scan der letzten Woche, einen pro Tag für einen Monat, danach einen pro Woche; höchstens {} pro Ordner",
 };
 
 }  // namespace vellora::i18n_tables

@@ -168,6 +168,16 @@ constinit const Translations kEnglish = {
     .unreadable_many = "{} entries could not be read",
     .unreadable_title = "Entries that could not be read",
     .tab_limit = "Ten tabs is the limit: close one to open another",
+    // Numbers on real disks.
+    .link_counted_elsewhere = "Hard link: its size counts in another folder",
+    .link_counted_here = "Hard link: its size counts here, once",
+    .link_list_mark = "counted elsewhere",
+    .shared_outside = "{} shared with links outside this folder",
+    .partly_read = "Read in part: {}",
+    .fs_used = "Filesystem used: {}",
+    .fs_deleted_open = "Deleted files still open: {}",
+    .fs_not_found = "Space not found by the scan: {}",
+    .setting_count_links = "Count every hard link",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
@@ -187,6 +197,8 @@ constinit const Translations kEnglish = {
     .group_separator = ",",
     .percent_template = "{}%",
     .date_format = "%m/%d/%Y",
+    // History retention
+    .history_retention = "Keeps every scan of the last week, one a day for a month, then one a week; at most {} per folder",
 };
 
 }  // namespace vellora::i18n_tables

@@ -170,6 +170,16 @@ constinit const Translations kSpanish = {
     .unreadable_many = "No se pudieron leer {} entradas",
     .unreadable_title = "Entradas que no se pudieron leer",
     .tab_limit = "El límite es de diez pestañas: cierra una para abrir otra",
+    // Numbers on real disks.
+    .link_counted_elsewhere = "Enlace duro: su tamaño cuenta en otra carpeta",
+    .link_counted_here = "Enlace duro: su tamaño cuenta aquí, una vez",
+    .link_list_mark = "contado en otro lugar",
+    .shared_outside = "{} compartido con enlaces fuera de esta carpeta",
+    .partly_read = "Leído en parte: {}",
+    .fs_used = "Usado en el sistema de archivos: {}",
+    .fs_deleted_open = "Archivos borrados aún abiertos: {}",
+    .fs_not_found = "Espacio no encontrado por el análisis: {}",
+    .setting_count_links = "Contar cada enlace duro",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
@@ -189,6 +199,8 @@ constinit const Translations kSpanish = {
     .group_separator = ".",
     .percent_template = "{} %",
     .date_format = "%d/%m/%Y",
+    // History retention
+    .history_retention = "Conserva cada análisis de la última semana, uno al día durante un mes y luego uno por semana; como máximo {} por carpeta",
 };
 
 }  // namespace vellora::i18n_tables

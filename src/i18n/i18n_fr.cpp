@@ -172,6 +172,16 @@ constinit const Translations kFrench = {
     .unreadable_many = "{} entrées n’ont pas pu être lues",
     .unreadable_title = "Entrées qui n’ont pas pu être lues",
     .tab_limit = "La limite est de dix onglets : fermez-en un pour en ouvrir un autre",
+    // Numbers on real disks.
+    .link_counted_elsewhere = "Lien physique : sa taille compte dans un autre dossier",
+    .link_counted_here = "Lien physique : sa taille compte ici, une fois",
+    .link_list_mark = "compté ailleurs",
+    .shared_outside = "{} partagés avec des liens hors de ce dossier",
+    .partly_read = "Lu en partie : {}",
+    .fs_used = "Utilisé sur le système de fichiers : {}",
+    .fs_deleted_open = "Fichiers supprimés encore ouverts : {}",
+    .fs_not_found = "Espace non trouvé par l’analyse : {}",
+    .setting_count_links = "Compter chaque lien physique",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
@@ -191,6 +201,8 @@ constinit const Translations kFrench = {
     .group_separator = " ",
     .percent_template = "{} %",
     .date_format = "%d/%m/%Y",
+    // History retention
+    .history_retention = "Garde chaque analyse de la dernière semaine, une par jour pendant un mois, puis une par semaine ; au plus {} par dossier",
 };
 
 }  // namespace vellora::i18n_tables

@@ -171,6 +171,16 @@ constinit const Translations kItalian = {
     .unreadable_many = "{} voci non sono state lette",
     .unreadable_title = "Voci che non è stato possibile leggere",
     .tab_limit = "Il limite è di dieci schede: chiudine una per aprirne un’altra",
+    // Numbers on real disks.
+    .link_counted_elsewhere = "Collegamento fisico: la sua dimensione conta in un'altra cartella",
+    .link_counted_here = "Collegamento fisico: la sua dimensione conta qui, una volta",
+    .link_list_mark = "contato altrove",
+    .shared_outside = "{} condivisi con collegamenti fuori da questa cartella",
+    .partly_read = "Letta in parte: {}",
+    .fs_used = "Usato nel file system: {}",
+    .fs_deleted_open = "File eliminati ancora aperti: {}",
+    .fs_not_found = "Spazio non trovato dalla scansione: {}",
+    .setting_count_links = "Conta ogni collegamento fisico",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
@@ -190,6 +200,8 @@ constinit const Translations kItalian = {
     .group_separator = ".",
     .percent_template = "{}%",
     .date_format = "%d/%m/%Y",
+    // History retention
+    .history_retention = "Conserva ogni scansione dell'ultima settimana, una al giorno per un mese, poi una a settimana; al massimo {} per cartella",
 };
 
 }  // namespace vellora::i18n_tables

@@ -170,6 +170,16 @@ constinit const Translations kDutch = {
     .unreadable_many = "{} items konden niet worden gelezen",
     .unreadable_title = "Items die niet konden worden gelezen",
     .tab_limit = "Tien tabbladen is het maximum: sluit er een om een ander te openen",
+    // Numbers on real disks.
+    .link_counted_elsewhere = "Harde koppeling: de grootte telt in een andere map",
+    .link_counted_here = "Harde koppeling: de grootte telt hier, één keer",
+    .link_list_mark = "elders geteld",
+    .shared_outside = "{} gedeeld met koppelingen buiten deze map",
+    .partly_read = "Deels gelezen: {}",
+    .fs_used = "Gebruikt op het bestandssysteem: {}",
+    .fs_deleted_open = "Verwijderde bestanden die nog open zijn: {}",
+    .fs_not_found = "Ruimte die de scan niet vond: {}",
+    .setting_count_links = "Elke harde koppeling tellen",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
@@ -189,6 +199,8 @@ constinit const Translations kDutch = {
     .group_separator = ".",
     .percent_template = "{}%",
     .date_format = "%d-%m-%Y",
+    // History retention
+    .history_retention = "Bewaart elke scan van de afgelopen week, één per dag gedurende een maand, daarna één per week; hoogstens {} per map",
 };
 
 }  // namespace vellora::i18n_tables

@@ -170,6 +170,16 @@ constinit const Translations kPolish = {
     .unreadable_many = "Nie udało się odczytać wpisów: {}",
     .unreadable_title = "Wpisy, których nie udało się odczytać",
     .tab_limit = "Limit to dziesięć kart: zamknij jedną, aby otworzyć kolejną",
+    // Numbers on real disks.
+    .link_counted_elsewhere = "Dowiązanie twarde: jego rozmiar liczy się w innym folderze",
+    .link_counted_here = "Dowiązanie twarde: jego rozmiar liczy się tutaj, raz",
+    .link_list_mark = "policzone gdzie indziej",
+    .shared_outside = "{} wspólne z dowiązaniami spoza tego folderu",
+    .partly_read = "Odczytany częściowo: {}",
+    .fs_used = "Zajęte w systemie plików: {}",
+    .fs_deleted_open = "Usunięte pliki wciąż otwarte: {}",
+    .fs_not_found = "Miejsce nieznalezione przez skanowanie: {}",
+    .setting_count_links = "Licz każde dowiązanie twarde",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
@@ -189,6 +199,8 @@ constinit const Translations kPolish = {
     .group_separator = " ",
     .percent_template = "{}%",
     .date_format = "%d.%m.%Y",
+    // History retention
+    .history_retention = "Zachowuje każde skanowanie z ostatniego tygodnia, jedno dziennie przez miesiąc, potem jedno na tydzień; najwyżej {} na folder",
 };
 
 }  // namespace vellora::i18n_tables

@@ -170,6 +170,16 @@ constinit const Translations kPortuguese = {
     .unreadable_many = "{} entradas não puderam ser lidas",
     .unreadable_title = "Entradas que não puderam ser lidas",
     .tab_limit = "O limite é de dez separadores: feche um para abrir outro",
+    // Numbers on real disks.
+    .link_counted_elsewhere = "Ligação física: o tamanho conta noutra pasta",
+    .link_counted_here = "Ligação física: o tamanho conta aqui, uma vez",
+    .link_list_mark = "contado noutro lugar",
+    .shared_outside = "{} partilhados com ligações fora desta pasta",
+    .partly_read = "Lida em parte: {}",
+    .fs_used = "Usado no sistema de ficheiros: {}",
+    .fs_deleted_open = "Ficheiros apagados ainda abertos: {}",
+    .fs_not_found = "Espaço não encontrado pela análise: {}",
+    .setting_count_links = "Contar cada ligação física",
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
@@ -189,6 +199,8 @@ constinit const Translations kPortuguese = {
     .group_separator = ".",
     .percent_template = "{}%",
     .date_format = "%d/%m/%Y",
+    // History retention
+    .history_retention = "Mantém todos os escaneamentos da última semana, um por dia durante um mês e depois um por semana; no máximo {} por pasta",
 };
 
 }  // namespace vellora::i18n_tables

@@ -175,6 +175,17 @@ struct Translations {
     const char* unreadable_many;  // "{} entries could not be read"
     const char* unreadable_title;  // "Entries that could not be read"
     const char* tab_limit;  // "Ten tabs is the limit: close one to open another"
+    // Numbers on real disks: hard links, partly read folders, the space a
+    // scan cannot see, and the hard-link setting.
+    const char* link_counted_elsewhere;  // "Hard link: its size counts in another folder"
+    const char* link_counted_here;  // "Hard link: its size counts here, once"
+    const char* link_list_mark;  // "counted elsewhere"
+    const char* shared_outside;  // "{} shared with links outside this folder"
+    const char* partly_read;  // "Read in part: {}"
+    const char* fs_used;  // "Filesystem used: {}"
+    const char* fs_deleted_open;  // "Deleted files still open: {}"
+    const char* fs_not_found;  // "Space not found by the scan: {}"
+    const char* setting_count_links;  // "Count every hard link"
 
     PluralFunction plural_files;
     PluralFunction plural_folders;
@@ -201,7 +212,11 @@ struct Translations {
     const char* date_format;        // "%m/%d/%Y" (strftime: day, month and year in their order)
 };
 
-inline constexpr size_t kTranslationTextCount = 155;
+inline constexpr size_t kTranslationTextCount = 165;
+    // History retention
+    const char* history_retention;  // "Keeps every scan of the last week, ... at most {} per folder"
+};
+
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -42,7 +43,7 @@ TEST(NcduLinks, LinksOfOneInodeCountOnceUnlessEveryLinkIsAsked) {
         uint64_t root, a, z;
     };
     for (const Case c : {Case{false, 1005, 1000, 0}, Case{true, 2005, 1000, 1000}}) {
-        const ImportResult r = import_ncdu(path, c.count_links);
+        const ImportResult r = import_ncdu(path, {.count_links = c.count_links, .progress = {}});
         ASSERT_TRUE(r.scan) << r.error.text();
         const ScanTree& t = r.scan->tree;
         EXPECT_EQ(t.get(t.root).size(), c.root) << c.count_links;
@@ -91,6 +92,52 @@ TEST(NcduLinks, ExportCarriesWhatTheRuleNeedsAndPartlyReadFolders) {
     EXPECT_EQ(back.get(b).partial_error(), "Could not be read completely");
     EXPECT_EQ(back.get(b).status_kind(), StatusKind::Complete);
     EXPECT_EQ(r.scan->failures, 1u);
+}
+
+}  // namespace
+}  // namespace vellora
+
+namespace vellora {
+namespace {
+
+// Inputs kept from the import's fuzzer: each imports (under both rules) or is
+// refused with a reason, and an import exports to a file that imports to the
+// same totals.
+TEST(NcduLinks, FuzzerRegressionInputs) {
+    const std::string folder =
+        std::string(VELLORA_SOURCE_DIR) + "/fuzz/regressions/ncdu_import_fuzz";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++seen;
+        for (const bool every : {false, true}) {
+            const ImportResult first = import_ncdu(entry.path().string(), every);
+            if (!first.scan) {
+                EXPECT_FALSE(first.error.text().empty());
+                continue;
+            }
+            TempDir d;
+            const std::string again = d.path() + "/again.json";
+            std::FILE* f = std::fopen(again.c_str(), "wb");
+            ASSERT_TRUE(write_ncdu_export(f, first.scan->tree, first.scan->root_path,
+                                          first.scan->skipped, 0));
+            std::fclose(f);
+            const ImportResult second = import_ncdu(again, every);
+            ASSERT_TRUE(second.scan) << second.error.text();
+            const ScanTree& a = first.scan->tree;
+            const ScanTree& b = second.scan->tree;
+            EXPECT_EQ(a.get(a.root).size(), b.get(b.root).size());
+            EXPECT_EQ(a.get(a.root).disk_size(), b.get(b.root).disk_size());
+            for (uint64_t i = 0; i < a.size(); ++i) {
+                for (const NodeIndex c : a.get(i).children()) {
+                    if (!a.get(c).counted_elsewhere()) {
+                        EXPECT_GE(a.get(i).size(), a.get(c).size());
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(seen, 0) << "no regression inputs in " << folder;
 }
 
 }  // namespace

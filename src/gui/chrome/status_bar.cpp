@@ -1,9 +1,13 @@
 #include "gui/chrome/status_bar.h"
+#include "text/number_format.h"
+#include "gui/chrome/unseen_space_lines.h"
 
 #include <cfloat>
 #include <cmath>
 #include <ctime>
 #include <numbers>
+#include <span>
+#include <vector>
 
 #include <fmt/format.h>
 #include <imgui_internal.h>
@@ -58,10 +62,13 @@ void label(Colour colour, const std::string& text) {
     ImGui::PopStyleColor();
 }
 
-void tooltip_lines(std::initializer_list<std::string> lines) {
+void tooltip_lines(std::span<const std::string> lines) {
     ImGui::BeginTooltip();
     for (const std::string& line : lines) ImGui::TextUnformatted(line.c_str());
     ImGui::EndTooltip();
+}
+void tooltip_lines(std::initializer_list<std::string> lines) {
+    tooltip_lines(std::span<const std::string>(lines.begin(), lines.size()));
 }
 
 bool has_named_root(const Tab& tab) {
@@ -252,11 +259,12 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     label(p.text_secondary, mode);
     if (ImGui::IsItemHovered()) {
         const std::string first = tab.drive_type == DriveType::SSD ? t.mode_ssd : t.mode_hdd;
-        if (tab.fs_info) {
-            tooltip_lines({first, fill(t.filesystem_label, fs_upper)});
-        } else {
-            tooltip_lines({first});
-        }
+        std::vector<std::string> lines{first};
+        if (tab.fs_info) lines.push_back(fill(t.filesystem_label, fs_upper));
+        if (tab.unseen_space)
+            for (std::string& line : unseen_space_lines(t, *tab.unseen_space))
+                lines.push_back(std::move(line));
+        tooltip_lines(lines);
     }
 
     // 3–4. Counts.
@@ -264,6 +272,15 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     label(p.text_secondary, files);
     if (!next(text_w(folders))) return end_status_bar();
     label(p.text_secondary, folders);
+    // Under filters: how many of the files they let through.
+    if (const auto passing = tab.view.filters.any()
+                                 ? tab.view.filters.passing_files(tab.tree.root)
+                                 : std::nullopt) {
+        const std::string matching = fill(t.status_matching, format_count(*passing, tr()),
+                                          format_count(root.file_count(), tr()));
+        if (!next(text_w(matching))) return end_status_bar();
+        label(p.accent_bright, matching);
+    }
 
     // 5–6. The two sizes, which also choose what the map measures.
     if (!next(chip_width(file_size))) return end_status_bar();

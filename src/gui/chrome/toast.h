@@ -30,12 +30,12 @@ struct Toast {
     ToastKind kind = ToastKind::Info;
     Instant created;
     Clock::duration duration = std::chrono::seconds(5);
-    // The scan this notification speaks of while it runs ("Rescanning…"): it
-    // is withdrawn as soon as that scan has ended. Absent for the others.
-    std::optional<uint64_t> while_scan;
     // A button on the card ("Undo"); empty for none. A card with a button
     // takes the pointer.
     std::string button;
+    // The scan this notification speaks of while it runs ("Rescanning…"): it
+    // is withdrawn as soon as that scan has ended. Absent for the others.
+    std::optional<uint64_t> while_scan;
 };
 
 // Visible notifications, oldest first, and the id of the next one.
@@ -89,8 +89,8 @@ std::vector<ToastPlacement> place_toasts(
     const std::function<float(const std::string&)>& text_height, float bottom_inset = 0);
 
 // Expires and draws the notifications above everything but modal dialogs,
-// and above the `bottom_inset` pixels at the window's foot (the status bar);
-// the id of the notification whose button was clicked.
+// and above the `bottom_inset` pixels at the window's foot; the id of the
+// notification whose button was clicked.
 std::optional<uint64_t> show_toasts(ToastList& toasts, Instant now, IconStore& icons,
                                     TextureFactory& textures, float bottom_inset = 0);
 

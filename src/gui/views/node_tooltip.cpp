@@ -11,6 +11,7 @@
 #include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
 #include "gui/views/change_view.h"
+#include "gui/views/disk_facts_tooltip.h"
 #include "text/number_format.h"
 
 namespace vellora {
@@ -70,7 +71,10 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     if (n.is_dir()) {
         w.gap();
         w.line(fmt::format("{} {}", t.label_files, format_count(n.file_count(), tr())), text);
-        w.line(fmt::format("{} {}", t.label_folders, format_count(n.dir_count(), tr())), text);
+        // A folder's count includes the folder itself; the tooltip tells
+        // what lies inside it.
+        const uint64_t inside = n.dir_count() > 0 ? n.dir_count() - 1 : 0;
+        w.line(fmt::format("{} {}", t.label_folders, format_count(inside, tr())), text);
     }
     if (const auto changes = active_changes(tab.changes)) {
         const int64_t change =
@@ -79,6 +83,8 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
         w.line(change_since_line(t, change, changes->baseline_time, wall_clock_now()),
                change_text_colour(app.palette, change));
     }
+    for (const DiskFactLine& fact : disk_fact_lines(t, tab.tree, node))
+        w.line(fact.text, fact.warning ? failure : text);
     if (n.status_kind() == StatusKind::Pending) {
         w.line(t.status_scanning, accent);
     } else if (n.status_kind() == StatusKind::Failed) {

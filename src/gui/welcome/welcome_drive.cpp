@@ -123,6 +123,23 @@ std::optional<WelcomeAction> draw_drive_options(AppState& app, ImVec2 min) {
     return action;
 }
 
+std::optional<WelcomeAction> draw_count_links_option(AppState& app, float centre, float top) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    const bool on = app.config.count_links;
+    const float width = text_width(13, t.setting_count_links) + 22;
+    const ImVec2 min(centre - width / 2, top);
+    const HitResult hit = hit_area("##count_links", min, ImVec2(width, 16));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw_ring(app, draw, on ? Icon::RingDotAccent : hit.hovered ? Icon::RingDotMuted : Icon::Ring,
+              min, 1);
+    draw_text(draw, 13, ImVec2(min.x + 22, min.y), on ? p.text_secondary : p.text_muted,
+              t.setting_count_links);
+    if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (!hit.clicked) return std::nullopt;
+    return welcome_action::CountLinksChosen{!on};
+}
+
 WelcomeView& welcome_view() {
     return context_store().get_or_create<WelcomeView>();
 }

@@ -13,7 +13,9 @@
 #include "gui/shell/ui_language.h"
 #include "gui/views/lists/lists_changes.h"
 #include "gui/views/lists/lists_row.h"
+#include "gui/views/disk_facts_tooltip.h"
 #include "gui/views/node_tooltip.h"
+#include "gui/views/results_view.h"
 #include "text/number_format.h"
 
 namespace vellora {
@@ -78,9 +80,10 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
     const RowBox box = row_box(index, kListRowHeight);
     const bool hovered = box.hovered;
     const float share = static_cast<float>(row.size) / cx.total;
+    const std::string path = with_link_mark(tr(), cx.tab.tree, row.node, row.path);
     draw_row_card(cx, box,
                   RowCard{row.is_dir, list_row_colour(row, index), row.name, p.text, false, share,
-                          row.path, format_size(row.size, tr()), p.text,
+                          path, format_size(row.size, tr()), p.text,
                           format_percent(share, 1, tr())});
     const std::optional<RowEvent> event = row_pointer_event(cx, box, row.node, row.is_dir);
     if (cx.settle >= 1 && hovered && !cx.menu_open) {
@@ -118,7 +121,9 @@ bool rebuild_lists_if_stale(Tab& tab) {
                                            tab.current, view.size_mode, kMaxListRows);
     } else {
         st.change_rows.clear();
-        view.list_rows = build_list(tab.tree, tab.root_path, tab.current, kind, view.size_mode);
+        const FileFilter* filter = view.filters.any() ? &view.filters : nullptr;
+        view.list_rows =
+            build_list(tab.tree, tab.root_path, tab.current, kind, view.size_mode, filter);
     }
     st.built_kind = kind;
     st.built_from = source;
@@ -152,6 +157,9 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     if (top >= area.max_y) return std::nullopt;
     const size_t row_count =
         kind == ListKind::Changes ? st.change_rows.size() : view.list_rows.size();
+    if (row_count == 0 && tab.view.filters.any() && kind != ListKind::Changes) {
+        return draw_no_matches_notice(app, Rect{area.min_x, top, area.max_x, area.max_y});
+    }
     if (row_count == 0) {
         const Translations& t = tr();
         const char* text = kind == ListKind::Folders ? t.no_folders
@@ -167,7 +175,8 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     if (kind == ListKind::Changes) {
         total = std::max<uint64_t>(change_share_base(*changes, tab), 1);
     } else if (tab.tree.contains(tab.current)) {
-        total = size_in_mode(tab.tree[tab.current], view.size_mode);
+        const FileFilter* filter = view.filters.any() ? &view.filters : nullptr;
+        total = shown_size(tab.tree[tab.current], view.size_mode, filter);
         if (total == 0) total = 1;
     }
 
