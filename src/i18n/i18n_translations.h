@@ -210,12 +210,12 @@ struct Translations {
     const char* group_separator;    // "," between groups of three digits
     const char* percent_template;   // "{}%"
     const char* date_format;        // "%m/%d/%Y" (strftime: day, month and year in their order)
-};
 
-inline constexpr size_t kTranslationTextCount = 165;
     // History retention
     const char* history_retention;  // "Keeps every scan of the last week, ... at most {} per folder"
 };
+
+inline constexpr size_t kTranslationTextCount = 165;
 
 
 // One text field of Translations with its field name, for code that walks
