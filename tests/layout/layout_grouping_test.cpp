@@ -51,6 +51,8 @@ TEST(LayoutGroupThreshold, HundredPixelShareCappedAtOneMiB) {
 TEST(LayoutVisibleChildren, SkipsRemovedAndFilteredFilesButNeverFolders) {
     struct RejectAll : FileFilter {
         bool passes(const NodeRef&) const override { return false; }
+        // No file passes, so nothing shows any size.
+        uint64_t shown_size(const NodeRef&, SizeMode) const override { return 0; }
     } reject_all;
 
     LayoutTree t;

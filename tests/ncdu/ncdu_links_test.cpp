@@ -111,7 +111,7 @@ TEST(NcduLinks, FuzzerRegressionInputs) {
         SCOPED_TRACE(entry.path().filename().string());
         ++seen;
         for (const bool every : {false, true}) {
-            const ImportResult first = import_ncdu(entry.path().string(), every);
+            const ImportResult first = import_ncdu(entry.path().string(), {.count_links = every, .progress = {}});
             if (!first.scan) {
                 EXPECT_FALSE(first.error.text().empty());
                 continue;
@@ -122,7 +122,7 @@ TEST(NcduLinks, FuzzerRegressionInputs) {
             ASSERT_TRUE(write_ncdu_export(f, first.scan->tree, first.scan->root_path,
                                           first.scan->skipped, 0));
             std::fclose(f);
-            const ImportResult second = import_ncdu(again, every);
+            const ImportResult second = import_ncdu(again, {.count_links = every, .progress = {}});
             ASSERT_TRUE(second.scan) << second.error.text();
             const ScanTree& a = first.scan->tree;
             const ScanTree& b = second.scan->tree;
