@@ -32,7 +32,6 @@ ImportOptions rule(bool count_links) {
     return o;
 }
 
-
 using fuzz::scratch_dir;
 
 int input_fd(const uint8_t* data, size_t size) {

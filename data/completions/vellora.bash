@@ -30,7 +30,7 @@ _vellora() {
             COMPREPLY=($(compgen -W "summary json top ncdu" -- "$cur"))
             COMPREPLY=("${COMPREPLY[@]/#/$eq}")
             return ;;
-        -n|--top)
+        -n|--top|--keep)
             return ;;
         --compare)
             # The latest saved scan, or an ncdu-format export.
@@ -40,7 +40,7 @@ _vellora() {
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --ssd --hdd -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --ssd --hdd -h --help -V --version" -- "$cur"))
         return
     fi
     # A folder to scan, or an ncdu-format export to open.

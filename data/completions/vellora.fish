@@ -5,6 +5,7 @@ complete -c vellora -s n -l top -x -d 'Number of top items to show (used with --
 complete -c vellora -l compare -r -F -d 'Compare with an earlier scan' -a "last\t'The latest saved scan of the folder'"
 complete -c vellora -l save -d 'Save the scan to the history'
 complete -c vellora -l count-links -d 'Count every hard link of a file'
+complete -c vellora -l keep -x -d 'With --save: saved scans to keep of this folder'
 complete -c vellora -l ssd -n 'not __fish_seen_argument -l hdd' -d 'Force SSD mode (parallel scanning)'
 complete -c vellora -l hdd -n 'not __fish_seen_argument -l ssd' -d 'Force HDD mode (sequential scanning)'
 complete -c vellora -s h -d 'Print help'

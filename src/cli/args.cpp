@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -76,10 +77,18 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                    "Compare with an earlier scan: 'last' (the latest saved scan of PATH) or "
                    "an ncdu-format export file")
         ->option_text("BASELINE");
-    app.add_flag("--save", args.save, "Save the scan to the history, as the window does");
+    auto* save = app.add_flag("--save", args.save, "Save the scan to the history, as the window does");
     app.add_flag("--count-links", args.count_links,
                  "Count the sizes of every hard link of a file (by default a file with several "
                  "links counts once)");
+    uint64_t keep = 0;
+    app.add_option("--keep", keep,
+                   "With --save: saved scans to keep of this folder, after thinning old ones "
+                   "(default: the setting history_keep, 60)")
+        ->option_text("N")
+        ->check(CLI::Validator(whole_number, "NONNEGATIVE"))
+        ->check(CLI::Range(uint64_t{1}, std::numeric_limits<uint64_t>::max()))
+        ->needs(save);
     std::string path;
     app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
         ->type_name("");
@@ -109,6 +118,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                                      : OutputFormat::summary;
     if (app.count("PATH")) args.path = path;
     if (app.count("--compare")) args.compare = compare;
+    if (app.count("--keep")) args.keep = keep;
     if (args.compare && args.format == OutputFormat::ncdu) {
         std::cerr << "error: --compare reports in the summary, json or top format, not ncdu\n\n"
                   << "Usage: vellora [OPTIONS] [PATH]\n\n"
@@ -128,7 +138,7 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     const std::optional<std::string> path =
         typed && !from_stdin ? std::optional<std::string>(absolute_path(*typed)) : typed;
     if (args.cli) {
-        const RunOptions options{args.compare, args.save, args.count_links};
+        const RunOptions options{args.compare, args.save, args.count_links, args.keep};
         if (!path) {
             std::fputs("error: PATH is required with --cli\n\n"
                        "Usage: vellora [OPTIONS] [PATH]\n\n"

@@ -18,4 +18,13 @@ std::string group_thousands(uint64_t n);
 // Expects valid UTF-8 (other bytes pass through unchanged).
 std::string escape_controls(std::string_view text);
 
+// Whether the terminal's character set is UTF-8, from the first of LC_ALL,
+// LC_CTYPE and LANG that is set. One that names another character set (LANG=C,
+// POSIX, ISO-8859-1) means plain ASCII; none set at all is taken as UTF-8.
+bool output_is_utf8();
+
+// The text reports' drawing characters (rules, folder and file marks, arrows,
+// the ellipsis) replaced by ASCII, for a terminal that cannot show them.
+std::string ascii_drawing(std::string_view text);
+
 }  // namespace vellora

@@ -19,7 +19,7 @@ bool dumb_terminal() {
 
 ScanProgress::ScanProgress(std::FILE* out, bool enabled, Clock::time_point start, std::string label)
     : out_(out), enabled_(enabled), start_(start), label_(std::move(label)),
-      dumb_(dumb_terminal()) {}
+      dumb_(dumb_terminal()), utf8_(output_is_utf8()) {}
 
 std::string ScanProgress::text(uint64_t entries, uint64_t bytes, Clock::duration elapsed,
                                std::string_view label) {
@@ -35,7 +35,8 @@ void ScanProgress::update(uint64_t entries, uint64_t bytes) {
     last_ = now;
     shown_ = true;
     // Back to the line start, the text, then erase what a longer line left.
-    const std::string body = text(entries, bytes, now - start_, label_);
+    std::string body = text(entries, bytes, now - start_, label_);
+    if (!utf8_) body = ascii_drawing(body);
     std::string line = "\r" + body;
     if (!dumb_) {
         line += "\x1b[K";

@@ -41,6 +41,7 @@ class ScanProgress {
     Clock::time_point last_{};
     std::string label_;
     bool dumb_;
+    bool utf8_;
     size_t last_width_ = 0;  // of the line drawn last, for a dumb terminal
 };
 

@@ -21,10 +21,13 @@ struct RunOptions {
     // recent saved scan of the same folder, or an ncdu-format export file.
     // Not with the ncdu format.
     std::optional<std::string> compare;
-    // Keep the finished scan in the history, as the window does.
+    // Keep the finished scan in the history, as the window does, then thin
+    // the folder's saved scans (history/retention.h) to `keep`, or to the
+    // setting history_keep.
     bool save = false;
     // Every link of a file with several links adds its sizes (as du -l).
     bool count_links = false;
+    std::optional<uint64_t> keep;
 };
 
 // Scans `path` (absolute) and prints the chosen report to standard output.

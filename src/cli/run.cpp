@@ -14,12 +14,14 @@
 #include "cli/compare_report.h"
 #include "cli/format.h"
 #include "cli/progress.h"
+#include "history/retention.h"
 #include "cli/report.h"
 #include "cli/unseen_space.h"
 #include "ncdu/export.h"
 #include "ncdu/import.h"
 #include "scanner/fs_probe.h"
 #include "scanner/scanner.h"
+#include "settings/config.h"
 #include "tree/utf8.h"
 
 namespace vellora {
@@ -36,9 +38,12 @@ constexpr uint64_t kCliBacklog = uint64_t{1} << 10;
 struct Output {
     bool failed = false;
     int error = 0;
+    bool ascii = !output_is_utf8();
     void write(std::string_view s) {
         if (!failed && std::fwrite(s.data(), 1, s.size(), stdout) != s.size()) fail();
     }
+    // A text report, drawn in ASCII where the terminal cannot show more.
+    void write_text(const std::string& s) { write(ascii ? ascii_drawing(s) : s); }
     void fail() {
         if (!failed) error = errno;
         failed = true;
@@ -82,7 +87,7 @@ int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t t
         case OutputFormat::summary: {
             std::string text = summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms);
             if (f.space) text = with_filesystem_lines(text, *f.space);
-            out.write(text);
+            out.write_text(text);
             break;
         }
         case OutputFormat::json:
@@ -91,7 +96,7 @@ int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t t
                               [&](std::string_view s) { out.write(s); });
             break;
         case OutputFormat::top:
-            out.write(top_report(f.tree, top));
+            out.write_text(top_report(f.tree, top));
             break;
         case OutputFormat::ncdu:
             if (!write_ncdu_export(stdout, f.tree, f.root_path, f.skipped, std::time(nullptr)))
@@ -114,9 +119,9 @@ int print_comparison(Output& out, const Finished& f, const Baseline& baseline,
         }
         out.write(doc);
     } else if (format == OutputFormat::top) {
-        out.write(compare_top_report(s, top));
+        out.write_text(compare_top_report(s, top));
     } else {
-        out.write(compare_summary_report(s, top));
+        out.write_text(compare_summary_report(s, top));
     }
     return out.finish();
 }
@@ -158,11 +163,19 @@ std::optional<int> prepare(const RunOptions& options, const std::string& root_pa
     return std::nullopt;
 }
 
-// Stores the scan as the window does; false after telling why.
-bool save_scan(Prepared& p, const FinishedScan& scan) {
+// Stores the scan as the window does, then thins the folder's saved scans;
+// false after telling why.
+bool save_scan(Prepared& p, const FinishedScan& scan, const RunOptions& options) {
     std::optional<std::string> error = p.store_error;
     if (!error && p.store) {
         if (const auto failed = add_scan(*p.store, scan)) error = failed->text();
+    }
+    if (!error && p.store) {
+        const Retention retention{options.keep ? *options.keep : load_config().history_keep};
+        const auto now = std::chrono::system_clock::now();
+        const Timestamp at{std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), 0};
+        const PruneResult pruned = prune_history(*p.store, scan.root_path, at, retention);
+        if (pruned.error) error = pruned.error->text();
     }
     if (!error) return true;
     std::fprintf(stderr, "Failed to save to history: %s\n", escape_controls(*error).c_str());
@@ -250,8 +263,9 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
     bool saved = true;
     if (options.save && tree.contains(tree.root) && tree.get(tree.root).has_name())
-        saved = save_scan(prepared, FinishedScan{path, tree, skipped_entries, fs_info, drive,
-                                                 start, end});
+        saved = save_scan(prepared,
+                          FinishedScan{path, tree, skipped_entries, fs_info, drive, start, end},
+                          options);
     Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
     if (format == OutputFormat::summary || format == OutputFormat::json)
         f.space = unseen_space_for(path, tree, skipped, failures);
@@ -288,8 +302,10 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     if (options.save) {
         // An import ran in no scan mode; the window records its default as well.
         const std::optional<FilesystemInfo> no_fs;
-        saved = save_scan(prepared, FinishedScan{s.root_path, s.tree, s.skipped_entries, no_fs,
-                                                 DriveType::SSD, std::nullopt, std::nullopt});
+        saved = save_scan(prepared,
+                          FinishedScan{s.root_path, s.tree, s.skipped_entries, no_fs,
+                                       DriveType::SSD, std::nullopt, std::nullopt},
+                          options);
     }
     const Finished f{s.tree, s.root_path, s.root_path, s.skipped, s.failures,
                      static_cast<uint64_t>(elapsed)};

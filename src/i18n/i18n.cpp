@@ -203,6 +203,7 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"fs_deleted_open", &Translations::fs_deleted_open},
     {"fs_not_found", &Translations::fs_not_found},
     {"setting_count_links", &Translations::setting_count_links},
+    {"history_retention", &Translations::history_retention},
 }};
 
 // Every text field must be listed above: a field added to the record without

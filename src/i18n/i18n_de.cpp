@@ -200,6 +200,8 @@ constinit const Translations kGerman = {
     .group_separator = ".",
     .percent_template = "{} %",
     .date_format = "%d.%m.%Y",
+    // History retention
+    .history_retention = "Behält jeden Scan der letzten Woche, einen pro Tag für einen Monat, danach einen pro Woche; höchstens {} pro Ordner",
 };
 
 }  // namespace vellora::i18n_tables

@@ -197,6 +197,8 @@ constinit const Translations kEnglish = {
     .group_separator = ",",
     .percent_template = "{}%",
     .date_format = "%m/%d/%Y",
+    // History retention
+    .history_retention = "Keeps every scan of the last week, one a day for a month, then one a week; at most {} per folder",
 };
 
 }  // namespace vellora::i18n_tables

@@ -199,6 +199,8 @@ constinit const Translations kSpanish = {
     .group_separator = ".",
     .percent_template = "{} %",
     .date_format = "%d/%m/%Y",
+    // History retention
+    .history_retention = "Conserva cada análisis de la última semana, uno al día durante un mes y luego uno por semana; como máximo {} por carpeta",
 };
 
 }  // namespace vellora::i18n_tables

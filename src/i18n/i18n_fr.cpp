@@ -201,6 +201,8 @@ constinit const Translations kFrench = {
     .group_separator = " ",
     .percent_template = "{} %",
     .date_format = "%d/%m/%Y",
+    // History retention
+    .history_retention = "Garde chaque analyse de la dernière semaine, une par jour pendant un mois, puis une par semaine ; au plus {} par dossier",
 };
 
 }  // namespace vellora::i18n_tables

@@ -200,6 +200,8 @@ constinit const Translations kItalian = {
     .group_separator = ".",
     .percent_template = "{}%",
     .date_format = "%d/%m/%Y",
+    // History retention
+    .history_retention = "Conserva ogni scansione dell'ultima settimana, una al giorno per un mese, poi una a settimana; al massimo {} per cartella",
 };
 
 }  // namespace vellora::i18n_tables

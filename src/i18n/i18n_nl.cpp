@@ -199,6 +199,8 @@ constinit const Translations kDutch = {
     .group_separator = ".",
     .percent_template = "{}%",
     .date_format = "%d-%m-%Y",
+    // History retention
+    .history_retention = "Bewaart elke scan van de afgelopen week, één per dag gedurende een maand, daarna één per week; hoogstens {} per map",
 };
 
 }  // namespace vellora::i18n_tables

@@ -199,6 +199,8 @@ constinit const Translations kPolish = {
     .group_separator = " ",
     .percent_template = "{}%",
     .date_format = "%d.%m.%Y",
+    // History retention
+    .history_retention = "Zachowuje każde skanowanie z ostatniego tygodnia, jedno dziennie przez miesiąc, potem jedno na tydzień; najwyżej {} na folder",
 };
 
 }  // namespace vellora::i18n_tables

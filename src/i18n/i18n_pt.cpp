@@ -199,6 +199,8 @@ constinit const Translations kPortuguese = {
     .group_separator = ".",
     .percent_template = "{}%",
     .date_format = "%d/%m/%Y",
+    // History retention
+    .history_retention = "Mantém todos os escaneamentos da última semana, um por dia durante um mês e depois um por semana; no máximo {} por pasta",
 };
 
 }  // namespace vellora::i18n_tables

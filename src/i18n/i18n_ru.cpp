@@ -168,7 +168,7 @@ constinit const Translations kRussian = {
     .unreadable_one = "Не удалось прочитать 1 элемент",
     .unreadable_many = "Не удалось прочитать элементов: {}",
     .unreadable_title = "Элементы, которые не удалось прочитать",
-    .tab_limit = "Предел — десять вкладок: закройте одну, чтобы открыть другую",
+    .tab_limit = "Можно открыть не больше десяти вкладок: закройте одну, чтобы открыть другую",
     // Numbers on real disks.
     .link_counted_elsewhere = "Жёсткая ссылка: её размер учтён в другой папке",
     .link_counted_here = "Жёсткая ссылка: её размер учтён здесь, один раз",
@@ -198,6 +198,8 @@ constinit const Translations kRussian = {
     .group_separator = " ",
     .percent_template = "{} %",
     .date_format = "%d.%m.%Y",
+    // History retention
+    .history_retention = "Хранит все сканирования за последнюю неделю, по одному в день за месяц, затем по одному в неделю; не более {} на папку",
 };
 
 }  // namespace vellora::i18n_tables

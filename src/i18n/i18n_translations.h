@@ -210,9 +210,11 @@ struct Translations {
     const char* group_separator;    // "," between groups of three digits
     const char* percent_template;   // "{}%"
     const char* date_format;        // "%m/%d/%Y" (strftime: day, month and year in their order)
+    // History retention
+    const char* history_retention;  // "Keeps every scan of the last week, ... at most {} per folder"
 };
 
-inline constexpr size_t kTranslationTextCount = 164;
+inline constexpr size_t kTranslationTextCount = 165;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

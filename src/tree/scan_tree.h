@@ -252,6 +252,7 @@ class NodeRef {
     NodeRef(const ScanTree& tree, NodeIndex id) : tree_(&tree), id_(id) {}
 
     NodeIndex index() const { return id_; }
+    const ScanTree& tree() const { return *tree_; }
     inline std::string_view name() const;
     // False for removed nodes and placeholders; cheaper than name().empty().
     bool has_name() const { return rec().name != 0; }

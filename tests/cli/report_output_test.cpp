@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -127,6 +128,27 @@ TEST(CliOutput, JsonChildrenLargestFirst) {
     for (const auto& c : doc["children"]) names.push_back(c["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"big", "dir", "small"}));
     EXPECT_EQ(doc["unreadable_count"], 0);
+}
+
+TEST(CliOutput, AsciiDrawingWhereTheLocaleIsNotUtf8) {
+    EXPECT_EQ(ascii_drawing("══ ── 📁 📄 1 → 2 Scanning… é"), "== -- d f 1 -> 2 Scanning... é");
+    TempDir d;
+    d.file("a/b", 100);
+    const auto all_ascii = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
+    };
+    for (const char* locale : {"C", "POSIX", "en_US.ISO-8859-1"}) {
+        for (const char* format : {"summary", "top"}) {
+            const auto r = run_process({"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_CTYPE",
+                                        std::string("LANG=") + locale, VELLORA_BIN, "--cli", "-f",
+                                        format, d.path()});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(all_ascii(r.out)) << locale << " " << format << ": " << r.out;
+        }
+    }
+    const auto utf8 = run_process({"/usr/bin/env", "LC_ALL=C.UTF-8", VELLORA_BIN, "--cli", "-f",
+                                   "top", d.path()});
+    EXPECT_NE(utf8.out.find("📁"), std::string::npos) << utf8.out;
 }
 
 // Runs vellora with standard error on a terminal and standard output in a file.

@@ -51,6 +51,7 @@ TEST(LayoutGroupThreshold, HundredPixelShareCappedAtOneMiB) {
 TEST(LayoutVisibleChildren, SkipsRemovedAndFilteredFilesButNeverFolders) {
     struct RejectAll : FileFilter {
         bool passes(const NodeRef&) const override { return false; }
+        uint64_t shown_size(const NodeRef&, SizeMode) const override { return 0; }
     } reject_all;
 
     LayoutTree t;

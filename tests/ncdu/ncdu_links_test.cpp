@@ -13,14 +13,6 @@
 namespace vellora {
 namespace {
 
-// Import options with the given hard-link rule.
-ImportOptions rule(bool count_links) {
-    ImportOptions o;
-    o.count_links = count_links;
-    return o;
-}
-
-
 using test::TempDir;
 
 std::string write_file(const TempDir& d, const std::string& content) {
@@ -51,7 +43,7 @@ TEST(NcduLinks, LinksOfOneInodeCountOnceUnlessEveryLinkIsAsked) {
         uint64_t root, a, z;
     };
     for (const Case c : {Case{false, 1005, 1000, 0}, Case{true, 2005, 1000, 1000}}) {
-        const ImportResult r = import_ncdu(path, rule(c.count_links));
+        const ImportResult r = import_ncdu(path, {.count_links = c.count_links, .progress = {}});
         ASSERT_TRUE(r.scan) << r.error.text();
         const ScanTree& t = r.scan->tree;
         EXPECT_EQ(t.get(t.root).size(), c.root) << c.count_links;
@@ -119,7 +111,7 @@ TEST(NcduLinks, FuzzerRegressionInputs) {
         SCOPED_TRACE(entry.path().filename().string());
         ++seen;
         for (const bool every : {false, true}) {
-            const ImportResult first = import_ncdu(entry.path().string(), rule(every));
+            const ImportResult first = import_ncdu(entry.path().string(), {.count_links = every, .progress = {}});
             if (!first.scan) {
                 EXPECT_FALSE(first.error.text().empty());
                 continue;
@@ -130,7 +122,7 @@ TEST(NcduLinks, FuzzerRegressionInputs) {
             ASSERT_TRUE(write_ncdu_export(f, first.scan->tree, first.scan->root_path,
                                           first.scan->skipped, 0));
             std::fclose(f);
-            const ImportResult second = import_ncdu(again, rule(every));
+            const ImportResult second = import_ncdu(again, {.count_links = every, .progress = {}});
             ASSERT_TRUE(second.scan) << second.error.text();
             const ScanTree& a = first.scan->tree;
             const ScanTree& b = second.scan->tree;

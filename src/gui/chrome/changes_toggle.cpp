@@ -1,5 +1,4 @@
 #include "gui/chrome/changes_toggle.h"
-#include "text/number_format.h"
 
 #include <algorithm>
 
@@ -11,6 +10,7 @@
 #include "gui/shell/ui_language.h"
 #include "gui/tabs/baseline_choice.h"
 #include "gui/tabs/changes.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {

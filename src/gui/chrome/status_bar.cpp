@@ -1,6 +1,6 @@
 #include "gui/chrome/status_bar.h"
-#include "gui/chrome/unseen_space_lines.h"
 #include "text/number_format.h"
+#include "gui/chrome/unseen_space_lines.h"
 
 #include <cfloat>
 #include <cmath>
@@ -13,9 +13,10 @@
 #include <imgui_internal.h>
 
 #include "cli/format.h"
-#include "gui/platform/fonts.h"
 #include "gui/history_panel/history_format.h"
+#include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -45,10 +46,13 @@ float chip_width(const std::string& text) {
 }
 
 void separator(const ThemePalette& p) {
+    // A divider, not text: a thin line where a "|" would stand.
     ImGui::SameLine(0, 12);
-    ImGui::PushStyleColor(ImGuiCol_Text, p.border.vec4());
-    ImGui::TextUnformatted("|");
-    ImGui::PopStyleColor();
+    const ImVec2 size = ImGui::CalcTextSize("|");
+    ImGui::Dummy(size);
+    const float x = std::round((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2) + 0.5f;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, ImGui::GetItemRectMin().y + 1),
+                                        ImVec2(x, ImGui::GetItemRectMax().y - 1), p.border.im());
     ImGui::SameLine(0, 12);
 }
 
@@ -268,6 +272,15 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     label(p.text_secondary, files);
     if (!next(text_w(folders))) return end_status_bar();
     label(p.text_secondary, folders);
+    // Under filters: how many of the files they let through.
+    if (const auto passing = tab.view.filters.any()
+                                 ? tab.view.filters.passing_files(tab.tree.root)
+                                 : std::nullopt) {
+        const std::string matching = fill(t.status_matching, format_count(*passing, tr()),
+                                          format_count(root.file_count(), tr()));
+        if (!next(text_w(matching))) return end_status_bar();
+        label(p.accent_bright, matching);
+    }
 
     // 5–6. The two sizes, which also choose what the map measures.
     if (!next(chip_width(file_size))) return end_status_bar();

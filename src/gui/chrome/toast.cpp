@@ -48,6 +48,10 @@ Toast& add_toast(ToastList& toasts, std::string message, ToastKind kind, Instant
     return toasts.items.emplace_back(std::move(toast));
 }
 
+void add_scan_toast(ToastList& toasts, std::string message, uint64_t scan_id, Instant now) {
+    add_toast(toasts, std::move(message), ToastKind::Info, now).while_scan = scan_id;
+}
+
 namespace {
 
 // Age of a toast; a creation time in the future counts as age 0.
@@ -59,6 +63,18 @@ Clock::duration age_of(const Toast& toast, Instant now) {
 
 void expire_toasts(ToastList& toasts, Instant now) {
     std::erase_if(toasts.items, [now](const Toast& t) { return age_of(t, now) >= t.duration; });
+}
+
+void withdraw_stale_toasts(ToastList& toasts, const std::function<bool(uint64_t)>& running,
+                           Instant now) {
+    // The last 0.3 s of a notification are its fade-out (toast_alpha).
+    constexpr Clock::duration kFade = std::chrono::milliseconds(300);
+    for (Toast& toast : toasts.items) {
+        if (!toast.while_scan || running(*toast.while_scan)) continue;
+        toast.while_scan.reset();
+        const Clock::duration age = age_of(toast, now);
+        if (toast.duration - age > kFade) toast.duration = age + kFade;
+    }
 }
 
 uint8_t toast_alpha(const Toast& toast, Instant now) {
@@ -94,10 +110,10 @@ std::optional<Clock::duration> toast_next_frame(const ToastList& toasts, Instant
 
 std::vector<ToastPlacement> place_toasts(
     const ToastList& toasts, Instant now, ImVec2 screen_max,
-    const std::function<float(const std::string&)>& text_height) {
+    const std::function<float(const std::string&)>& text_height, float bottom_inset) {
     std::vector<ToastPlacement> out;
     const float right = screen_max.x - kToastMargin;
-    const float bottom = screen_max.y - kToastMargin;
+    const float bottom = screen_max.y - bottom_inset - kToastMargin;
     float offset = 0;
     for (size_t i = 0; i < toasts.items.size(); ++i) {
         const Toast& toast = toasts.items[i];
@@ -171,7 +187,7 @@ std::string wrap_keeping_numbers(ImFont* font, float size, std::string_view text
 }
 
 std::optional<uint64_t> show_toasts(ToastList& toasts, Instant now, IconStore& icons,
-                                    TextureFactory& textures) {
+                                    TextureFactory& textures, float bottom_inset) {
     expire_toasts(toasts, now);
     if (toasts.items.empty()) return std::nullopt;
     std::optional<uint64_t> clicked;
@@ -182,7 +198,7 @@ std::optional<uint64_t> show_toasts(ToastList& toasts, Instant now, IconStore& i
         return rich_text_size(font, kToastTextSize, lines, kToastWrap).y;
     };
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    for (const ToastPlacement& place : place_toasts(toasts, now, screen, measure)) {
+    for (const ToastPlacement& place : place_toasts(toasts, now, screen, measure, bottom_inset)) {
         const Toast& toast = toasts.items[place.index];
         const float x = place.min.x;
         const float y = place.min.y;

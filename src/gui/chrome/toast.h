@@ -33,6 +33,9 @@ struct Toast {
     // A button on the card ("Undo"); empty for none. A card with a button
     // takes the pointer.
     std::string button;
+    // The scan this notification speaks of while it runs ("Rescanning…"): it
+    // is withdrawn as soon as that scan has ended. Absent for the others.
+    std::optional<uint64_t> while_scan;
 };
 
 // Visible notifications, oldest first, and the id of the next one.
@@ -48,6 +51,14 @@ Toast& add_toast(ToastList& toasts, std::string message, ToastKind kind,
 // When a frame is next needed for the notifications: at once while one fades
 // in or out, else when the next fade begins; nothing without notifications.
 std::optional<Clock::duration> toast_next_frame(const ToastList& toasts, Instant now);
+
+// A notification about a running scan, withdrawn when the scan ends.
+void add_scan_toast(ToastList& toasts, std::string message, uint64_t scan_id, Instant now);
+
+// Starts the fade-out of every notification about a scan for which
+// `running` is false; a stale "Rescanning…" so goes at once.
+void withdraw_stale_toasts(ToastList& toasts, const std::function<bool(uint64_t)>& running,
+                           Instant now);
 
 // Drops every notification whose age reached its duration.
 void expire_toasts(ToastList& toasts, Instant now);
@@ -70,16 +81,18 @@ struct ToastPlacement {
     uint8_t alpha = 0;
 };
 
-// Stacks the visible cards upward from the bottom-right corner of `screen`;
+// Stacks the visible cards upward from the bottom-right corner of `screen`,
+// above the `bottom_inset` pixels at its foot (the status bar's items);
 // `text_height` measures a wrapped message. Invisible cards take no room.
 std::vector<ToastPlacement> place_toasts(
     const ToastList& toasts, Instant now, ImVec2 screen_max,
-    const std::function<float(const std::string&)>& text_height);
+    const std::function<float(const std::string&)>& text_height, float bottom_inset = 0);
 
-// Expires and draws the notifications above everything but modal dialogs;
-// the id of the notification whose button was clicked.
+// Expires and draws the notifications above everything but modal dialogs,
+// and above the `bottom_inset` pixels at the window's foot; the id of the
+// notification whose button was clicked.
 std::optional<uint64_t> show_toasts(ToastList& toasts, Instant now, IconStore& icons,
-                                    TextureFactory& textures);
+                                    TextureFactory& textures, float bottom_inset = 0);
 
 // `text` broken into lines ("\n") of at most `width` at `size`, only at
 // spaces, never inside a number or between a number and its unit ("186.21

@@ -1,16 +1,16 @@
 #include "gui/history_panel/history_panel.h"
-#include "text/number_format.h"
 
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include "cli/format.h"
-#include "gui/shell/context_store.h"
-#include "gui/platform/fonts.h"
+#include "gui/drawing/panels.h"
 #include "gui/drawing/widgets.h"
 #include "gui/history_panel/history_format.h"
-#include "gui/drawing/panels.h"
+#include "gui/platform/fonts.h"
+#include "gui/shell/context_store.h"
 #include "gui/shell/ui_language.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -206,8 +206,18 @@ std::optional<HistoryPanelAction> draw_history_panel(AppState& app) {
     draw_search_box(app, ImVec2(x0 + 16, 64), w - 32);
 
     const bool has_entries = app.history_store && !app.history_store->entries.empty();
+    // What the history keeps, above the footer, so that nobody wonders where
+    // an old scan went.
+    const std::string retention = fill(t.history_retention, std::to_string(app.config.history_keep));
+    ImFont* note_font = font_at(12);
+    const float note_width = w - 2 * kInset;
+    const float note_height =
+        note_font->CalcTextSizeA(12, FLT_MAX, note_width, retention.c_str()).y + 16;
+    const float footer = (has_entries ? kFooterHeight : 0) + note_height;
     const float list_top = 64 + 36 + 8;
-    const float list_bottom = screen.y - (has_entries ? kFooterHeight : 0);
+    const float list_bottom = screen.y - footer;
+    draw->AddText(note_font, 12, ImVec2(x0 + kInset, screen.y - footer + 8), p.text_muted.im(),
+                  retention.c_str(), nullptr, note_width);
     const HistoryPanelView& view = history_panel_view();
     const Timestamp now = view.clock ? view.clock() : wall_clock_now();
     if (auto a =

@@ -2,6 +2,7 @@
 
 #include "gui/file_actions/file_actions.h"
 #include "gui/file_actions/trash.h"
+#include "gui/shell/app_actions.h"
 #include "gui/shell/system_theme.h"
 #include "gui/shell/ui_language.h"
 #include "scanner/drive.h"
@@ -48,6 +49,7 @@ AppState create_app_state(const std::optional<std::string>& start_folder, Servic
     set_late_failure_waker(app.services.wake);
     app.tabs.emplace_back();
     if (start_folder) {
+        app.tabs[0].drive_type = drive_for_scan(app, *start_folder);
         scan_in_tab(app.tabs[0], *start_folder, now, app.services.start_scan,
                     app.services.probe_filesystem);
     }

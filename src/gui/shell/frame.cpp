@@ -130,6 +130,18 @@ void consume_pointer_press() {
     }
 }
 
+// A window that appeared in this frame (a popup opened by a click, a
+// tooltip) is measured first and shown only in the next frame: that frame
+// must follow at once, not wait for the pointer to move again.
+void show_new_windows_at_once(AppState& app) {
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        if (w->Active && (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0)) {
+            app.frame_requested = true;
+            return;
+        }
+    }
+}
+
 // A press outside the open history panel closes it and is spent there: it
 // must not also act on what lies under it (a folder, a recent scan, a tab).
 // Presses while a dialog is open belong to the dialog.
@@ -265,9 +277,19 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     for (std::string& failure : take_late_failures()) {
         add_toast(app.toasts, std::move(failure), ToastKind::Error, now);
     }
+    withdraw_stale_toasts(
+        app.toasts,
+        [&app](uint64_t scan) {
+            return std::any_of(app.tabs.begin(), app.tabs.end(), [scan](const Tab& t) {
+                return t.scanning && t.scan_id == scan;
+            });
+        },
+        now);
     if (app.services.textures) {
+        // Above the status bar's items where the results show one.
+        const float inset = shows_results(app.active()) ? kStatusBarHeight : 0;
         if (const auto clicked =
-                show_toasts(app.toasts, now, app.icon_cache, *app.services.textures)) {
+                show_toasts(app.toasts, now, app.icon_cache, *app.services.textures, inset)) {
             apply_toast_button(app, *clicked, now);
         }
     }
@@ -280,6 +302,7 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
 
     // 14–15.
     keep_caret_blinking(app);
+    show_new_windows_at_once(app);
     FrameOutput out;
     out.repaint = repaint_policy(app);
     capture_geometry(app, input.window);

@@ -1,5 +1,6 @@
 #include "gui/tabs/tab.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "scanner/fs_probe.h"
@@ -43,6 +44,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     stop_scan(tab);
     tab.tree = ScanTree();
     tab.tree_serial = next_tree_serial();
+    ++tab.tree_version;
     tab.back_stack.clear();
     tab.forward_stack.clear();
     tab.current = 0;
@@ -62,6 +64,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.skipped.clear();
     tab.unseen_space.reset();
     tab.pending_rename.reset();
+    tab.kept_place.reset();
     tab.changes = TabChanges{};
     tab.baseline_state = TabBaselineState{};
 }
@@ -94,6 +97,68 @@ void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStart
     tab.loaded_duration.reset();
 }
 
+namespace {
+void after_navigation(Tab& tab, Instant now);
+}  // namespace
+
+std::vector<std::string> names_below_root(const ScanTree& tree, uint64_t node) {
+    std::vector<std::string> names;
+    for (size_t guard = 0; guard < tree.size() && tree.contains(node) && node != tree.root;
+         ++guard) {
+        const NodeRef n = tree[node];
+        if (!n.has_name() || !n.parent()) return {};
+        names.emplace_back(n.name());
+        node = *n.parent();
+    }
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+void rescan_in_tab(Tab& tab, Instant now, const ScanStarter& start, const FilesystemProbe& probe) {
+    if (!tab.root_path) return;
+    KeptPlace kept;
+    if (node_alive(tab.tree, tab.current)) kept.folder = names_below_root(tab.tree, tab.current);
+    kept.changes_enabled = tab.changes.enabled;
+    kept.baseline = tab.changes.baseline;
+    const std::string path = *tab.root_path;
+    scan_in_tab(tab, path, now, start, probe);
+    tab.kept_place = std::move(kept);
+}
+
+void follow_kept_place(Tab& tab, Instant now, bool scan_ended) {
+    if (!tab.kept_place || tab.tree.empty()) return;
+    KeptPlace& kept = tab.kept_place.value();
+    // The user went elsewhere while the scan ran: that place is theirs.
+    if (kept.reached ? tab.current != *kept.reached : tab.current != tab.tree.root) {
+        kept.folder.clear();
+    }
+    const ScanTree& tree = tab.tree;
+    if (!kept.folder.empty() && tree.contains(tree.root) && tree[tree.root].has_name()) {
+        uint64_t node = tree.root;
+        size_t depth = 0;
+        for (const std::string& name : kept.folder) {
+            std::optional<uint64_t> found;
+            for (const NodeIndex child : tree[node].children()) {
+                const NodeRef c = tree[child];
+                if (c.is_dir() && c.has_name() && c.name() == name) {
+                    found = child;
+                    break;
+                }
+            }
+            if (!found) break;
+            node = *found;
+            ++depth;
+        }
+        if (node != tab.current) {
+            tab.current = node;
+            after_navigation(tab, now);
+        }
+        kept.reached = node;
+        if (depth == kept.folder.size()) kept.folder.clear();
+    }
+    if (scan_ended) kept.folder.clear();
+}
+
 DrainResult drain_scan_messages(Tab& tab, Instant now) {
     DrainResult result;
     if (!tab.scanning || !tab.scan_receiver) return result;
@@ -119,7 +184,13 @@ DrainResult drain_scan_messages(Tab& tab, Instant now) {
             tab.skipped.push_back(std::move(*skipped));
         }
     }
-    if (changed) mark_layout_dirty(tab);
+    if (changed) {
+        mark_layout_dirty(tab);
+        ++tab.tree_version;
+    }
+    if (changed || result.finished || closed) {
+        follow_kept_place(tab, now, result.finished || closed);
+    }
     if (result.finished) {
         tab.scanning = false;
         tab.scan_finished = now;
@@ -266,6 +337,7 @@ void after_tree_edit(Tab& tab, Instant now) {
         }
         show_folder(tab, gone(node) ? tree.root : node, now);
     }
+    ++tab.tree_version;
     // Every view is built again from the tree as it is now: the lists keep
     // no row of an entry that left, nor an old name.
     view.lists_dirty = true;

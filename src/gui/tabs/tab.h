@@ -35,6 +35,17 @@ struct PendingRename {
     std::string name;
 };
 
+// Where the user was when a rescan started, to be taken up again by the new
+// tree: the shown folder by the names below the root (followed as far as
+// the new tree has them, down to the folder itself once it is scanned, while
+// the user has not moved elsewhere meanwhile) and the comparison shown.
+struct KeptPlace {
+    std::vector<std::string> folder;
+    std::optional<uint64_t> reached;  // the folder the tab was last moved to for it
+    bool changes_enabled = false;
+    std::shared_ptr<const ChangesBaseline> baseline;
+};
+
 // Per-tab state of the views (treemap, sunburst, lists, filters). The views
 // own these fields; the tab only resets them when it shows a new tree.
 struct TabView {
@@ -63,6 +74,10 @@ struct Tab {
     // Tells trees apart: a new one for every tree the tab shows, so that what
     // refers to nodes of an earlier tree (an Undo) finds it gone.
     uint64_t tree_serial = next_tree_serial();
+    // Changes whenever the tree does (a drained message, an entry removed,
+    // restored or renamed): what is derived from the tree (the filters'
+    // sums) is built again.
+    uint64_t tree_version = 0;
     std::optional<std::string> root_path;
     bool scanning = false;
     std::unique_ptr<ScanReceiver> scan_receiver;
@@ -86,6 +101,7 @@ struct Tab {
     std::vector<uint64_t> forward_stack;
     uint64_t current = 0;
     std::optional<PendingRename> pending_rename;
+    std::optional<KeptPlace> kept_place;
     TabView view;
     TabChanges changes;
     TabBaselineState baseline_state;
@@ -108,6 +124,13 @@ void stop_scan(Tab& tab);
 // for another tree.
 void reset_for_new_tree(Tab& tab, Instant now);
 
+// The names of the folders from below the root down to `node`.
+std::vector<std::string> names_below_root(const ScanTree& tree, uint64_t node);
+
+// Follows the kept place into the tree as far as it is known now; at the
+// scan's end it settles on the nearest folder that still exists.
+void follow_kept_place(Tab& tab, Instant now, bool scan_ended);
+
 // Requests a relayout of the visualisation.
 void mark_layout_dirty(Tab& tab);
 
@@ -120,6 +143,10 @@ using ScanStarter = std::function<StartedScan(const std::string& path, DriveType
 using FilesystemProbe = std::function<std::optional<FilesystemInfo>(const std::string& path)>;
 void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStarter& start,
                  const FilesystemProbe& probe);
+
+// Scans the tab's folder again keeping the user's place (see KeptPlace); the
+// view, the list switch and the filters are the tab's and stay as they are.
+void rescan_in_tab(Tab& tab, Instant now, const ScanStarter& start, const FilesystemProbe& probe);
 
 // The real scanner.
 StartedScan start_real_scan(const std::string& path, DriveType drive);

@@ -1,5 +1,4 @@
 #include "gui/views/change_view.h"
-#include "text/number_format.h"
 #include "gui/shell/ui_language.h"
 
 #include <fmt/format.h>
@@ -7,6 +6,7 @@
 #include "cli/format.h"
 #include "gui/history_panel/history_format.h"
 #include "i18n/i18n.h"
+#include "text/number_format.h"
 
 namespace vellora {
 

@@ -1,5 +1,4 @@
 #include "gui/views/node_tooltip.h"
-#include "text/number_format.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,11 +7,12 @@
 
 #include "cli/format.h"
 #include "gui/drawing/rich_text.h"
-#include "gui/platform/fonts.h"
 #include "gui/history_panel/history_format.h"
+#include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
 #include "gui/views/change_view.h"
 #include "gui/views/disk_facts_tooltip.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -71,7 +71,10 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     if (n.is_dir()) {
         w.gap();
         w.line(fmt::format("{} {}", t.label_files, format_count(n.file_count(), tr())), text);
-        w.line(fmt::format("{} {}", t.label_folders, format_count(n.dir_count(), tr())), text);
+        // A folder's count includes the folder itself; the tooltip tells
+        // what lies inside it.
+        const uint64_t inside = n.dir_count() > 0 ? n.dir_count() - 1 : 0;
+        w.line(fmt::format("{} {}", t.label_folders, format_count(inside, tr())), text);
     }
     if (const auto changes = active_changes(tab.changes)) {
         const int64_t change =

@@ -71,8 +71,12 @@ bool drive_option(AppState& app, ImVec2 min, const char* label, bool selected, c
             draw_ring(app, draw, hover > 0.5f ? Icon::RingDotMuted : Icon::Ring, ring, 1 - select);
         draw_ring(app, draw, Icon::RingDotAccent, ring, select);
     }
-    const Colour colour = selected ? blend(p.text_secondary, Colour::hex(0x06B6D4), select)
-                                   : blend(Colour::hex(0x64748B), Colour::hex(0x94A3B8), label_t);
+    // The light theme's greys and accent are darkened to stay readable on
+    // its white (fixed cyan and slate were about 2.4 : 1 there).
+    const Colour idle = p.is_light ? p.text_muted : Colour::hex(0x64748B);
+    const Colour hovered = p.is_light ? p.text_secondary : Colour::hex(0x94A3B8);
+    const Colour colour = selected ? blend(p.text_secondary, p.accent, select)
+                                   : blend(idle, hovered, label_t);
     draw_text(draw, 14, ImVec2(min.x + 22, min.y + 8 - 8), colour, label);
 
     if (hot) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -82,7 +86,7 @@ bool drive_option(AppState& app, ImVec2 min, const char* label, bool selected, c
         ImGui::BeginTooltip();
         ImGui::PushFont(font_at(12));
         ImGui::TextUnformatted(description);
-        ImGui::PushStyleColor(ImGuiCol_Text, Colour::hex(0x94A3B8).vec4());
+        ImGui::PushStyleColor(ImGuiCol_Text, app.palette.text_muted.vec4());
         ImGui::TextUnformatted(hint);
         ImGui::PopStyleColor();
         ImGui::PopFont();

@@ -1,5 +1,4 @@
 #include "gui/views/sunburst/sunburst_draw.h"
-#include "text/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +6,10 @@
 #include "cli/format.h"
 #include "gui/drawing/palette.h"
 #include "gui/drawing/text_fit.h"
-#include "gui/views/change_view.h"
 #include "gui/drawing/widgets.h"
 #include "gui/shell/ui_language.h"
+#include "gui/views/change_view.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {

@@ -1,5 +1,4 @@
 #include "gui/views/sunburst/sunburst_legend.h"
-#include "text/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "gui/views/node_tooltip.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 #include "sunburst_layout/legend_geometry.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {

@@ -34,8 +34,9 @@ void update_sunburst(Tab& tab, const Rect& area, double now) {
     layout.clear_caches();
     const SunburstGeometry g = sunburst_geometry(area, st.params);
     const SizeMode mode = tab.view.size_mode;
-    st.arcs = sunburst_arcs(tab.tree, mode, st.params, tab.current, g);
-    st.legend = LegendRows(tab.tree, mode, tab.current);
+    const FileFilter* filter = tab.view.filters.any() ? &tab.view.filters : nullptr;
+    st.arcs = sunburst_arcs(tab.tree, mode, st.params, tab.current, g, filter);
+    st.legend = LegendRows(tab.tree, mode, tab.current, filter);
     if (st.built_for != tab.current) st.legend_scroll = 0;
     st.built_for = tab.current;
     layout.last_layout_rect = area;

@@ -1,5 +1,4 @@
 #include "gui/views/treemap/treemap_draw.h"
-#include "text/number_format.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,19 +7,21 @@
 #include <fmt/format.h>
 
 #include "cli/format.h"
+#include "gui/chrome/status_bar.h"
 #include "gui/drawing/categories.h"
+#include "gui/drawing/contrast.h"
 #include "gui/drawing/palette.h"
-#include "gui/views/change_view.h"
-#include "gui/platform/fonts.h"
+#include "gui/drawing/shading.h"
+#include "gui/drawing/text_fit.h"
 #include "gui/drawing/widgets.h"
+#include "gui/platform/fonts.h"
+#include "gui/shell/ui_language.h"
+#include "gui/views/change_view.h"
+#include "gui/views/treemap/treemap_input.h"
 #include "layout/layout_animation.h"
 #include "layout/layout_grouping.h"
 #include "layout/layout_squarify.h"
-#include "gui/drawing/shading.h"
-#include "gui/chrome/status_bar.h"
-#include "gui/drawing/text_fit.h"
-#include "gui/views/treemap/treemap_input.h"
-#include "gui/shell/ui_language.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -273,8 +274,13 @@ Colour group_colour(const Tab& tab, uint64_t parent, float area, int depth, doub
 
 LabelColours label_colours(Colour fill) {
     const double luminance = (0.299 * fill.r + 0.587 * fill.g + 0.114 * fill.b) / 255;
-    if (luminance > 0.45) return {Colour::hex(0x000000), Colour::hex(0x323237)};
-    return {Colour::hex(0xffffff), Colour::hex(0xc8c8d2)};
+    // The softer second line (the size) still reaches the reading contrast.
+    if (luminance > 0.45) {
+        return {Colour::hex(0x000000), darken_to_contrast(Colour::hex(0x323237), fill, kTextContrast)};
+    }
+    const Colour soft = Colour::hex(0xc8c8d2);
+    return {Colour::hex(0xffffff),
+            contrast_ratio(soft, fill) >= kTextContrast ? soft : Colour::hex(0xffffff)};
 }
 
 bool holds_hovered(const Tab& tab, uint64_t item, uint64_t parent) {

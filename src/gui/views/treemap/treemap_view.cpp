@@ -1,17 +1,17 @@
 #include "gui/views/treemap/treemap_view.h"
-#include "text/number_format.h"
 
 #include <fmt/format.h>
 
 #include "cli/format.h"
 #include "gui/file_actions/context_menu.h"
-#include "layout/layout_animation.h"
 #include "gui/history_panel/history_format.h"
+#include "gui/shell/press_time.h"
+#include "gui/shell/ui_language.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
-#include "gui/shell/press_time.h"
-#include "gui/shell/ui_language.h"
+#include "layout/layout_animation.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
