@@ -51,7 +51,10 @@ TEST(LayoutGroupThreshold, HundredPixelShareCappedAtOneMiB) {
 TEST(LayoutVisibleChildren, SkipsRemovedAndFilteredFilesButNeverFolders) {
     struct RejectAll : FileFilter {
         bool passes(const NodeRef&) const override { return false; }
-        uint64_t shown_size(const NodeRef& n, SizeMode) const override { return n.is_dir() ? n.size() : 0; }
+        // Folders keep their whole size here: only the files are asked.
+        uint64_t shown_size(const NodeRef& n, SizeMode mode) const override {
+            return n.is_dir() ? size_in_mode(n, mode) : 0;
+        }
     } reject_all;
 
     LayoutTree t;
