@@ -191,7 +191,8 @@ TEST(ScanTree, RestoreNodeUndoesARemoval) {
     EXPECT_EQ(t.get(0).dir_count(), before_root.dir_count);
     EXPECT_EQ(t.get(0).children().size(), before_root.children->size());
     EXPECT_EQ(t.node_data(1), before_dir);
-    EXPECT_EQ(t.relative_path(3), "a/" + std::string(t.get(3).name()));
+    // The restored folder is on the path again (paths start at the root's name).
+    EXPECT_EQ(t.relative_path(3), std::string(t.get(0).name()) + "/a/" + std::string(t.get(3).name()));
     EXPECT_FALSE(t.restore_node(99, "x"));
 }
 
