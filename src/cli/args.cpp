@@ -129,13 +129,15 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
         }
         struct stat st;
         if (::stat(path->c_str(), &st) != 0) {
-            std::fprintf(stderr, "Error: Path does not exist: %s\n", lossy_utf8(*typed).c_str());
+            std::fprintf(stderr, "Error: Path does not exist: %s\n",
+                         escape_controls(lossy_utf8(*typed)).c_str());
             return 1;
         }
         if (!S_ISDIR(st.st_mode)) {
             if (looks_like_ncdu_export(*path))
                 return run_cli_import(*path, *typed, args.format, args.top, options);
-            std::fprintf(stderr, "Error: Path is not a directory: %s\n", lossy_utf8(*typed).c_str());
+            std::fprintf(stderr, "Error: Path is not a directory: %s\n",
+                         escape_controls(lossy_utf8(*typed)).c_str());
             return 1;
         }
         const DriveType drive = args.ssd   ? DriveType::SSD
@@ -150,7 +152,7 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
         request.import_file = path;
     } else if (path) {
         std::fprintf(stderr, "Warning: %s is not a directory, ignoring\n",
-                     lossy_utf8(*typed).c_str());
+                     escape_controls(lossy_utf8(*typed)).c_str());
     }
     if (const auto error = start_gui(request)) {
         std::fprintf(stderr, "Error running GUI: %s\n", error->c_str());

@@ -155,12 +155,33 @@ struct Translations {
     const char* bar_compare_with;       // "Compare with"
     const char* toast_baseline_failed;  // "Could not load the earlier scan: {}"
 
+    // History repair and imported scans.
+    const char* toast_history_rebuilt;  // "The history index was missing; it was rebuilt from the saved scans ({} found)"
+    const char* toast_history_unreadable;  // "The history index could not be read ({}); it was rebuilt from the saved scans ({} found)"
+    const char* toast_history_damaged;  // "The history index was damaged; it was kept as {} and rebuilt from the saved scans ({} found)"
+    const char* toast_history_open_failed;  // "The history could not be opened: {}"
+    const char* toast_history_save_failed;  // "The scan could not be saved to the history: {}"
+    const char* import_tab_title;  // "{} (imported)"
+    const char* import_status;  // "Imported: {}, {}, {}"
+    const char* import_unknown_host;  // "unknown computer"
+    const char* import_unknown_date;  // "unknown date"
+    const char* import_detail_file;  // "Export file: {}"
+    const char* import_detail_host;  // "Made on: {}"
+    const char* import_detail_date;  // "Exported: {}"
+    const char* refuse_unknown_place;  // "This export does not say which folder it describes: no rescan and no file actions"
+    const char* refuse_other_host;  // "Not done: the export was made on {}, not on this computer"
+    const char* refuse_missing;  // "Not done: {} does not exist on this computer"
+    const char* refuse_no_mtime;  // "Not done: the export does not say when {} was last changed, so it cannot be matched with the file on this computer"
+    const char* refuse_differs;  // "Not done: {} on this computer is not the entry the export describes (its type, size or modification time differ)"
+    const char* rescan_here_tip;  // "Rescan here: scan {} on this computer"
+    const char* history_future;  // "{} (dated in the future)"
+
     PluralFunction plural_files;
     PluralFunction plural_folders;
     PluralFunction plural_days;
 };
 
-inline constexpr size_t kTranslationTextCount = 127;
+inline constexpr size_t kTranslationTextCount = 146;
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

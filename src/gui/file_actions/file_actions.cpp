@@ -3,9 +3,11 @@
 #include <gio/gio.h>
 #include <imgui.h>
 
+#include "gui/file_actions/imported_check.h"
 #include "gui/shell/app_state.h"
 #include "gui/tabs/changes.h"
 #include "i18n/i18n.h"
+#include "ncdu/export.h"
 #include "gui/shell/ui_language.h"
 #include "tree/paths.h"
 
@@ -97,6 +99,15 @@ void perform_file_action(AppState& app, FileAction action, uint64_t node) {
         add_toast(app.toasts, fill(tr().file_action_raw_unknown, tab.tree[node].name()),
                   ToastKind::Error);
         return;
+    }
+    // An imported tree describes another place: only copying its path is
+    // harmless (when the place is known); the rest acts only on the exact file
+    // the export describes.
+    if (action != FileAction::Copy || (tab.origin && !tab.origin->root_known)) {
+        if (const auto refusal = imported_action_refusal(tab, node, *path, this_host_name())) {
+            add_toast(app.toasts, *refusal, ToastKind::Error);
+            return;
+        }
     }
     const Services& services = app.services;
     switch (action) {

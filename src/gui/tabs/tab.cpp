@@ -35,6 +35,7 @@ void invalidate_layout(Tab& tab, Instant now) {
 void reset_for_new_tree(Tab& tab, Instant now) {
     stop_scan(tab);
     tab.tree = ScanTree();
+    tab.origin.reset();
     tab.back_stack.clear();
     tab.current = 0;
     tab.view.selected.reset();

@@ -18,6 +18,7 @@
 #include "filters/filters.h"
 #include "lists/build_list.h"
 #include "tree/fs_info.h"
+#include "tree/scan_origin.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -66,6 +67,9 @@ struct Tab {
     std::optional<double> loaded_duration;
     DriveType drive_type = DriveType::SSD;
     std::optional<FilesystemInfo> fs_info;
+    // Set while the tab shows a tree read from an export (or a saved scan of
+    // one): nothing in it is acted on as the local disk by guess.
+    std::optional<ScanOrigin> origin;
     std::vector<SkippedEntry> skipped;
     std::vector<uint64_t> back_stack;
     uint64_t current = 0;
