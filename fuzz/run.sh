@@ -19,7 +19,8 @@ cxx=${CXX_FUZZ:-clang++}
 jobs=${JOBS:-2}
 
 flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
-       -fno-sanitize-recover=undefined -I$root/src -I/usr/include/concurrentqueue"
+       -fno-sanitize-recover=undefined -I$root/src -I/usr/include/concurrentqueue
+       -DVELLORA_VERSION=\"fuzz\""
 libs="-lfmt -luuid -ltbb -lpthread"
 
 mkdir -p "$build/obj" "$build/corpus" "$build/artifacts"
@@ -30,7 +31,7 @@ objects=""
 todo=""
 newest_header=$(find "$root/src" -name '*.h' -newer "$build/obj" 2>/dev/null | head -n 1 || true)
 for src in "$root"/src/tree/*.cpp "$root"/src/history/*.cpp "$root"/src/scanner/*.cpp \
-           "$root"/src/settings/*.cpp "$root"/src/i18n/*.cpp; do
+           "$root"/src/settings/*.cpp "$root"/src/i18n/*.cpp "$root"/src/ncdu/*.cpp; do
     [ -f "$src" ] || continue
     rel=${src#"$root"/src/}
     obj=$build/obj/$(echo "$rel" | tr / _ | sed 's/\.cpp$/.o/')

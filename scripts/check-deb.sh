@@ -1,53 +1,104 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build folder, installs it with apt into a
-# fresh minimal Debian 12 (debootstrap, nothing else installed), and runs it
-# there: the command-line mode on /usr, its JSON report, and the window under
-# a virtual X server. This is how we know the package's dependencies are
-# complete. Needs root (debootstrap, chroot) and Debian's mirror.
+# Builds the two Debian packages from a build folder, checks them with lintian
+# (scripts/check-lintian.sh), and installs each on its own with apt into a
+# fresh minimal Debian 12 (debootstrap, nothing else installed), where it runs
+# what the package ships: vellora-cli's command-line mode (which must pull no
+# desktop library), then vellora's window under a virtual X server. This is
+# how we know the dependencies are complete and the command line stays light.
 #
-# Usage: scripts/check-deb.sh BUILD_DIR
+# One debootstrapped root serves both packages: each is installed into an
+# overlay above it that is thrown away afterwards. The root is kept in the
+# build folder for the next run (delete BUILD_DIR/debian12-root to start over).
+# The archive is the one this machine's apt already uses.
+#
+# Needs root (debootstrap, chroot, mount). Usage: scripts/check-deb.sh BUILD_DIR
 set -euo pipefail
-build=${1:?usage: check-deb.sh BUILD_DIR}
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?usage: check-deb.sh BUILD_DIR}" && pwd)
 
+rm -f "$build"/vellora*_amd64.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls -t "$build"/vellora_*_amd64.deb | head -n 1)
-echo "package: $deb"
+cli_deb=$(ls "$build"/vellora-cli_*_amd64.deb)
+gui_deb=$(ls "$build"/vellora_*_amd64.deb)
+echo "packages: $(basename "$cli_deb") $(basename "$gui_deb")"
+"$here/scripts/check-lintian.sh" "$cli_deb" "$gui_deb"
 
-root=$(mktemp -d /tmp/vellora-deb12.XXXXXX)
+# The archive to bootstrap from: where this machine's apt finds bookworm.
+mirror=$(apt-get indextargets --format '$(REPO_URI) $(CODENAME)' 2>/dev/null |
+    awk '$2 == "bookworm" { print $1; exit }')
+[ -n "$mirror" ] || { echo "no bookworm archive in this machine's apt sources (apt-get update?)" >&2; exit 1; }
+
+base=$build/debian12-root
+if [ ! -e "$base/.complete" ]; then
+    rm -rf "$base"
+    echo "debootstrap bookworm from $mirror"
+    debootstrap --variant=minbase bookworm "$base" "$mirror" >"$build/debootstrap.log" 2>&1 ||
+        { tail -n 20 "$build/debootstrap.log" >&2; exit 1; }
+    touch "$base/.complete"
+fi
+
+layer=$(mktemp -d /tmp/vellora-deb12.XXXXXX)
+root=$layer/root
 cleanup() {
-    # The chroot's /proc must be gone before the folder is removed.
-    if mountpoint -q "$root/proc"; then umount "$root/proc" || umount -l "$root/proc" || true; fi
-    if mountpoint -q "$root/proc"; then
-        echo "left $root in place: its /proc is still mounted" >&2
+    for m in "$root/proc" "$root"; do
+        if mountpoint -q "$m"; then umount "$m" || umount -l "$m" || true; fi
+    done
+    if mountpoint -q "$root"; then
+        echo "left $layer in place: $root is still mounted" >&2
     else
-        rm -rf "$root"
+        rm -rf "$layer"
     fi
 }
 trap cleanup EXIT
 
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 ||
-    { tail -n 20 "$root.log" >&2; exit 1; }
-rm -f "$root.log"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc"
-cp "$deb" "$root/tmp/vellora.deb"
-
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
     DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8 "$@"; }
-
 # apt's chatter (no apt-utils, no /dev/pts in a chroot) is shown only on failure.
-quiet() { "$@" >"$root/tmp/log" 2>&1 || { cat "$root/tmp/log" >&2; return 1; }; }
-quiet in_root apt-get update -q
-quiet in_root apt-get install -y -q /tmp/vellora.deb
-echo "installed: $(in_root vellora --version)"
+quiet() { "$@" >"$layer/log" 2>&1 || { cat "$layer/log" >&2; return 1; }; }
+installed() { in_root dpkg-query -W -f='${Package} ${Installed-Size}\n' | sort; }
 
+# A fresh copy of the bootstrapped system: an overlay whose changes go away.
+fresh_root() {
+    for m in "$root/proc" "$root"; do if mountpoint -q "$m"; then umount "$m"; fi; done
+    rm -rf "$layer/upper" "$layer/work"
+    mkdir -p "$layer/upper" "$layer/work" "$root"
+    mount -t overlay overlay -o "lowerdir=$base,upperdir=$layer/upper,workdir=$layer/work" "$root"
+    mount -t proc proc "$root/proc"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    quiet in_root apt-get update -q
+}
+
+# Installs the given package files; prints what apt added: count and size.
+install_debs() {
+    local before after
+    before=$(installed)
+    for deb in "$@"; do cp "$deb" "$root/tmp/"; done
+    quiet in_root apt-get install -y -q "${@/#*\//\/tmp\/}"
+    after=$(installed)
+    comm -13 <(echo "$before") <(echo "$after") >"$layer/added"
+    echo "$(wc -l <"$layer/added") packages, $(awk '{ kb += $2 } END { printf "%.1f MB", kb / 1024 }' "$layer/added")"
+}
+
+echo "== vellora-cli alone"
+fresh_root
+echo "installed: $(install_debs "$cli_deb")"
+desktop=$(awk '{ print $1 }' "$layer/added" | grep -E '^(libgtk|libgdk|libgl|libegl|libx11|libxcb|libwayland|libdrm|mesa|libcairo|libpango|fonts-)' || true)
+[ -z "$desktop" ] || { echo "vellora-cli pulls desktop packages:" $desktop >&2; exit 1; }
+echo "dependencies added: $(awk '{ print $1 }' "$layer/added" | grep -vx vellora-cli | tr '\n' ' ')"
+echo "version: $(in_root vellora --version)"
 report=$(in_root vellora --cli /usr)
 grep -q "Total size" <<<"$report" || { echo "$report" >&2; echo "no report" >&2; exit 1; }
 json=$(in_root vellora --cli --format json /usr)
-[ "${json:0:1}" = "{" ] || { echo "the JSON report does not start with {" >&2; exit 1; }
+grep -q '"format_version": 2' <<<"$json" || { echo "the JSON report has no format version" >&2; exit 1; }
+in_root sh -c 'vellora --cli -f ncdu /usr/share/doc | gzip | vellora --cli -f summary -' | grep -q "Total size" ||
+    { echo "an export piped back in was not read" >&2; exit 1; }
+in_root man -w vellora >/dev/null 2>&1 || [ -e "$root/usr/share/man/man1/vellora.1.gz" ] ||
+    { echo "no man page" >&2; exit 1; }
 echo "command-line mode: ok"
 
+echo "== vellora (with the vellora-cli it depends on)"
+fresh_root
+echo "installed: $(install_debs "$gui_deb" "$cli_deb")"
 # The window: it must still be running after a few seconds and leave on SIGTERM.
 quiet in_root apt-get install -y -q --no-install-recommends xvfb xauth
 in_root xvfb-run -a -s "-screen 0 1280x800x24" bash -c '

@@ -1,26 +1,50 @@
 # bash completion for vellora
+
+# Folders, and files that may be exports (plain or compressed).
+_vellora_exports() {
+    compgen -d -- "$1"
+    local ext
+    for ext in json gz zst; do compgen -f -X "!*.$ext" -- "$1"; done
+}
+
 _vellora() {
-    local cur prev
-    cur=${COMP_WORDS[COMP_CWORD]}
-    prev=${COMP_WORDS[COMP_CWORD-1]}
+    local cur prev words cword eq=
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+    cur=${words[cword]}
+    prev=${words[cword-1]}
+    # "--format=js" arrives as "--format" "=" "js" when '=' breaks words (the
+    # default), or as one word when it does not.
+    if [[ $cur == "=" ]]; then
+        prev=${words[cword-1]}
+        cur=
+    elif [[ $prev == "=" ]]; then
+        prev=${words[cword-2]}
+    elif [[ $cur == --*=* ]]; then
+        prev=${cur%%=*}
+        cur=${cur#*=}
+        eq=$prev=  # the reply replaces the whole word
+    fi
     case $prev in
         -f|--format)
             COMPREPLY=($(compgen -W "summary json top ncdu" -- "$cur"))
+            COMPREPLY=("${COMPREPLY[@]/#/$eq}")
             return ;;
-        -n|--top)
+        -n|--top|--keep)
             return ;;
         --compare)
             # The latest saved scan, or an ncdu-format export.
             compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -W "last" -- "$cur") $(compgen -d -- "$cur") $(compgen -f -X '!*.json' -- "$cur"))
+            COMPREPLY=($(compgen -W "last" -- "$cur") $(_vellora_exports "$cur"))
+            COMPREPLY=("${COMPREPLY[@]/#/$eq}")
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --ssd --hdd -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --ssd --hdd -h --help -V --version" -- "$cur"))
         return
     fi
     # A folder to scan, or an ncdu-format export to open.
     compopt -o filenames 2>/dev/null
-    COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.json' -- "$cur"))
+    COMPREPLY=($(_vellora_exports "$cur"))
 }
 complete -F _vellora vellora

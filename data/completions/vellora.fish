@@ -1,11 +1,13 @@
 # fish completion for vellora
 complete -c vellora -l cli -d 'Run in CLI mode (no GUI)'
-complete -c vellora -s f -l format -x -d 'Output format' -a 'summary\t"Summary with total size, file count, directory count" json\t"Full tree as JSON" top\t"Top N largest items" ncdu\t"Whole tree in ncdu\'s JSON export format"'
+complete -c vellora -s f -l format -x -d 'Output format' -a "summary\t'Summary with total size, file count, directory count' json\t'Totals and the first level, largest first, as JSON' top\t'The N largest files and folders at any depth' ncdu\t\"Whole tree in ncdu's JSON export format\""
 complete -c vellora -s n -l top -x -d 'Number of top items to show (used with --format top)'
-complete -c vellora -l compare -r -F -d 'Compare with an earlier scan' -a 'last\t"The latest saved scan of the folder"'
+complete -c vellora -l compare -r -F -d 'Compare with an earlier scan' -a "last\t'The latest saved scan of the folder'"
 complete -c vellora -l save -d 'Save the scan to the history'
-complete -c vellora -l ssd -d 'Force SSD mode (parallel scanning)'
-complete -c vellora -l hdd -d 'Force HDD mode (sequential scanning)'
+complete -c vellora -l count-links -d 'Count every hard link of a file'
+complete -c vellora -l keep -x -d 'With --save: saved scans to keep of this folder'
+complete -c vellora -l ssd -n 'not __fish_seen_argument -l hdd' -d 'Force SSD mode (parallel scanning)'
+complete -c vellora -l hdd -n 'not __fish_seen_argument -l ssd' -d 'Force HDD mode (sequential scanning)'
 complete -c vellora -s h -d 'Print help'
 complete -c vellora -l help -d 'Print help'
 complete -c vellora -s V -l version -d 'Print version'

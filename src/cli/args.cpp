@@ -5,9 +5,12 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/format.h"
+#include "ncdu/export_input.h"
 #include "ncdu/import.h"
 #include "scanner/drive.h"
 #include "tree/paths.h"
@@ -16,7 +19,8 @@
 namespace vellora {
 namespace {
 
-constexpr const char* kDescription = "Fast disk space analyzer with treemap visualization";
+constexpr const char* kDescription =
+    "Fast disk space analyzer with treemap visualization (version " VELLORA_VERSION ")";
 constexpr const char* kLongDescription =
     "Analyze disk space usage with a fast parallel scanner.\n"
     "Run without arguments to start GUI mode.\n"
@@ -24,12 +28,13 @@ constexpr const char* kLongDescription =
 constexpr const char* kFormatValues =
     "Possible values for --format:\n"
     "  summary  Summary with total size, file count, directory count\n"
-    "  json     Full tree as JSON\n"
-    "  top      Top N largest items\n"
+    "  json     Totals and the first level, largest first, as JSON\n"
+    "  top      The N largest files and folders at any depth\n"
     "  ncdu     Whole tree in ncdu's JSON export format\n"
     "\n"
-    "PATH may also be a JSON export made by ncdu, gdu or --format ncdu: it opens\n"
-    "as a finished scan without reading the disk.\n"
+    "PATH may also be a JSON export made by ncdu, gdu or --format ncdu, plain or\n"
+    "compressed with gzip or zstd, from a file, a pipe or standard input (-): it\n"
+    "opens as a finished scan without reading the disk.\n"
     "\n"
     "--compare last compares with the most recent scan of PATH saved in the\n"
     "history (by the window or by --save); --compare FILE with an export, matched\n"
@@ -45,18 +50,13 @@ std::string whole_number(const std::string& text) {
     return {};
 }
 
-bool is_directory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
     CLI::App app(kDescription, "vellora");
     app.set_help_flag("-h", "Print help (see more with '--help')");
     app.set_help_all_flag("--help", "Print help");
-    app.set_version_flag("-V,--version", "vellora 2.0.0", "Print version");
+    app.set_version_flag("-V,--version", "vellora " VELLORA_VERSION, "Print version");
 
     std::string format = "summary";
     app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
@@ -68,16 +68,30 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         ->option_text("TOP")
         ->default_str("10")
         ->check(CLI::Validator(whole_number, "NONNEGATIVE"));
-    app.add_flag("--ssd", args.ssd, "Force SSD mode (parallel scanning, 3×CPU workers)");
-    app.add_flag("--hdd", args.hdd, "Force HDD mode (sequential scanning, 1 worker)");
+    auto* ssd = app.add_flag("--ssd", args.ssd, "Force SSD mode (parallel scanning, 3×CPU workers)");
+    auto* hdd = app.add_flag("--hdd", args.hdd, "Force HDD mode (sequential scanning, 1 worker)");
+    ssd->excludes(hdd);
+    hdd->excludes(ssd);
     std::string compare;
     app.add_option("--compare", compare,
                    "Compare with an earlier scan: 'last' (the latest saved scan of PATH) or "
                    "an ncdu-format export file")
         ->option_text("BASELINE");
-    app.add_flag("--save", args.save, "Save the scan to the history, as the window does");
+    auto* save = app.add_flag("--save", args.save, "Save the scan to the history, as the window does");
+    app.add_flag("--count-links", args.count_links,
+                 "Count the sizes of every hard link of a file (by default a file with several "
+                 "links counts once)");
+    uint64_t keep = 0;
+    app.add_option("--keep", keep,
+                   "With --save: saved scans to keep of this folder, after thinning old ones "
+                   "(default: the setting history_keep, 60)")
+        ->option_text("N")
+        ->check(CLI::Validator(whole_number, "NONNEGATIVE"))
+        ->check(CLI::Range(uint64_t{1}, std::numeric_limits<uint64_t>::max()))
+        ->needs(save);
     std::string path;
-    app.add_option("PATH", path, "Path to analyze (required in CLI mode)")->option_text("PATH");
+    app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
+        ->type_name("");
 
     try {
         app.parse(argc, argv);
@@ -90,7 +104,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         std::cout << app.help();
         return 0;
     } catch (const CLI::CallForVersion&) {
-        std::cout << "vellora 2.0.0\n";
+        std::cout << "vellora " VELLORA_VERSION "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "error: " << e.what() << "\n\n"
@@ -104,6 +118,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                                      : OutputFormat::summary;
     if (app.count("PATH")) args.path = path;
     if (app.count("--compare")) args.compare = compare;
+    if (app.count("--keep")) args.keep = keep;
     if (args.compare && args.format == OutputFormat::ncdu) {
         std::cerr << "error: --compare reports in the summary, json or top format, not ncdu\n\n"
                   << "Usage: vellora [OPTIONS] [PATH]\n\n"
@@ -118,41 +133,43 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     // Every later step (drive detection, probe, scan, history) works on the
     // absolute path; the typed text is kept for the messages that print it.
     const std::optional<std::string> typed = args.path;
+    // "-" is standard input: an export piped in, never a folder.
+    const bool from_stdin = typed && *typed == kStandardInput;
     const std::optional<std::string> path =
-        typed ? std::optional<std::string>(absolute_path(*typed)) : std::nullopt;
+        typed && !from_stdin ? std::optional<std::string>(absolute_path(*typed)) : typed;
     if (args.cli) {
-        const RunOptions options{args.compare, args.save};
+        const RunOptions options{args.compare, args.save, args.count_links, args.keep};
         if (!path) {
-            std::fputs("Error: Path is required in CLI mode\n", stderr);
-            std::fputs("Usage: vellora --cli <PATH>\n", stderr);
-            return 1;
+            std::fputs("error: PATH is required with --cli\n\n"
+                       "Usage: vellora [OPTIONS] [PATH]\n\n"
+                       "For more information, try '--help'.\n",
+                       stderr);
+            return 2;
         }
+        if (from_stdin)
+            return run_cli_import(*path, "standard input", args.format, args.top, options);
         struct stat st;
         if (::stat(path->c_str(), &st) != 0) {
             std::fprintf(stderr, "Error: Path does not exist: %s\n",
                          escape_controls(lossy_utf8(*typed)).c_str());
             return 1;
         }
-        if (!S_ISDIR(st.st_mode)) {
-            if (looks_like_ncdu_export(*path))
-                return run_cli_import(*path, *typed, args.format, args.top, options);
-            std::fprintf(stderr, "Error: Path is not a directory: %s\n",
-                         escape_controls(lossy_utf8(*typed)).c_str());
-            return 1;
-        }
+        // Anything but a folder is read as an export: a file, a pipe, /dev/stdin.
+        if (!S_ISDIR(st.st_mode)) return run_cli_import(*path, *typed, args.format, args.top, options);
         const DriveType drive = args.ssd   ? DriveType::SSD
                                 : args.hdd ? DriveType::HDD
                                            : detect(*path);
         return run_cli(*path, *typed, args.format, args.top, drive, options);
     }
     GuiStartRequest request;
-    if (path && is_directory(*path)) {
-        request.start_folder = path;
-    } else if (path && looks_like_ncdu_export(*path)) {
-        request.import_file = path;
-    } else if (path) {
-        std::fprintf(stderr, "Warning: %s is not a directory, ignoring\n",
+    struct stat st;
+    if (path && !from_stdin && ::stat(path->c_str(), &st) != 0) {
+        std::fprintf(stderr, "Warning: %s does not exist, ignoring\n",
                      escape_controls(lossy_utf8(*typed)).c_str());
+    } else if (path && !from_stdin && S_ISDIR(st.st_mode)) {
+        request.start_folder = path;
+    } else if (path) {
+        request.import_file = path;
     }
     if (const auto error = start_gui(request)) {
         std::fprintf(stderr, "Error running GUI: %s\n", error->c_str());

@@ -17,6 +17,8 @@ struct Args {
     std::optional<std::string> path;
     std::optional<std::string> compare;  // "last" or an export file
     bool save = false;
+    bool count_links = false;  // every link of a file with several adds its sizes
+    std::optional<uint64_t> keep;  // saved scans kept per folder (with --save)
 };
 
 // Parses the command line. When the process should end right away (help,

@@ -39,7 +39,7 @@ Result<Baseline, std::string> load_baseline(const std::string& spec, const std::
     ImportResult imported = import_ncdu(spec);
     if (!imported.scan)
         return fmt::format("Error: Cannot read the baseline {}: {}",
-                           escape_controls(lossy_utf8(spec)), escape_controls(imported.error.text()));
+                           escape_controls(lossy_utf8(spec)), escape_controls(imported.error.message()));
     b.tree = std::move(imported.scan->tree);
     b.root_path = std::move(imported.scan->root_path);
     b.file = spec;

@@ -14,4 +14,13 @@ std::string format_size(uint64_t bytes);
 // A count with a space between groups of three digits: 1234567 → "1 234 567".
 std::string group_thousands(uint64_t n);
 
+// Whether the terminal's character set is UTF-8, from the first of LC_ALL,
+// LC_CTYPE and LANG that is set. One that names another character set (LANG=C,
+// POSIX, ISO-8859-1) means plain ASCII; none set at all is taken as UTF-8.
+bool output_is_utf8();
+
+// The text reports' drawing characters (rules, folder and file marks, arrows,
+// the ellipsis) replaced by ASCII, for a terminal that cannot show them.
+std::string ascii_drawing(std::string_view text);
+
 }  // namespace vellora

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace vellora {
 
@@ -13,7 +15,10 @@ namespace vellora {
 class ScanProgress {
   public:
     using Clock = std::chrono::steady_clock;
-    ScanProgress(std::FILE* out, bool enabled, Clock::time_point start);
+    // `label` begins the line ("Scanning…", "Importing…"). A terminal that
+    // knows no control sequences (TERM=dumb) gets the line padded with spaces.
+    ScanProgress(std::FILE* out, bool enabled, Clock::time_point start,
+                 std::string label = "Scanning…");
     ~ScanProgress() { clear(); }
     ScanProgress(const ScanProgress&) = delete;
     ScanProgress& operator=(const ScanProgress&) = delete;
@@ -25,7 +30,8 @@ class ScanProgress {
     void clear();
 
     // The text of the line, without the terminal controls.
-    static std::string text(uint64_t entries, uint64_t bytes, Clock::duration elapsed);
+    static std::string text(uint64_t entries, uint64_t bytes, Clock::duration elapsed,
+                            std::string_view label = "Scanning…");
 
   private:
     std::FILE* out_;
@@ -33,6 +39,10 @@ class ScanProgress {
     bool shown_ = false;
     Clock::time_point start_;
     Clock::time_point last_{};
+    std::string label_;
+    bool dumb_;
+    bool utf8_;
+    size_t last_width_ = 0;  // of the line drawn last, for a dumb terminal
 };
 
 }  // namespace vellora

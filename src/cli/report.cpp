@@ -1,9 +1,9 @@
 #include "cli/report.h"
+#include "cli/unseen_space.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "cli/format.h"
 #include "tree/utf8.h"
@@ -45,48 +45,97 @@ std::string summary_report(const std::string& path, const ScanTree& tree, size_t
     return out;
 }
 
-std::string json_report(const std::string& path, const ScanTree& tree, size_t skipped,
-                        uint64_t elapsed_ms, std::string& error) {
-    using ojson = nlohmann::ordered_json;
-    const Totals t = root_totals(tree);
-    ojson doc;
-    doc["path"] = lossy_utf8(path);
-    doc["total_size"] = t.size;
-    doc["total_size_human"] = format_size(t.size);
-    doc["total_disk_size"] = t.disk_size;
-    doc["total_disk_size_human"] = format_size(t.disk_size);
-    doc["file_count"] = t.file_count;
-    doc["dir_count"] = t.dir_count;
-    doc["skipped_count"] = skipped;
-    doc["scan_time_ms"] = elapsed_ms;
-    if (tree.contains(tree.root) && tree.get(tree.root).has_children()) {
-        ojson children = ojson::array();
-        for (const NodeIndex c : tree.get(tree.root).children()) {
-            if (!tree.contains(c)) continue;
-            const NodeRef n = tree.get(c);
-            ojson o;
-            o["name"] = std::string(n.name());
-            o["size"] = n.size();
-            o["size_human"] = format_size(n.size());
-            o["disk_size"] = n.disk_size();
-            o["disk_size_human"] = format_size(n.disk_size());
-            o["is_dir"] = n.is_dir();
-            if (n.is_dir()) {
-                o["file_count"] = n.file_count();
-                o["dir_count"] = n.dir_count();
-            }
-            if (n.status_kind() == StatusKind::Failed)
-                o["error"] = std::string(n.failure_message());
-            children.push_back(std::move(o));
-        }
-        doc["children"] = std::move(children);
+namespace {
+
+// Names for scripts: why a child was not measured.
+const char* skip_reason_key(SkipReason::Kind k) {
+    switch (k) {
+        case SkipReason::Kind::DifferentFilesystem: return "different_filesystem";
+        case SkipReason::Kind::AlreadyVisited: return "already_visited";
+        case SkipReason::Kind::NetworkShare: return "network_share";
+        case SkipReason::Kind::VirtualFilesystem: return "virtual_filesystem";
+        case SkipReason::Kind::PermissionDenied: return "permission_denied";
+        case SkipReason::Kind::Snapshot: return "snapshot";
     }
-    try {
-        return doc.dump(2) + "\n";
-    } catch (const std::exception& e) {
-        error = e.what();
-        return {};
+    return "unknown";
+}
+
+void put_size(JsonWriter& w, std::string_view key, uint64_t bytes) {
+    w.key(key).value(bytes);
+    w.key(std::string(key) + "_human").value(format_size(bytes));
+}
+
+void put_totals(JsonWriter& w, const JsonReport& r) {
+    const Totals t = root_totals(r.tree);
+    w.key("format_version").value(uint64_t{kJsonFormatVersion});
+    w.key("path").value(r.path);
+    put_size(w, "total_size", t.size);
+    put_size(w, "total_disk_size", t.disk_size);
+    w.key("file_count").value(t.file_count);
+    w.key("dir_count").value(t.dir_count);
+    w.key("skipped_count").value(uint64_t{r.skipped.size()});
+    w.key("unreadable_count").value(r.unreadable);
+    w.key("scan_time_ms").value(r.elapsed_ms);
+    if (r.tree.contains(r.tree.root)) {
+        const NodeRef root = r.tree.get(r.tree.root);
+        if (root.status_kind() == StatusKind::Failed)
+            w.key("error").value(root.failure_message());
     }
+}
+
+void put_child(JsonWriter& w, const NodeRef& n, const SkipKinds& skipped) {
+    w.begin_object();
+    w.key("name").value(n.name());
+    put_size(w, "size", n.size());
+    put_size(w, "disk_size", n.disk_size());
+    w.key("is_dir").value(n.is_dir());
+    if (n.is_dir()) {
+        w.key("file_count").value(n.file_count());
+        w.key("dir_count").value(n.dir_count());
+    }
+    if (const auto s = skipped.find(n.index()); s != skipped.end())
+        w.key("skipped").value(skip_reason_key(s->second));
+    if (n.status_kind() == StatusKind::Failed) w.key("error").value(n.failure_message());
+    w.end_object();
+}
+
+// The root's children, largest first (ties by name, so that the order does not
+// depend on the order the folder listed them in).
+std::vector<NodeIndex> children_by_size(const ScanTree& tree) {
+    std::vector<NodeIndex> order;
+    if (!tree.contains(tree.root) || !tree.get(tree.root).has_children()) return order;
+    for (const NodeIndex c : tree.get(tree.root).children())
+        if (tree.contains(c) && tree.get(c).has_name()) order.push_back(c);
+    std::sort(order.begin(), order.end(), [&](NodeIndex a, NodeIndex b) {
+        const NodeRef x = tree.get(a), y = tree.get(b);
+        if (x.size() != y.size()) return x.size() > y.size();
+        return x.name() < y.name();
+    });
+    return order;
+}
+
+void put_children(JsonWriter& w, const JsonReport& r) {
+    w.key("children").begin_array();
+    for (const NodeIndex c : children_by_size(r.tree)) put_child(w, r.tree.get(c), r.skipped);
+    w.end_array();
+}
+
+}  // namespace
+
+void write_json_report(const JsonReport& r, const JsonWriter::Sink& sink) {
+    JsonWriter w(sink);
+    w.begin_object();
+    put_totals(w, r);
+    put_children(w, r);
+    if (r.space) put_filesystem_member(w, *r.space);
+    w.end_object();
+    w.finish();
+}
+
+std::string json_report(const JsonReport& r) {
+    std::string out;
+    write_json_report(r, [&](std::string_view s) { out.append(s); });
+    return out;
 }
 
 std::string top_report(const ScanTree& tree, uint64_t top) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_writer.h"
+#include "ncdu/export.h"
+#include "scanner/unseen_space.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -18,8 +21,13 @@ struct RunOptions {
     // recent saved scan of the same folder, or an ncdu-format export file.
     // Not with the ncdu format.
     std::optional<std::string> compare;
-    // Keep the finished scan in the history, as the window does.
+    // Keep the finished scan in the history, as the window does, then thin
+    // the folder's saved scans (history/retention.h) to `keep`, or to the
+    // setting history_keep.
     bool save = false;
+    // Every link of a file with several links adds its sizes (as du -l).
+    bool count_links = false;
+    std::optional<uint64_t> keep;
 };
 
 // Scans `path` (absolute) and prints the chosen report to standard output.
@@ -36,12 +44,26 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
                    uint64_t top, const RunOptions& options = {});
 
 // The reports on their own (paths and names with control characters escaped
-// in the text reports), for a finished tree. `error` receives the text of a
-// failure to produce the report (JSON only); the result is then empty.
+// in the text reports), for a finished tree.
 std::string summary_report(const std::string& path, const ScanTree& tree, size_t skipped,
                            uint64_t elapsed_ms);
-std::string json_report(const std::string& path, const ScanTree& tree, size_t skipped,
-                        uint64_t elapsed_ms, std::string& error);
+
+// The JSON report: the totals and the root's children, largest first. Raised
+// whenever a field changes meaning or goes; new fields may come without it.
+constexpr unsigned kJsonFormatVersion = 2;
+struct JsonReport {
+    const std::string& path;
+    const ScanTree& tree;
+    const SkipKinds& skipped;  // children not measured, and why
+    uint64_t unreadable;       // entries that could not be read
+    uint64_t elapsed_ms;
+    // The filesystem's figures, when the scan covered a whole filesystem.
+    const UnseenSpace* space = nullptr;
+};
+// Streams the document to `sink` in blocks, so that its memory does not grow
+// with the number of children.
+void write_json_report(const JsonReport& report, const JsonWriter::Sink& sink);
+std::string json_report(const JsonReport& report);
 std::string top_report(const ScanTree& tree, uint64_t top);
 
 }  // namespace vellora

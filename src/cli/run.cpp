@@ -14,11 +14,14 @@
 #include "cli/compare_report.h"
 #include "cli/format.h"
 #include "cli/progress.h"
+#include "history/retention.h"
 #include "cli/report.h"
+#include "cli/unseen_space.h"
 #include "ncdu/export.h"
 #include "ncdu/import.h"
 #include "scanner/fs_probe.h"
 #include "scanner/scanner.h"
+#include "settings/config.h"
 #include "tree/utf8.h"
 
 namespace vellora {
@@ -35,9 +38,12 @@ constexpr uint64_t kCliBacklog = uint64_t{1} << 10;
 struct Output {
     bool failed = false;
     int error = 0;
+    bool ascii = !output_is_utf8();
     void write(std::string_view s) {
         if (!failed && std::fwrite(s.data(), 1, s.size(), stdout) != s.size()) fail();
     }
+    // A text report, drawn in ASCII where the terminal cannot show more.
+    void write_text(const std::string& s) { write(ascii ? ascii_drawing(s) : s); }
     void fail() {
         if (!failed) error = errno;
         failed = true;
@@ -71,25 +77,26 @@ struct Finished {
     const SkipKinds& skipped;
     uint64_t failures;
     uint64_t elapsed_ms;
+    // What the filesystem holds beyond the scan, when the scan covered one
+    // whole filesystem.
+    std::optional<UnseenSpace> space = std::nullopt;
 };
 
 int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t top) {
     switch (format) {
-        case OutputFormat::summary:
-            out.write(summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms));
-            break;
-        case OutputFormat::json: {
-            std::string error;
-            const std::string doc = json_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms, error);
-            if (!error.empty()) {
-                std::fprintf(stderr, "Error serializing JSON: %s\n", error.c_str());
-            } else {
-                out.write(doc);
-            }
+        case OutputFormat::summary: {
+            std::string text = summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms);
+            if (f.space) text = with_filesystem_lines(text, *f.space);
+            out.write_text(text);
             break;
         }
+        case OutputFormat::json:
+            write_json_report({f.path, f.tree, f.skipped, f.failures, f.elapsed_ms,
+                               f.space ? &*f.space : nullptr},
+                              [&](std::string_view s) { out.write(s); });
+            break;
         case OutputFormat::top:
-            out.write(top_report(f.tree, top));
+            out.write_text(top_report(f.tree, top));
             break;
         case OutputFormat::ncdu:
             if (!write_ncdu_export(stdout, f.tree, f.root_path, f.skipped, std::time(nullptr)))
@@ -108,13 +115,13 @@ int print_comparison(Output& out, const Finished& f, const Baseline& baseline,
         const std::string doc = compare_json_report(s, top, error);
         if (!error.empty()) {
             std::fprintf(stderr, "Error serializing JSON: %s\n", error.c_str());
-        } else {
-            out.write(doc);
+            return 1;
         }
+        out.write(doc);
     } else if (format == OutputFormat::top) {
-        out.write(compare_top_report(s, top));
+        out.write_text(compare_top_report(s, top));
     } else {
-        out.write(compare_summary_report(s, top));
+        out.write_text(compare_summary_report(s, top));
     }
     return out.finish();
 }
@@ -164,12 +171,20 @@ std::optional<int> prepare(const RunOptions& options, const std::string& root_pa
     return std::nullopt;
 }
 
-// Stores the scan as the window does; false after telling why.
-bool save_scan(Prepared& p, const FinishedScan& scan) {
+// Stores the scan as the window does, then thins the folder's saved scans;
+// false after telling why.
+bool save_scan(Prepared& p, const FinishedScan& scan, const RunOptions& options) {
     std::optional<std::string> error = p.store_error;
     if (!error && p.store) {
         if (const auto failed = add_scan(*p.store, scan)) error = failed->text();
         tell_notice(*p.store);
+    }
+    if (!error && p.store) {
+        const Retention retention{options.keep ? *options.keep : load_config().history_keep};
+        const auto now = std::chrono::system_clock::now();
+        const Timestamp at{std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), 0};
+        const PruneResult pruned = prune_history(*p.store, scan.root_path, at, retention);
+        if (pruned.error) error = pruned.error->text();
     }
     if (!error) return true;
     std::fprintf(stderr, "Failed to save to history: %s\n", escape_controls(*error).c_str());
@@ -180,6 +195,17 @@ int report(Output& out, const Finished& f, const Prepared& p, OutputFormat forma
            uint64_t top) {
     const int status = p.baseline ? print_comparison(out, f, *p.baseline, format, top)
                                   : print_report(out, f, format, top);
+    // A folder that could not be listed at all has no total to trust: the
+    // report says what is known, the status says it failed.
+    if (f.tree.contains(f.tree.root)) {
+        const NodeRef root = f.tree.get(f.tree.root);
+        if (root.status_kind() == StatusKind::Failed && root.received_children() == 0) {
+            std::fprintf(stderr, "Error: Cannot read %s: %s\n",
+                         escape_controls(lossy_utf8(f.path)).c_str(),
+                         escape_controls(std::string(root.failure_message())).c_str());
+            return 1;
+        }
+    }
     if (status == 0 && f.failures > 0)
         std::fprintf(stderr, "Warning: %s could not be read\n",
                      f.failures == 1 ? "1 entry"
@@ -211,6 +237,7 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     config.release_freed_memory_every = uint64_t{1} << 15;
     ScanHandle handle = start_scan(path, config);
     ScanTree tree;
+    tree.set_count_links(options.count_links);
     SkipKinds skipped;
     std::vector<SkippedEntry> skipped_entries;  // with their paths, for the history
     uint64_t failures = 0;
@@ -226,7 +253,9 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
         if (got == RecvStatus::Closed) break;
         if (got == RecvStatus::Message && m.scan_id == handle.scan_id) {
             if (m.kind == MessageKind::ScanFinished) break;
-            if (m.kind == MessageKind::EntryFailed) ++failures;
+            if (m.kind == MessageKind::EntryFailed ||
+                (m.kind == MessageKind::DirFinished && !m.text.empty()))
+                ++failures;
             if (auto entry = tree.apply(m)) {
                 skipped.emplace(static_cast<NodeIndex>(m.id), m.skip_kind);
                 if (options.save) {
@@ -243,9 +272,12 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
     bool saved = true;
     if (options.save && tree.contains(tree.root) && tree.get(tree.root).has_name())
-        saved = save_scan(prepared, FinishedScan{path, tree, skipped_entries, fs_info, drive,
-                                                 start, end});
-    const Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
+        saved = save_scan(prepared,
+                          FinishedScan{path, tree, skipped_entries, fs_info, drive, start, end},
+                          options);
+    Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
+    if (format == OutputFormat::summary || format == OutputFormat::json)
+        f.space = unseen_space_for(path, tree, skipped, failures);
     const int status = report(out, f, prepared, format, top);
     return status != 0 ? status : saved ? 0 : 1;
 }
@@ -255,10 +287,17 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     const auto start = std::chrono::steady_clock::now();
     Output out;
     const std::string shown_text = escape_controls(lossy_utf8(shown));
-    ImportResult r = import_ncdu(file);
+    ImportResult r;
+    {
+        ScanProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, start, "Importing…");
+        r = import_ncdu(file, {.count_links = options.count_links,
+                               .progress = [&](uint64_t entries, uint64_t bytes) {
+                                   progress.update(entries, bytes);
+                               }});
+    }
     if (!r.scan) {
         std::fprintf(stderr, "Error: Cannot import %s: %s\n", shown_text.c_str(),
-                     escape_controls(r.error.text()).c_str());
+                     escape_controls(r.error.message()).c_str());
         return 1;
     }
     const ImportedScan& s = *r.scan;
@@ -272,8 +311,10 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     if (options.save) {
         // An import ran in no scan mode; the window records its default as well.
         const std::optional<FilesystemInfo> no_fs;
-        saved = save_scan(prepared, FinishedScan{s.root_path, s.tree, s.skipped_entries, no_fs,
-                                                 DriveType::SSD, std::nullopt, std::nullopt});
+        saved = save_scan(prepared,
+                          FinishedScan{s.root_path, s.tree, s.skipped_entries, no_fs,
+                                       DriveType::SSD, std::nullopt, std::nullopt},
+                          options);
     }
     const Finished f{s.tree, s.root_path, s.root_path, s.skipped, s.failures,
                      static_cast<uint64_t>(elapsed)};

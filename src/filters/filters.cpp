@@ -106,16 +106,41 @@ bool match_pieces(std::string_view pattern, size_t first_star, size_t last_star,
 
 }  // namespace
 
-std::string lower_case(std::string_view text) {
+namespace {
+
+// Lower-cases character by character with the Unicode tables alone: the
+// same in every process locale (g_utf8_strdown would fold a Turkish "I"
+// differently under a Turkish locale). `out` is overwritten.
+void lower_case_into(std::string_view text, std::string& out) {
+    out.clear();
     if (is_ascii(text)) {
-        std::string out(text);
+        out.assign(text);
         for (char& c : out) c = ascii_lower(c);
-        return out;
+        return;
     }
-    const std::string valid = is_valid_utf8(text) ? std::string(text) : lossy_utf8(text);
-    const std::unique_ptr<gchar, decltype(&g_free)> lowered(
-        g_utf8_strdown(valid.data(), static_cast<gssize>(valid.size())), &g_free);
-    return lowered ? std::string(lowered.get()) : valid;
+    thread_local std::string repaired;
+    std::string_view valid = text;
+    if (!is_valid_utf8(text)) {
+        repaired = lossy_utf8(text);
+        valid = repaired;
+    }
+    const char* p = valid.data();
+    const char* end = p + valid.size();
+    while (p < end) {
+        const gunichar c = g_utf8_get_char(p);
+        char buf[6];
+        const gint n = g_unichar_to_utf8(g_unichar_tolower(c), buf);
+        out.append(buf, static_cast<size_t>(n));
+        p = g_utf8_next_char(p);
+    }
+}
+
+}  // namespace
+
+std::string lower_case(std::string_view text) {
+    std::string out;
+    lower_case_into(text, out);
+    return out;
 }
 
 bool glob_match(std::string_view pattern, std::string_view name) {
@@ -151,6 +176,7 @@ void FileFilters::apply(FilterKind kind, std::string_view text) {
     auto& matcher = kind == FilterKind::Include ? include_matcher_ : exclude_matcher_;
     pattern = FilterPattern{std::string(text), kind};
     matcher.emplace(text);
+    ++patterns_serial_;
 }
 
 void FileFilters::clear(FilterKind kind) {
@@ -161,19 +187,114 @@ void FileFilters::clear(FilterKind kind) {
         exclude_.reset();
         exclude_matcher_.reset();
     }
+    ++patterns_serial_;
 }
 
 bool FileFilters::passes_name(std::string_view name) const {
     if (!include_matcher_ && !exclude_matcher_) return true;
-    // A name outside ASCII is lower-cased once for both patterns.
-    std::string lowered;
+    // A name outside ASCII is lower-cased once for both patterns, into a
+    // buffer that is reused rather than allocated per name.
+    thread_local std::string lowered;
     const bool ascii = is_ascii(name);
-    if (!ascii) lowered = lower_case(name);
+    if (!ascii) lower_case_into(name, lowered);
     const auto matches = [&](const GlobMatcher& m) {
         return ascii ? m.matches_ascii(name) : m.matches_lowered(lowered);
     };
     if (include_matcher_ && !matches(*include_matcher_)) return false;
     return !exclude_matcher_ || !matches(*exclude_matcher_);
+}
+
+const FileFilters::Shown* FileFilters::shown_of(const NodeRef& node) const {
+    if (prepared_serial_ != patterns_serial_ || node.index() >= shown_.size()) return nullptr;
+    return &shown_[node.index()];
+}
+
+bool FileFilters::passes(const NodeRef& file) const {
+    if (const Shown* s = shown_of(file)) return s->files != 0;
+    return passes_name(file.name());
+}
+
+uint64_t FileFilters::shown_size(const NodeRef& node, SizeMode mode) const {
+    if (!any()) return size_in_mode(node, mode);
+    if (const Shown* s = shown_of(node)) return mode == SizeMode::FileSize ? s->size : s->disk_size;
+    if (!node.is_dir()) return passes_name(node.name()) ? size_in_mode(node, mode) : 0;
+    // Not prepared: the folder's files are matched here, the slow way.
+    uint64_t sum = 0;
+    std::vector<NodeRef> stack{node};
+    while (!stack.empty()) {
+        const NodeRef n = stack.back();
+        stack.pop_back();
+        for (const NodeIndex c : n.children()) {
+            const NodeRef child = n.tree().get(c);
+            if (!child.has_name()) continue;
+            if (child.is_dir()) {
+                stack.push_back(child);
+            } else if (passes_name(child.name())) {
+                sum += size_in_mode(child, mode);
+            }
+        }
+    }
+    return sum;
+}
+
+std::optional<uint64_t> FileFilters::passing_files(uint64_t node) const {
+    if (prepared_serial_ != patterns_serial_ || node >= shown_.size()) return std::nullopt;
+    return shown_[node].files;
+}
+
+void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
+    if (!any()) {
+        shown_.clear();
+        prepared_tree_ = nullptr;
+        return;
+    }
+    if (prepared_tree_ == &tree && prepared_version_ == tree_version &&
+        prepared_serial_ == patterns_serial_ && shown_.size() == tree.size()) {
+        return;
+    }
+    prepared_tree_ = &tree;
+    prepared_version_ = tree_version;
+    prepared_serial_ = patterns_serial_;
+    shown_.assign(tree.size(), Shown{});
+    if (tree.empty() || !tree.contains(tree.root)) return;
+    // Depth first with one frame per open folder; a folder's sums go to its
+    // parent when it is left.
+    struct Frame {
+        NodeIndex node;
+        std::span<const NodeIndex> rest;
+    };
+    std::vector<Frame> stack;
+    const auto root = static_cast<NodeIndex>(tree.root);
+    stack.push_back({root, tree[root].children()});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.rest.empty()) {
+            const Shown done = shown_[top.node];
+            stack.pop_back();
+            if (!stack.empty()) {
+                Shown& up = shown_[stack.back().node];
+                up.size += done.size;
+                up.disk_size += done.disk_size;
+                up.files += done.files;
+            }
+            continue;
+        }
+        const NodeIndex id = top.rest.front();
+        top.rest = top.rest.subspan(1);
+        if (!tree.contains(id)) continue;
+        const NodeRef n = tree[id];
+        if (!n.has_name()) continue;
+        if (n.is_dir()) {
+            stack.push_back({id, n.children()});
+        } else if (passes_name(n.name())) {
+            Shown& s = shown_[id];
+            s = Shown{n.size(), n.disk_size(), 1};
+            Shown& up = shown_[stack.back().node];
+            up.size += s.size;
+            up.disk_size += s.disk_size;
+            up.files += 1;
+        }
+    }
 }
 
 bool passes_filters(const FileFilters& filters, const NodeRef& node) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "layout/layout_types.h"
 #include "tree/scan_tree.h"
@@ -72,13 +73,35 @@ class FileFilters final : public FileFilter {
 
     // Whether a file of this name takes part.
     bool passes_name(std::string_view name) const;
-    bool passes(const NodeRef& file) const override { return passes_name(file.name()); }
+    bool passes(const NodeRef& file) const override;
+    uint64_t shown_size(const NodeRef& node, SizeMode mode) const override;
+
+    // Matches every name of `tree` once and sums what passes into each
+    // folder, so that layouts and lists read sizes instead of matching names
+    // again. Done again only when `tree_version` (which the owner changes
+    // whenever the tree does) or a pattern changed. Without it, a folder
+    // shows its whole size.
+    void prepare(const ScanTree& tree, uint64_t tree_version) const;
+    // The files below `node` that pass, once prepared; absent before.
+    std::optional<uint64_t> passing_files(uint64_t node) const;
 
   private:
+    struct Shown {
+        uint64_t size = 0;
+        uint64_t disk_size = 0;
+        uint64_t files = 0;
+    };
+    const Shown* shown_of(const NodeRef& node) const;
+
     std::optional<FilterPattern> include_;
     std::optional<FilterPattern> exclude_;
     std::optional<GlobMatcher> include_matcher_;
     std::optional<GlobMatcher> exclude_matcher_;
+    uint64_t patterns_serial_ = 1;  // changes with every apply and clear
+    mutable std::vector<Shown> shown_;
+    mutable const ScanTree* prepared_tree_ = nullptr;
+    mutable uint64_t prepared_version_ = 0;
+    mutable uint64_t prepared_serial_ = 0;
 };
 
 // A folder always passes; a file when the filters let its name through.

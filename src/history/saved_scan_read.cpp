@@ -45,6 +45,8 @@ class Decoder {
   public:
     explicit Decoder(FileReader& in) : in_(in) {}
 
+    bool at_end() const { return in_.remaining() == 0; }
+
     void bytes(void* out, size_t n) {
         if (!in_.read(out, n)) fail_read();
     }
@@ -213,7 +215,7 @@ SkippedEntry read_skipped(Decoder& d) {
     SkippedEntry s;
     d.text(s.path);
     d.text(s.name);
-    s.reason.kind = static_cast<SkipReason::Kind>(d.variant(5));
+    s.reason.kind = static_cast<SkipReason::Kind>(d.variant(6));
     if (s.reason.kind == SkipReason::Kind::NetworkShare ||
         s.reason.kind == SkipReason::Kind::VirtualFilesystem) {
         d.text(s.reason.detail);
@@ -255,6 +257,33 @@ void read_body(Decoder& d, SavedScan& scan, uint32_t version) {
     scan.skipped.reserve(skipped);
     for (uint64_t i = 0; i < skipped; ++i) scan.skipped.push_back(read_skipped(d));
     scan.fs_info = d.opt_fs_info();
+    // Files written before hard links and partly read folders were kept end
+    // here; their trees counted every link.
+    if (version < 4 && d.at_end()) {
+        scan.tree.set_count_links(true);
+        return;
+    }
+    scan.tree.set_count_links(d.boolean());
+    const uint64_t links = d.count(8 * 3 + 4 + 1);
+    for (uint64_t i = 0; i < links; ++i) {
+        const uint64_t id = d.u64();
+        HardLink link;
+        link.dev = d.u64();
+        link.ino = d.u64();
+        link.nlink = d.u32();
+        const bool elsewhere = d.boolean();
+        if (id >= node_count || scan.tree[id].is_dir() || scan.tree[id].hard_link())
+            fail_not_scan_file();
+        scan.tree.note_hard_link(id, link, elsewhere);
+    }
+    const uint64_t partial = d.count(8 + 8);
+    std::string why;
+    for (uint64_t i = 0; i < partial; ++i) {
+        const uint64_t id = d.u64();
+        d.text(why);
+        if (id >= node_count || !scan.tree[id].is_dir()) fail_not_scan_file();
+        scan.tree.set_partial_error(id, why);
+    }
     if (version >= 4 && d.present()) scan.origin = read_origin(d);
 }
 

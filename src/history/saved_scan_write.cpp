@@ -146,6 +146,30 @@ void put_skipped(Encoder& e, const SkippedEntry& s) {
     e.opt_fs_info(s.filesystem);
 }
 
+// After everything else, so that a reader that stops at the filesystem
+// still reads the file: the hard-link rule, each link's identity, and the
+// folders read in part.
+void put_links_and_partial(Encoder& e, const ScanTree& tree) {
+    e.boolean(tree.count_links());
+    const std::vector<NodeIndex> links = tree.hard_link_nodes();
+    e.u64(links.size());
+    for (const NodeIndex id : links) {
+        const NodeRef n = tree[id];
+        const HardLink link = n.hard_link().value_or(HardLink{});
+        e.u64(id);
+        e.u64(link.dev);
+        e.u64(link.ino);
+        e.u32(link.nlink);
+        e.boolean(n.counted_elsewhere());
+    }
+    const std::vector<NodeIndex> partial = tree.partial_nodes();
+    e.u64(partial.size());
+    for (const NodeIndex id : partial) {
+        e.u64(id);
+        e.text(tree[id].partial_error());
+    }
+}
+
 void put_origin(Encoder& e, const ScanOrigin* origin) {
     e.boolean(origin != nullptr);
     if (!origin) return;
@@ -220,6 +244,7 @@ std::optional<SavedScanError> write_saved_scan(const std::string& path, const Fi
     e.u64(scan.skipped.size());
     for (const SkippedEntry& s : scan.skipped) put_skipped(e, s);
     e.opt_fs_info(scan.fs_info);
+    put_links_and_partial(e, tree);
     put_origin(e, scan.origin);
 
     if (!out.flush()) return write_error(out.error());

@@ -83,14 +83,11 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"history_clear_text", &Translations::history_clear_text},
     {"clear_button", &Translations::clear_button},
     {"other", &Translations::other},
-    {"other_files", &Translations::other_files},
-    {"n_files", &Translations::n_files},
     {"click_to_expand", &Translations::click_to_expand},
     {"scanning_ellipsis", &Translations::scanning_ellipsis},
     {"error_text", &Translations::error_text},
     {"click_to_navigate", &Translations::click_to_navigate},
     {"click_to_go_back", &Translations::click_to_go_back},
-    {"group_files", &Translations::group_files},
     {"label_size_on_disk", &Translations::label_size_on_disk},
     {"label_excluded", &Translations::label_excluded},
     {"skipped_folders", &Translations::skipped_folders},
@@ -124,7 +121,6 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"toast_selected_hdd", &Translations::toast_selected_hdd},
     {"toast_rescanning", &Translations::toast_rescanning},
     {"toast_theme", &Translations::toast_theme},
-    {"toast_scan_complete", &Translations::toast_scan_complete},
     {"time_today", &Translations::time_today},
     {"time_yesterday", &Translations::time_yesterday},
     {"time_ago", &Translations::time_ago},
@@ -149,21 +145,44 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"toast_manual_hdd", &Translations::toast_manual_hdd},
     {"history_entry_fallback", &Translations::history_entry_fallback},
     {"sunburst_click_to_go_back", &Translations::sunburst_click_to_go_back},
-    // File actions on names whose raw bytes are unknown.
     {"file_action_raw_unknown", &Translations::file_action_raw_unknown},
-    // Scan duration in the status bar.
     {"duration_seconds", &Translations::duration_seconds},
-    // Views of the comparison with an earlier scan.
     {"changes_list_heading", &Translations::changes_list_heading},
     {"no_changes", &Translations::no_changes},
     {"change_since", &Translations::change_since},
     {"unchanged_since", &Translations::unchanged_since},
     {"change_deleted", &Translations::change_deleted},
-    // Comparison with an earlier scan: the path bar's toggle and picker.
     {"bar_changes", &Translations::bar_changes},
     {"bar_changes_since", &Translations::bar_changes_since},
     {"bar_compare_with", &Translations::bar_compare_with},
     {"toast_baseline_failed", &Translations::toast_baseline_failed},
+    {"undo", &Translations::undo},
+    {"toast_trashed", &Translations::toast_trashed},
+    {"toast_restored", &Translations::toast_restored},
+    {"toast_trash_failed", &Translations::toast_trash_failed},
+    {"toast_restore_failed", &Translations::toast_restore_failed},
+    {"toast_rename_failed", &Translations::toast_rename_failed},
+    {"rename_taken", &Translations::rename_taken},
+    {"rename_invalid", &Translations::rename_invalid},
+    {"toast_reveal_failed", &Translations::toast_reveal_failed},
+    {"toast_no_file_manager", &Translations::toast_no_file_manager},
+    {"toast_path_copied", &Translations::toast_path_copied},
+    {"no_filter_matches", &Translations::no_filter_matches},
+    {"clear_filters", &Translations::clear_filters},
+    {"status_matching", &Translations::status_matching},
+    {"unreadable_one", &Translations::unreadable_one},
+    {"unreadable_many", &Translations::unreadable_many},
+    {"unreadable_title", &Translations::unreadable_title},
+    {"tab_limit", &Translations::tab_limit},
+    {"link_counted_elsewhere", &Translations::link_counted_elsewhere},
+    {"link_counted_here", &Translations::link_counted_here},
+    {"link_list_mark", &Translations::link_list_mark},
+    {"shared_outside", &Translations::shared_outside},
+    {"partly_read", &Translations::partly_read},
+    {"fs_used", &Translations::fs_used},
+    {"fs_deleted_open", &Translations::fs_deleted_open},
+    {"fs_not_found", &Translations::fs_not_found},
+    {"setting_count_links", &Translations::setting_count_links},
     {"toast_history_rebuilt", &Translations::toast_history_rebuilt},
     {"toast_history_unreadable", &Translations::toast_history_unreadable},
     {"toast_history_damaged", &Translations::toast_history_damaged},
@@ -183,18 +202,49 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"refuse_differs", &Translations::refuse_differs},
     {"rescan_here_tip", &Translations::rescan_here_tip},
     {"history_future", &Translations::history_future},
+    {"count_files", &Translations::count_files},
+    {"count_folders", &Translations::count_folders},
+    {"other_files_count", &Translations::other_files_count},
+    {"group_files_count", &Translations::group_files_count},
+    {"scan_complete", &Translations::scan_complete},
+    {"view_treemap", &Translations::view_treemap},
+    {"view_sunburst", &Translations::view_sunburst},
+    {"view_pyramid", &Translations::view_pyramid},
+    {"chooser_accept", &Translations::chooser_accept},
+    {"chooser_cancel", &Translations::chooser_cancel},
+    {"decimal_separator", &Translations::decimal_separator},
+    {"group_separator", &Translations::group_separator},
+    {"percent_template", &Translations::percent_template},
+    {"date_format", &Translations::date_format},
+    {"history_retention", &Translations::history_retention},
 }};
 
 // Every text field must be listed above: a field added to the record without
 // an entry here would change the size.
 static_assert(sizeof(Translations) ==
-              kTranslationTextCount * sizeof(const char*) + 3 * sizeof(PluralFunction));
+              kTranslationTextCount * sizeof(const char*) + 3 * sizeof(PluralFunction) +
+                  sizeof(PluralFormFunction));
 
 bool is_concrete(Language language) {
     return static_cast<size_t>(language) < kLanguageCount;
 }
 
 }  // namespace
+
+std::string_view plural_form_text(std::string_view forms, size_t index) {
+    size_t start = 0;
+    for (size_t i = 0; i < index; ++i) {
+        const size_t bar = forms.find('|', start);
+        if (bar == std::string_view::npos) break;  // fewer forms: the last one
+        start = bar + 1;
+    }
+    const size_t end = forms.find('|', start);
+    return forms.substr(start, end == std::string_view::npos ? forms.size() - start : end - start);
+}
+
+std::string_view plural_form_text(const Translations& t, std::string_view forms, uint64_t n) {
+    return plural_form_text(forms, t.plural_form(n));
+}
 
 const std::array<TranslationEntry, kTranslationTextCount>& translation_entries() {
     return kEntries;

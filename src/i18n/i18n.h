@@ -98,6 +98,13 @@ Language detect_system_language();
 // The language to show: the setting when it is concrete, else the system's.
 Language resolve_language(Language setting);
 
+// The form at `index` of a counted text whose forms are separated by "|"
+// ("{} file|{} files", 1 → "{} files"); the last form when there are fewer.
+std::string_view plural_form_text(std::string_view forms, size_t index);
+
+// The form of `forms` that goes with n in the language of `t`.
+std::string_view plural_form_text(const Translations& t, std::string_view forms, uint64_t n);
+
 // Replaces each "{}" in `text` with the next value, left to right. Other
 // braces are copied as they are, placeholders beyond the values stay "{}" and
 // surplus values are dropped, so a faulty translation can never throw.

@@ -6,14 +6,14 @@ namespace vellora::i18n_tables {
 namespace {
 
 const char* plural_files(uint64_t n) {
-    return slavic_pick(n, "plik", "pliki", "plików");
+    return polish_pick(n, "plik", "pliki", "plików");
 }
 const char* plural_folders(uint64_t n) {
-    return slavic_pick(n, "folder", "foldery", "folderów");
+    return polish_pick(n, "folder", "foldery", "folderów");
 }
 // "dzień" has a single plural form: 2 dni, 5 dni.
 const char* plural_days(uint64_t n) {
-    return slavic_form(n) == SlavicForm::One ? "dzień" : "dni";
+    return n == 1 ? "dzień" : "dni";
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ constinit const Translations kPolish = {
     .copy_path = "Kopiuj ścieżkę",
     .reveal_in = "Pokaż w {}",
     .rename = "Zmień nazwę",
-    .delete_ = "Usuń",
+    .delete_ = "Przenieś do kosza",
     .file_manager_macos = "Finder",
     .file_manager_windows = "Eksploratorze",
     .file_manager_linux = "Plikach",
@@ -70,14 +70,11 @@ constinit const Translations kPolish = {
         "Wszystkie zapisane wyniki skanowania zostaną usunięte.\nTej operacji nie można cofnąć.",
     .clear_button = "Wyczyść",
     .other = "Inne",
-    .other_files = "Inne ({} plików)",
-    .n_files = "{} plików",
     .click_to_expand = "Kliknij, aby rozwinąć",
     .scanning_ellipsis = "Skanowanie...",
     .error_text = "Błąd: {}",
     .click_to_navigate = "Kliknij, aby przejść",
     .click_to_go_back = "Kliknij, aby wrócić",
-    .group_files = "Grupa ({} plików)",
     .label_size_on_disk = "Rozmiar na dysku:",
     .label_excluded = "Wykluczone:",
     .skipped_folders = "Pominięte foldery",
@@ -99,7 +96,7 @@ constinit const Translations kPolish = {
     .theme_light = "Jasny",
     .theme_dark = "Ciemny",
     .theme_system = "Systemowy",
-    .toast_theme_resolved = "Motyw: {} -> {}",
+    .toast_theme_resolved = "Motyw: {} → {}",
     .toast_loaded_from_history = "Wczytano z historii",
     .toast_deleted_from_history = "Usunięto z historii",
     .toast_history_cleared = "Wyczyszczono historię",
@@ -112,7 +109,6 @@ constinit const Translations kPolish = {
     .toast_selected_hdd = "Wybrano tryb HDD",
     .toast_rescanning = "Ponowne skanowanie...",
     .toast_theme = "Motyw: {}",
-    .toast_scan_complete = "Skanowanie zakończone: {} plików, {} folderów ({})",
     .time_today = "Dziś, {}",
     .time_yesterday = "Wczoraj, {}",
     .time_ago = "{} {} temu",
@@ -155,6 +151,35 @@ constinit const Translations kPolish = {
     .bar_changes_since = "od {}",
     .bar_compare_with = "Porównaj z",
     .toast_baseline_failed = "Nie udało się wczytać wcześniejszego skanowania: {}",
+    // Trust in the window: file actions that report, filters, unreadable entries.
+    .undo = "Cofnij",
+    .toast_trashed = "Przeniesiono do kosza: {}",
+    .toast_restored = "Przywrócono z kosza: {}",
+    .toast_trash_failed = "Nie udało się przenieść «{}» do kosza: {}",
+    .toast_restore_failed = "Nie udało się przywrócić «{}»: {}",
+    .toast_rename_failed = "Nie udało się zmienić nazwy: {}",
+    .rename_taken = "«{}» już istnieje",
+    .rename_invalid = "«{}» nie może być nazwą",
+    .toast_reveal_failed = "Nie udało się otworzyć menedżera plików: {}",
+    .toast_no_file_manager = "Żaden menedżer plików nie otworzył folderu (xdg-open zakończył się kodem {})",
+    .toast_path_copied = "Skopiowano ścieżkę: {}",
+    .no_filter_matches = "Żadne pliki nie pasują do filtrów",
+    .clear_filters = "Wyczyść filtry",
+    .status_matching = "pasuje {} z {}",
+    .unreadable_one = "Nie udało się odczytać 1 wpisu",
+    .unreadable_many = "Nie udało się odczytać wpisów: {}",
+    .unreadable_title = "Wpisy, których nie udało się odczytać",
+    .tab_limit = "Limit to dziesięć kart: zamknij jedną, aby otworzyć kolejną",
+    // Numbers on real disks.
+    .link_counted_elsewhere = "Dowiązanie twarde: jego rozmiar liczy się w innym folderze",
+    .link_counted_here = "Dowiązanie twarde: jego rozmiar liczy się tutaj, raz",
+    .link_list_mark = "policzone gdzie indziej",
+    .shared_outside = "{} wspólne z dowiązaniami spoza tego folderu",
+    .partly_read = "Odczytany częściowo: {}",
+    .fs_used = "Zajęte w systemie plików: {}",
+    .fs_deleted_open = "Usunięte pliki wciąż otwarte: {}",
+    .fs_not_found = "Miejsce nieznalezione przez skanowanie: {}",
+    .setting_count_links = "Licz każde dowiązanie twarde",
     // History repair and imported scans.
     .toast_history_rebuilt = "Brakowało indeksu historii; odbudowano go z zapisanych skanowań (znaleziono: {})",
     .toast_history_unreadable = "Nie udało się odczytać indeksu historii ({}); odbudowano go z zapisanych skanowań (znaleziono: {})",
@@ -178,6 +203,24 @@ constinit const Translations kPolish = {
     .plural_files = plural_files,
     .plural_folders = plural_folders,
     .plural_days = plural_days,
+    // Counts, numbers and dates in the language's own form; names of the views.
+    .plural_form = polish_form,
+    .count_files = "{} plik|{} pliki|{} plików",
+    .count_folders = "{} folder|{} foldery|{} folderów",
+    .other_files_count = "Inne ({} plik)|Inne ({} pliki)|Inne ({} plików)",
+    .group_files_count = "Grupa ({} plik)|Grupa ({} pliki)|Grupa ({} plików)",
+    .scan_complete = "Skanowanie zakończone: {}, {} ({})",
+    .view_treemap = "Kafelki",
+    .view_sunburst = "Pierścienie",
+    .view_pyramid = "Piramida",
+    .chooser_accept = "_Otwórz",
+    .chooser_cancel = "_Anuluj",
+    .decimal_separator = ",",
+    .group_separator = " ",
+    .percent_template = "{}%",
+    .date_format = "%d.%m.%Y",
+    // History retention
+    .history_retention = "Zachowuje każde skanowanie z ostatniego tygodnia, jedno dziennie przez miesiąc, potem jedno na tydzień; najwyżej {} na folder",
 };
 
 }  // namespace vellora::i18n_tables

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "i18n/i18n_translations.h"
@@ -41,6 +42,44 @@ constexpr const char* slavic_pick(uint64_t n, const char* one, const char* few, 
             break;
     }
     return many;
+}
+
+// Polish: one only for 1 itself; few for 2–4, 22–24 but not 12–14; many for
+// everything else (0, 5–21, 25–31, …: "21 plików").
+constexpr SlavicForm polish_slavic_form(uint64_t n) {
+    if (n == 1) return SlavicForm::One;
+    const SlavicForm form = slavic_form(n);
+    return form == SlavicForm::One ? SlavicForm::Many : form;
+}
+
+constexpr const char* polish_pick(uint64_t n, const char* one, const char* few, const char* many) {
+    switch (polish_slavic_form(n)) {
+        case SlavicForm::One:
+            return one;
+        case SlavicForm::Few:
+            return few;
+        case SlavicForm::Many:
+            break;
+    }
+    return many;
+}
+
+// The rules that pick a counted text's form (Translations::plural_form).
+// English, German, Dutch, Spanish, Italian, Portuguese: one, other.
+constexpr size_t one_other_form(uint64_t n) {
+    return n == 1 ? 0 : 1;
+}
+// French: the singular covers 0 as well as 1.
+constexpr size_t french_form(uint64_t n) {
+    return n <= 1 ? 0 : 1;
+}
+// Russian: one, few, many.
+constexpr size_t east_slavic_form(uint64_t n) {
+    return static_cast<size_t>(slavic_form(n));
+}
+// Polish: one, few, many.
+constexpr size_t polish_form(uint64_t n) {
+    return static_cast<size_t>(polish_slavic_form(n));
 }
 
 }  // namespace vellora::i18n_tables

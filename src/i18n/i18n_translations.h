@@ -10,6 +10,11 @@ namespace vellora {
 // writes the number itself. The word is a static string.
 using PluralFunction = const char* (*)(uint64_t count);
 
+// Returns which of a counted text's forms goes with a count: 0 for the first
+// form, 1 for the second, and so on, in the order the language's rule names
+// them (English: one, other; Russian: one, few, many).
+using PluralFormFunction = size_t (*)(uint64_t count);
+
 // One language's interface texts. Every text is a static UTF-8 string; "{}"
 // marks a value filled in left to right (see fill_template in i18n.h) and "\n"
 // is a line break. Comments give the English text.
@@ -38,7 +43,7 @@ struct Translations {
     const char* reveal_in;          // "Reveal in {}"
     const char* rename;             // "Rename"
     // "Delete" (context menu item; "delete" itself is a C++ keyword)
-    const char* delete_;
+    const char* delete_;  // "Move to Trash"
     const char* file_manager_macos;    // "Finder"
     const char* file_manager_windows;  // "Explorer"
     const char* file_manager_linux;    // "Files"
@@ -66,14 +71,11 @@ struct Translations {
     const char* history_clear_text;
     const char* clear_button;           // "Clear"
     const char* other;                  // "Other"
-    const char* other_files;            // "Other ({} files)"
-    const char* n_files;                // "{} files"
     const char* click_to_expand;        // "Click to expand"
     const char* scanning_ellipsis;      // "Scanning..."
     const char* error_text;             // "Error: {}"
     const char* click_to_navigate;      // "Click to navigate"
     const char* click_to_go_back;       // "Click to go back"
-    const char* group_files;            // "Group ({} files)"
     const char* label_size_on_disk;     // "Size on disk:"
     const char* label_excluded;         // "Excluded:"
     const char* skipped_folders;        // "Skipped folders"
@@ -108,7 +110,6 @@ struct Translations {
     const char* toast_selected_hdd;          // "Selected HDD mode"
     const char* toast_rescanning;            // "Rescanning..."
     const char* toast_theme;                 // "Theme: {}"
-    const char* toast_scan_complete;         // "Scan complete: {} files, {} folders ({})"
     const char* time_today;                  // "Today, {}"
     const char* time_yesterday;              // "Yesterday, {}"
     const char* time_ago;                    // "{} {} ago"
@@ -155,6 +156,36 @@ struct Translations {
     const char* bar_compare_with;       // "Compare with"
     const char* toast_baseline_failed;  // "Could not load the earlier scan: {}"
 
+    // Trust in the window: file actions that report, filters, unreadable entries.
+    const char* undo;  // "Undo"
+    const char* toast_trashed;  // "Moved to the trash: {}"
+    const char* toast_restored;  // "Restored from the trash: {}"
+    const char* toast_trash_failed;  // "Could not move «{}» to the trash: {}"
+    const char* toast_restore_failed;  // "Could not restore «{}»: {}"
+    const char* toast_rename_failed;  // "Could not rename: {}"
+    const char* rename_taken;  // "«{}» already exists"
+    const char* rename_invalid;  // "«{}» cannot be a name"
+    const char* toast_reveal_failed;  // "Could not open the file manager: {}"
+    const char* toast_no_file_manager;  // "No file manager opened the folder (xdg-open ended with code {})"
+    const char* toast_path_copied;  // "Path copied: {}"
+    const char* no_filter_matches;  // "No files match the filters"
+    const char* clear_filters;  // "Clear filters"
+    const char* status_matching;  // "matching {} of {}"
+    const char* unreadable_one;  // "1 entry could not be read"
+    const char* unreadable_many;  // "{} entries could not be read"
+    const char* unreadable_title;  // "Entries that could not be read"
+    const char* tab_limit;  // "Ten tabs is the limit: close one to open another"
+    // Numbers on real disks: hard links, partly read folders, the space a
+    // scan cannot see, and the hard-link setting.
+    const char* link_counted_elsewhere;  // "Hard link: its size counts in another folder"
+    const char* link_counted_here;  // "Hard link: its size counts here, once"
+    const char* link_list_mark;  // "counted elsewhere"
+    const char* shared_outside;  // "{} shared with links outside this folder"
+    const char* partly_read;  // "Read in part: {}"
+    const char* fs_used;  // "Filesystem used: {}"
+    const char* fs_deleted_open;  // "Deleted files still open: {}"
+    const char* fs_not_found;  // "Space not found by the scan: {}"
+    const char* setting_count_links;  // "Count every hard link"
     // History repair and imported scans.
     const char* toast_history_rebuilt;  // "The history index was missing; it was rebuilt from the saved scans ({} found)"
     const char* toast_history_unreadable;  // "The history index could not be read ({}); it was rebuilt from the saved scans ({} found)"
@@ -179,9 +210,32 @@ struct Translations {
     PluralFunction plural_files;
     PluralFunction plural_folders;
     PluralFunction plural_days;
+
+    // Counts, numbers and dates in the language's own form, and names that
+    // used to be English everywhere. A counted text lists its forms separated
+    // by "|", in plural_form's order; "{}" in a form is the count.
+    PluralFormFunction plural_form;
+    const char* count_files;        // "{} file|{} files"
+    const char* count_folders;      // "{} folder|{} folders"
+    const char* other_files_count;  // "Other ({} file)|Other ({} files)"
+    const char* group_files_count;  // "Group ({} file)|Group ({} files)"
+    // "Scan complete: {}, {} ({})": counted files, counted folders, a size
+    const char* scan_complete;
+    const char* view_treemap;       // "Treemap"
+    const char* view_sunburst;      // "Sunburst"
+    const char* view_pyramid;       // "Pyramid"
+    const char* chooser_accept;     // "_Open" (the folder chooser; "_" marks the access key)
+    const char* chooser_cancel;     // "_Cancel"
+    const char* decimal_separator;  // "."
+    const char* group_separator;    // "," between groups of three digits
+    const char* percent_template;   // "{}%"
+    const char* date_format;        // "%m/%d/%Y" (strftime: day, month and year in their order)
+    // History retention
+    const char* history_retention;  // "Keeps every scan of the last week, ... at most {} per folder"
 };
 
-inline constexpr size_t kTranslationTextCount = 146;
+inline constexpr size_t kTranslationTextCount = 184;
+
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

@@ -32,7 +32,10 @@ void for_each_visible_child(const LayoutSource& src, uint64_t node, F&& visit) {
         if (!child.has_name()) continue;
         const bool dir = child.is_dir();
         if (!dir && src.filter && !src.filter->passes(child)) continue;
-        visit(Child{size_in_mode(child, src.size_mode), c, dir});
+        const uint64_t size = shown_size(child, src.size_mode, src.filter);
+        // Under a filter a folder holding nothing that passes is left out.
+        if (dir && src.filter && size == 0) continue;
+        visit(Child{size, c, dir});
     }
 }
 

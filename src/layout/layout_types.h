@@ -86,12 +86,21 @@ struct MoveTransition {
     double started = 0;  // seconds on the caller's monotonic clock
 };
 
-// Decides whether a file takes part in the layout. Folders are never asked.
+// Decides whether a file takes part in the layout, and how large a folder
+// is in what is shown: only the files below it that pass count.
 class FileFilter {
   public:
     virtual ~FileFilter() = default;
     virtual bool passes(const NodeRef& file) const = 0;
+    // A file's size when it passes (else 0); a folder's: the sum of the
+    // files below it that pass, so a folder with none is 0 and left out.
+    virtual uint64_t shown_size(const NodeRef& node, SizeMode mode) const = 0;
 };
+
+// The size a node shows in the mode, under the filter when there is one.
+inline uint64_t shown_size(const NodeRef& node, SizeMode mode, const FileFilter* filter) {
+    return filter != nullptr ? filter->shown_size(node, mode) : size_in_mode(node, mode);
+}
 
 // What a layout reads besides its own state: the tree, the size in use, and the
 // file filter (null lets every file through).

@@ -49,7 +49,8 @@ class Leaders {
 }  // namespace
 
 std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::string>& root_path,
-                                uint64_t current, ListKind kind, SizeMode mode) {
+                                uint64_t current, ListKind kind, SizeMode mode,
+                                const FileFilter* filter) {
     std::vector<ListRow> rows;
     if (kind == ListKind::Changes || !tree.contains(current)) return rows;
     const NodeRef start = tree.get(current);
@@ -74,7 +75,7 @@ std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::s
         if (!node.has_name()) continue;
         const bool dir = node.is_dir();
         if (dir == want_dirs) {
-            const uint64_t size = size_in_mode(node, mode);
+            const uint64_t size = shown_size(node, mode, filter);
             if (size != 0) leaders.offer(size, seq, id);
         }
         ++seq;

@@ -38,6 +38,7 @@ struct ListRow {
 // order). Removed nodes are skipped with everything below them. Only the
 // first kMaxListRows are kept.
 std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::string>& root_path,
-                                uint64_t current, ListKind kind, SizeMode mode);
+                                uint64_t current, ListKind kind, SizeMode mode,
+                                const FileFilter* filter = nullptr);
 
 }  // namespace vellora

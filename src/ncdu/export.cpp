@@ -39,7 +39,7 @@ void put_string(Sink& s, std::string_view text) {
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (c >= 0x20 && c != 0x7F && c != '"' && c != '\\') continue;
         s.put(text.substr(plain, i - plain));
         plain = i + 1;
         switch (c) {
@@ -63,6 +63,14 @@ const char* excluded_text(SkipReason::Kind k) {
     }
 }
 
+// A file with more than one link: what a reader needs to count it once.
+void put_link(Sink& s, const NodeRef& n) {
+    const auto link = n.hard_link();
+    if (!link) return;
+    s.put(fmt::format(",\"dev\":{},\"ino\":{},\"nlink\":{},\"hlnkc\":true", link->dev,
+                      link->ino, link->nlink));
+}
+
 // The info object of one node, without its closing brace.
 void put_info(Sink& s, std::string_view name, const NodeRef& n, const SkipKinds& skipped) {
     s.put("{\"name\":");
@@ -77,7 +85,9 @@ void put_info(Sink& s, std::string_view name, const NodeRef& n, const SkipKinds&
     }
     if (!n.is_dir()) s.put(fmt::format(",\"asize\":{},\"dsize\":{}", n.size(), n.disk_size()));
     if (const auto t = n.modified(); t && t->secs >= 0) s.put(fmt::format(",\"mtime\":{}", t->secs));
-    if (n.status_kind() == StatusKind::Failed) s.put(",\"read_error\":true");
+    if (n.status_kind() == StatusKind::Failed || !n.partial_error().empty())
+        s.put(",\"read_error\":true");
+    put_link(s, n);
 }
 
 }  // namespace
@@ -91,8 +101,8 @@ std::string this_host_name() {
 bool write_ncdu_export(std::FILE* out, const ScanTree& tree, const std::string& root_path,
                        const SkipKinds& skipped, int64_t timestamp) {
     Sink s(out);
-    s.put(fmt::format("[1,2,{{\"progname\":\"vellora\",\"progver\":\"2.0.0\",\"timestamp\":{}",
-                      timestamp));
+    s.put(fmt::format("[1,2,{{\"progname\":\"vellora\",\"progver\":\"{}\",\"timestamp\":{}",
+                      VELLORA_VERSION, timestamp));
     // The machine the tree is on: an import elsewhere acts on no local file
     // by guess.
     if (const std::string host = this_host_name(); !host.empty()) {

@@ -1,16 +1,17 @@
 #include "ncdu/import.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "ncdu/export_input.h"
 #include "ncdu/raw_json_source.h"
 #include "scanner/scanner.h"
 #include "tree/utf8.h"
@@ -27,7 +28,8 @@ struct Info {
     std::string name;
     uint64_t asize = 0, dsize = 0;
     std::optional<int64_t> mtime;
-    bool read_error = false, notreg = false;
+    bool read_error = false, notreg = false, hlnkc = false;
+    uint64_t dev = 0, ino = 0, nlink = 0;
     std::string excluded;
 };
 
@@ -47,6 +49,7 @@ class Builder {
         if (in_info()) {
             if (key_ == "read_error") info_.read_error = v;
             if (key_ == "notreg") info_.notreg = v;
+            if (key_ == "hlnkc") info_.hlnkc = v;
             return true;
         }
         return scalar();
@@ -63,6 +66,9 @@ class Builder {
             if (key_ == "dsize") info_.dsize = v;
             if (key_ == "mtime" && v <= static_cast<uint64_t>(INT64_MAX))
                 info_.mtime = static_cast<int64_t>(v);
+            if (key_ == "dev") info_.dev = v;
+            if (key_ == "ino") info_.ino = v;
+            if (key_ == "nlink") info_.nlink = v;
             return true;
         }
         return scalar_number(v, false);
@@ -319,17 +325,22 @@ class Builder {
             apply(ScanMessage::dir_started(0, id, dirs_.back().id, lossy_utf8(info_.name)));
             ++dirs_.back().entries;
         }
-        dirs_.push_back({id, 0, info_.read_error});
+        dirs_.push_back(
+            {id, 0, info_.read_error, info_.dev != 0 || dirs_.empty() ? info_.dev : dirs_.back().dev});
         stack_.back() = State::Dir;  // the DirHead frame becomes the listing
         return true;
     }
     bool close_dir() {
         const OpenDir d = dirs_.back();
         dirs_.pop_back();
-        apply(ScanMessage::dir_finished(0, d.id, d.entries));
+        ScanMessage fin = ScanMessage::dir_finished(0, d.id, d.entries);
+        // A folder that could not be read but lists entries was read in part.
+        if (d.read_error && d.entries > 0) fin.text = "Could not be read completely";
+        apply(std::move(fin));
         if (d.read_error) {
             ++out_.failures;
-            apply(ScanMessage::entry_failed(0, d.id, d.id, {}, "Could not be read completely"));
+            if (d.entries == 0)
+                apply(ScanMessage::entry_failed(0, d.id, d.id, {}, "Could not be read completely"));
         }
         if (dirs_.empty()) {
             root_done_ = true;
@@ -352,8 +363,16 @@ class Builder {
             apply(ScanMessage::dir_skipped(0, id, parent, std::move(name), {kind, {}}));
             return true;
         }
-        apply(ScanMessage::file_scanned(0, id, parent, info_.asize, info_.dsize, time_of(info_),
-                                        name));
+        ScanMessage file = ScanMessage::file_scanned(0, id, parent, info_.asize, info_.dsize,
+                                                     time_of(info_), name);
+        // A file with several links (ncdu's "hlnkc", or a link count above
+        // one) is counted once, like a scanned one, when its inode is known.
+        if ((info_.hlnkc || info_.nlink > 1) && info_.ino != 0) {
+            file.dev = info_.dev != 0 ? info_.dev : dirs_.back().dev;
+            file.ino = info_.ino;
+            file.nlink = static_cast<uint32_t>(std::clamp<uint64_t>(info_.nlink, 2, UINT32_MAX));
+        }
+        apply(std::move(file));
         if (info_.read_error) {
             ++out_.failures;
             apply(ScanMessage::entry_failed(0, id, parent, std::move(name), "Could not be read"));
@@ -365,6 +384,7 @@ class Builder {
         uint64_t id;
         uint64_t entries;
         bool read_error;
+        uint64_t dev;  // the folder's own "dev", or the nearest folder's above
     };
     ImportedScan& out_;
     const RawJsonSource& source_;
@@ -393,32 +413,67 @@ std::string ImportError::text() const {
     return reason;
 }
 
-bool looks_like_ncdu_export(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    bool result = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char buf[512];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        for (ssize_t i = 0; i < n; ++i) {
-            if (buf[i] == ' ' || buf[i] == '\n' || buf[i] == '\t' || buf[i] == '\r') continue;
-            result = buf[i] == '[';
-            break;
-        }
-    }
-    ::close(fd);
-    return result;
+std::string ImportError::message() const {
+    return io ? text() : "not an ncdu-format export: " + text();
 }
 
-ImportResult import_ncdu_fd(int fd) {
+bool looks_like_ncdu_export(const std::string& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    OpenedExport opened = open_export(file);
+    if (!opened.input) return !opened.io_error;  // recognised, to be refused by name
+    unsigned char buf[4096];
+    for (;;) {
+        const ssize_t n = opened.input->read(buf, sizeof buf);
+        if (n <= 0) return false;
+        for (ssize_t i = 0; i < n; ++i) {
+            const unsigned char c = buf[i];
+            if (c == ' ' || c == '\n' || c == '\t' || c == '\r') continue;
+            return c == '[';
+        }
+    }
+}
+
+namespace {
+
+// Tells the progress callback how far the import is, once per block read.
+class ProgressInput final : public ExportInput {
+  public:
+    ProgressInput(ExportInput& inner, const ImportedScan& scan, const ImportProgress& progress)
+        : inner_(inner), scan_(scan), progress_(progress) {}
+    ssize_t read(unsigned char* buf, size_t size) override {
+        const ssize_t n = inner_.read(buf, size);
+        if (n < 0) error_ = inner_.error();
+        if (progress_) {
+            const ScanTree& t = scan_.tree;
+            if (t.contains(t.root)) {
+                const NodeRef r = t.get(t.root);
+                progress_(r.file_count() + r.dir_count(), r.size());
+            } else {
+                progress_(0, 0);
+            }
+        }
+        return n;
+    }
+    uint64_t consumed() const override { return inner_.consumed(); }
+
+  private:
+    ExportInput& inner_;
+    const ImportedScan& scan_;
+    const ImportProgress& progress_;
+};
+
+ImportResult import_input(ExportInput& input, const ImportOptions& options) {
     ImportResult r;
     ImportedScan scan;
-    RawJsonSource source(fd);
+    scan.tree.set_count_links(options.count_links);
+    ProgressInput counted(input, scan, options.progress);
+    RawJsonSource source(counted);
     Builder builder(scan, source);
     const bool ok = json::sax_parse(source.begin(), RawJsonSource::end(), &builder);
-    if (source.read_error() != 0) {
-        r.error.reason = "IO error: " + os_error_text(source.read_error());
+    if (!source.read_error().empty()) {
+        r.error.reason = source.read_error();
+        r.error.io = true;
         return r;
     }
     if (source.text_too_long()) {
@@ -440,23 +495,24 @@ ImportResult import_ncdu_fd(int fd) {
     return r;
 }
 
-ImportResult import_ncdu(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+ImportResult import_opened(OpenedExport opened, const ImportOptions& options) {
+    if (!opened.input) {
         ImportResult r;
-        r.error.reason = "IO error: " + os_error_text(errno);
+        r.error.reason = std::move(opened.error);
+        r.error.io = opened.io_error;
         return r;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        ImportResult r;
-        r.error.reason = "not a regular file";
-        return r;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    ImportResult r = import_ncdu_fd(fd);
-    ::close(fd);
+    return import_input(*opened.input, options);
+}
+
+}  // namespace
+
+ImportResult import_ncdu_fd(int fd, const ImportOptions& options) {
+    return import_opened(open_export_fd(fd), options);
+}
+
+ImportResult import_ncdu(const std::string& file, const ImportOptions& options) {
+    ImportResult r = import_opened(open_export(file), options);
     if (r.scan && !r.scan->root_known) {
         // An export of an unknown place is kept under its own file's path.
         std::error_code ec;

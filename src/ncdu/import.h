@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,13 +35,17 @@ struct ImportError {
     bool syntax = false;  // the file is not JSON at all (line and column are set)
     uint64_t line = 0, column = 0;
     std::string reason;
+    bool io = false;      // the bytes could not be read (the reason says why)
     // "line 3, column 7: <reason>" for syntax errors, the reason otherwise.
     std::string text() const;
+    // The text as a sentence's end: "not an ncdu-format export: " before it
+    // unless the file could not be read at all.
+    std::string message() const;
 };
 
-// True when the file's first byte that is not white space opens a JSON array:
-// the only kind of file that can be an export. Everything else is left to the
-// messages about folders.
+// True when the regular file `file` (plain or compressed, after any byte-order
+// mark and white space) opens a JSON array, or is an export of another kind
+// that the import names when it refuses it.
 bool looks_like_ncdu_export(const std::string& file);
 
 // Reads an export made by ncdu, gdu or Vellora. Streams the file (memory grows
@@ -52,7 +57,17 @@ struct ImportResult {
     std::optional<ImportedScan> scan;
     ImportError error;
 };
-ImportResult import_ncdu(const std::string& file);
-ImportResult import_ncdu_fd(int fd);
+// Called once per block read with the entries and bytes imported so far.
+using ImportProgress = std::function<void(uint64_t entries, uint64_t bytes)>;
+struct ImportOptions {
+    // Every link of a file with several links adds its sizes; by default
+    // such a file counts once, as in a scan.
+    bool count_links = false;
+    ImportProgress progress;
+};
+// `file` may be "-" for standard input, a pipe, or compressed with gzip or
+// zstd (see export_input.h).
+ImportResult import_ncdu(const std::string& file, const ImportOptions& options = {});
+ImportResult import_ncdu_fd(int fd, const ImportOptions& options = {});
 
 }  // namespace vellora

@@ -1,8 +1,5 @@
 #include "ncdu/raw_json_source.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace vellora {
@@ -15,20 +12,12 @@ bool RawJsonSource::fill() {
         len_ -= pos_;
         pos_ = 0;
     }
-    while (len_ < kSize) {
-        const ssize_t n = ::read(fd_, buf_ + len_, kSize - len_);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            errno_ = errno;
+    if (len_ < kSize) {
+        const ssize_t n = in_.read(buf_ + len_, kSize - len_);
+        if (n <= 0)
             eof_ = true;
-            break;
-        }
-        if (n == 0) {
-            eof_ = true;
-            break;
-        }
-        len_ += static_cast<size_t>(n);
-        break;
+        else
+            len_ += static_cast<size_t>(n);
     }
     return pos_ < len_;
 }

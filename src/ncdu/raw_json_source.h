@@ -5,9 +5,11 @@
 #include <iterator>
 #include <string>
 
+#include "ncdu/export_input.h"
+
 namespace vellora {
 
-// Reads a JSON document from a file descriptor for a strict JSON parser while
+// Reads a JSON document from an export's input for a strict JSON parser while
 // accepting what ncdu writes: names that are not valid UTF-8, as raw bytes
 // inside strings. Each such byte is handed to the parser as a pair of Unicode
 // noncharacters (U+FDD0+hi, U+FDE0+lo) that `restore_raw_bytes` turns back into
@@ -19,7 +21,7 @@ namespace vellora {
 // as it is.
 class RawJsonSource {
   public:
-    explicit RawJsonSource(int fd) : fd_(fd) {}
+    explicit RawJsonSource(ExportInput& in) : in_(in) {}
     RawJsonSource(const RawJsonSource&) = delete;
     RawJsonSource& operator=(const RawJsonSource&) = delete;
 
@@ -47,7 +49,8 @@ class RawJsonSource {
 
     uint64_t line() const { return line_; }
     uint64_t column() const { return column_; }
-    int read_error() const { return errno_; }
+    // Why the input ended early; empty when it did not.
+    const std::string& read_error() const { return in_.error(); }
 
     // An input iterator over the source, for the parser's iterator interface.
     class Iterator {
@@ -94,11 +97,10 @@ class RawJsonSource {
     void queue_pair(unsigned char high, unsigned value, size_t consumed);
 
     static constexpr size_t kSize = 1 << 16;
-    int fd_;
+    ExportInput& in_;
     unsigned char buf_[kSize];
     size_t pos_ = 0, len_ = 0;
     bool eof_ = false;
-    int errno_ = 0;
     unsigned char pend_[6];
     int pend_pos_ = 0, pend_len_ = 0;
     int seq_left_ = 0;  // continuation bytes of a checked sequence still to pass

@@ -87,6 +87,19 @@ HeldDir::~HeldDir() {
     }
 }
 
+namespace {
+std::atomic<ListHook> g_list_hook{nullptr};
+}
+
+void set_list_hook(ListHook hook) {
+    g_list_hook.store(hook, std::memory_order_release);
+}
+
+int list_hook_error(int fd, int batch) {
+    const ListHook hook = g_list_hook.load(std::memory_order_relaxed);
+    return hook ? hook(fd, batch) : 0;
+}
+
 void set_open_dir_hook(OpenDirHook hook) {
     g_hook.store(hook, std::memory_order_release);
 }

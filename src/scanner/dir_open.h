@@ -63,4 +63,11 @@ int open_dir(const DirChain& dir, int parent_fd);
 using OpenDirHook = void (*)(const DirChain& dir);
 void set_open_dir_hook(OpenDirHook hook);
 
+// Called before each read of a folder's entries after the first; a result
+// other than 0 makes that read fail with this error number, so that tests
+// can stop a listing half way. Not for production use.
+using ListHook = int (*)(int fd, int batch);
+void set_list_hook(ListHook hook);
+int list_hook_error(int fd, int batch);
+
 }  // namespace vellora

@@ -26,6 +26,7 @@
 #include "scanner/fs_probe.h"
 #include "scanner/job_stack.h"
 #include "scanner/mounts.h"
+#include "scanner/subvolume.h"
 #include "tree/paths.h"
 #include "tree/utf8.h"
 
@@ -132,6 +133,9 @@ constexpr uint64_t kWakeUp = ~uint64_t{0};
 struct ScanShared {
     std::optional<FilesystemInfo> fs_info;
     tbb::concurrent_unordered_set<DevIno, DevInoHash> visited;
+    // Device numbers of the btrfs subvolumes entered: part of the scanned
+    // filesystem although their numbers differ from its own.
+    tbb::concurrent_unordered_set<uint64_t> same_fs_devices;
     uint64_t scan_id = 0;
     std::atomic<uint64_t> next_id{0};
     std::atomic<uint64_t> pending_dirs{1};
@@ -237,19 +241,31 @@ ScanMessage with_raw(ScanMessage m, std::string_view raw) {
 
 // Examines one file; `raw_name` must be NUL-terminated in memory. `err` is
 // the error when the file's folder could not be opened (dirfd is -1 then).
+// Links are never followed: an entry replaced by a link (or by anything but
+// a file) since the listing is treated as what it is now, and such entries
+// are not counted.
 ScanMessage examine_file(ScanShared& s, int dirfd, int err, std::string_view raw_name,
                          uint64_t id, uint64_t parent) {
     struct stat st;
-    if (dirfd >= 0) err = ::fstatat(dirfd, raw_name.data(), &st, 0) == 0 ? 0 : errno;
+    if (dirfd >= 0)
+        err = ::fstatat(dirfd, raw_name.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    if (err == 0 && !S_ISREG(st.st_mode)) return ScanMessage::entry_gone(s.scan_id, id, parent);
     std::string name = lossy_utf8(raw_name);
     if (err != 0)
-        return ScanMessage::entry_failed(s.scan_id, id, parent, std::move(name),
-                                         os_error_text(err));
-    return with_raw(ScanMessage::file_scanned(s.scan_id, id, parent,
-                                              static_cast<uint64_t>(st.st_size),
-                                              static_cast<uint64_t>(st.st_blocks) * 512,
-                                              mtime_of(st), std::move(name)),
-                    raw_name);
+        return with_raw(ScanMessage::entry_failed(s.scan_id, id, parent, std::move(name),
+                                                  os_error_text(err)),
+                        raw_name);
+    ScanMessage m = with_raw(ScanMessage::file_scanned(s.scan_id, id, parent,
+                                                       static_cast<uint64_t>(st.st_size),
+                                                       static_cast<uint64_t>(st.st_blocks) * 512,
+                                                       mtime_of(st), std::move(name)),
+                             raw_name);
+    if (st.st_nlink > 1) {
+        m.dev = static_cast<uint64_t>(st.st_dev);
+        m.ino = static_cast<uint64_t>(st.st_ino);
+        m.nlink = static_cast<uint32_t>(std::min<uint64_t>(st.st_nlink, UINT32_MAX));
+    }
+    return m;
 }
 
 // Names the worker and lowers its scheduling weight a little: the thread that
@@ -266,17 +282,29 @@ constexpr long kFdsPerWorker = 2;
 
 // Reads every entry of the open folder `fd` into subfolders and runs of at
 // most kFilesPerJob files. Returns false (errno set) when the listing fails
-// before its first entry.
+// before its first entry; a failure after that keeps what was read and
+// leaves the error in `partial_err`. An entry whose type cannot be read is
+// kept as a file, whose examination then reports the error.
 bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs,
-                 std::vector<NameList>& files) {
-    bool any = false;
-    for (;;) {
-        const ssize_t n = ::getdents64(fd, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return any;  // entries that cannot be read are dropped
+                 std::vector<NameList>& files, int& partial_err) {
+    partial_err = 0;
+    for (int batch = 0;; ++batch) {
+        ssize_t n;
+        if (const int injected = batch > 0 ? list_hook_error(fd, batch) : 0) {
+            errno = injected;
+            n = -1;
+        } else {
+            n = ::getdents64(fd, buf.data(), buf.size());
         }
-        any = true;
+        if (n < 0) {
+            if (errno == EINTR) {
+                --batch;
+                continue;
+            }
+            if (batch == 0) return false;
+            partial_err = errno;
+            return true;
+        }
         if (n == 0) return true;
         for (ssize_t off = 0; off < n;) {
             const auto* e = reinterpret_cast<const struct dirent64*>(buf.data() + off);
@@ -288,8 +316,11 @@ bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs,
             if (type == DT_UNKNOWN) {
                 // Some filesystems do not fill in the type; ask without following links.
                 struct stat st;
-                if (::fstatat(fd, nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+                if (::fstatat(fd, nm, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                    type = DT_REG;
+                } else {
+                    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+                }
             }
             if (type == DT_DIR) {
                 dirs.add(nm);
@@ -299,6 +330,26 @@ bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs,
             }
         }
     }
+}
+
+// Where a subfolder lies: on the scanned filesystem, across a mount point,
+// or in a read-only btrfs subvolume (a snapshot).
+enum class Crossing { Same, Mount, Snapshot };
+
+Crossing crossing_of(ScanShared& s, int fd, const char* name, const struct stat& st) {
+    const auto dev = static_cast<uint64_t>(st.st_dev);
+    if (dev == s.fs_info->device_id || s.same_fs_devices.count(dev)) return Crossing::Same;
+    switch (classify_subvolume(fd, name)) {
+        case SubvolumeKind::NotOne:
+            return Crossing::Mount;
+        case SubvolumeKind::ReadOnly:
+            return Crossing::Snapshot;
+        case SubvolumeKind::Writable:
+            // Its folders carry its device number too.
+            s.same_fs_devices.insert(dev);
+            return Crossing::Same;
+    }
+    return Crossing::Mount;
 }
 
 // Lists one folder: sends its subfolders and the files examined here, queues
@@ -312,7 +363,8 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     job.parent_fd.reset();  // the parent's descriptor is no longer needed by this job
     NameList dirs;
     std::vector<NameList> files;
-    if (fd < 0 || !list_folder(s, fd, buf, dirs, files)) {
+    int partial_err = 0;
+    if (fd < 0 || !list_folder(s, fd, buf, dirs, files, partial_err)) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
         scan_fds::give(kFdsPerWorker);
@@ -343,12 +395,16 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
         // Not following links: a folder replaced by one since the listing
         // shows up as the link and fails to open below.
         const bool examined = ::fstatat(fd, raw.data(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (examined && s.same_filesystem_only && s.fs_info &&
-            static_cast<uint64_t>(st.st_dev) != s.fs_info->device_id) {
-            out.push_back(with_raw(ScanMessage::dir_skipped(
-                                       s.scan_id, id, job.id, std::move(name),
-                                       {SkipReason::Kind::DifferentFilesystem, {}}),
-                                   raw));
+        const Crossing crossing = examined && s.same_filesystem_only && s.fs_info
+                                      ? crossing_of(s, fd, raw.data(), st)
+                                      : Crossing::Same;
+        if (crossing != Crossing::Same) {
+            const auto kind = crossing == Crossing::Snapshot
+                                  ? SkipReason::Kind::Snapshot
+                                  : SkipReason::Kind::DifferentFilesystem;
+            out.push_back(with_raw(
+                ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name), {kind, {}}),
+                raw));
         } else if (examined && s.skip_revisited &&
                    !s.visited
                         .insert(DevIno{static_cast<uint64_t>(st.st_dev),
@@ -419,6 +475,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     }
 
     out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, n_entries));
+    if (partial_err != 0) out.back().text = os_error_text(partial_err);
     s.send(msg_tok, job.id, out);
     if (!file_jobs.empty()) {
         const size_t runs = file_jobs.size();

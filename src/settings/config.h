@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "history/retention.h"
 #include "i18n/i18n.h"
 
 namespace vellora {
@@ -57,8 +58,14 @@ WindowState clamp_window_state(WindowState state, std::span<const MonitorArea> m
 struct Config {
     Theme theme = Theme::System;
     Language language = Language::Auto;  // Auto is written as null
+    // Saved scans the history keeps of each folder, after thinning old ones
+    // (see history/retention.h); --keep overrides it for one run.
+    uint64_t history_keep = Retention::kDefaultPerFolder;
     LegendSize legend_size;
     WindowState window_state;
+    // Hard links: every link of a file with several adds its sizes (as
+    // du -l); by default such a file counts once.
+    bool count_links = false;
 
     bool operator==(const Config&) const = default;
 };

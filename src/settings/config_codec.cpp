@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -194,6 +195,14 @@ std::optional<Config> parse_config(std::string_view text) {
         if (!window) return std::nullopt;
         config.window_state = *window;
     }
+    if (const auto it = root->find("count_links"); it != root->end()) {
+        if (!it->is_boolean()) return std::nullopt;
+        config.count_links = it->get<bool>();
+    }
+    if (const auto it = root->find("history_keep"); it != root->end()) {
+        if (!it->is_number_unsigned() || it->get<uint64_t>() == 0) return std::nullopt;
+        config.history_keep = it->get<uint64_t>();
+    }
     return config;
 }
 
@@ -227,6 +236,8 @@ std::string encode_config(const Config& config) {
     std::string out = "{\n";
     append_member(out, "  ", "theme", quoted(theme_name(config.theme)), false);
     append_member(out, "  ", "language", language_text, false);
+    append_member(out, "  ", "history_keep", std::to_string(std::max<uint64_t>(config.history_keep, 1)),
+                  false);
     out += "  \"legend_size\": {\n";
     append_member(out, "    ", "width", number(legend.width, default_legend.width), false);
     append_member(out, "    ", "height", number(legend.height, default_legend.height), true);
@@ -238,7 +249,9 @@ std::string encode_config(const Config& config) {
     append_member(out, "    ", "height", number(window.height, default_window.height), false);
     append_member(out, "    ", "fullscreen", boolean(window.fullscreen), false);
     append_member(out, "    ", "maximized", boolean(window.maximized), true);
-    out += "  }\n}";
+    out += "  },\n";
+    append_member(out, "  ", "count_links", boolean(config.count_links), true);
+    out += "}";
     return out;
 }
 

@@ -59,6 +59,21 @@ WindowState clamp_window_state(WindowState state, std::span<const MonitorArea> m
         if (!largest || m.width * m.height > largest->width * largest->height) largest = &m;
     }
     if (!largest) return state;
+    // Nothing stored yet: the default size, at most nine tenths of the first
+    // monitor, centred on it, rather than a fixed place that may run off a
+    // small screen.
+    const WindowState as_default{defaults.x, defaults.y, defaults.width, defaults.height,
+                                 state.fullscreen, state.maximized};
+    if (state == as_default) {
+        const MonitorArea& first = *std::find_if(monitors.begin(), monitors.end(), [](const MonitorArea& m) {
+            return m.width > 0 && m.height > 0;
+        });
+        state.width = std::max(kMinWidth, std::min(state.width, std::floor(first.width * 0.9f)));
+        state.height = std::max(kMinHeight, std::min(state.height, std::floor(first.height * 0.9f)));
+        state.x = first.x + std::floor((first.width - state.width) / 2);
+        state.y = first.y + std::floor((first.height - state.height) / 2);
+        return state;
+    }
     state.width = std::min(state.width, largest->width);
     state.height = std::min(state.height, largest->height);
 

@@ -18,17 +18,18 @@ constexpr size_t kFirstBatch = 64;
 
 }  // namespace
 
-LegendRows::LegendRows(const ScanTree& tree, SizeMode mode, uint64_t folder) {
+LegendRows::LegendRows(const ScanTree& tree, SizeMode mode, uint64_t folder,
+                       const FileFilter* filter) {
     if (!tree.contains(folder)) return;
     const NodeRef f = tree[folder];
-    total_ = size_in_mode(f, mode);
+    total_ = shown_size(f, mode, filter);
     if (total_ == 0) return;
     rows_.reserve(f.children().size());
     for (const NodeIndex index : f.children()) {
         if (!tree.contains(index)) continue;
         const NodeRef n = tree[index];
         if (!n.has_name()) continue;
-        const uint64_t size = size_in_mode(n, mode);
+        const uint64_t size = shown_size(n, mode, filter);
         if (size == 0) continue;
         rows_.push_back(
             LegendRow{index, static_cast<uint32_t>(rows_.size()), size, 0.0f, n.is_dir()});

@@ -24,7 +24,10 @@ struct LegendRow {
 class LegendRows {
   public:
     LegendRows() = default;
-    LegendRows(const ScanTree& tree, SizeMode mode, uint64_t folder);
+    // Under a filter, rows hold what passes and folders with nothing that
+    // passes are left out.
+    LegendRows(const ScanTree& tree, SizeMode mode, uint64_t folder,
+               const FileFilter* filter = nullptr);
 
     size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }

@@ -32,7 +32,8 @@ SunburstGeometry sunburst_geometry(const Rect& area, const SunburstParams& param
     return g;
 }
 
-void build_arcs(const ScanTree& tree, SizeMode mode, const SunburstParams& params,
+void build_arcs(const ScanTree& tree, SizeMode mode, const FileFilter* filter,
+                const SunburstParams& params,
                 std::span<const NodeIndex> nodes, uint64_t parent_size, uint64_t depth,
                 float start_angle, float span, float inner_radius, float ring_width,
                 uint64_t parent, std::vector<SunburstArc>& out) {
@@ -46,7 +47,7 @@ void build_arcs(const ScanTree& tree, SizeMode mode, const SunburstParams& param
         if (!tree.contains(index)) continue;
         const NodeRef n = tree[index];
         if (!n.has_name()) continue;
-        const uint64_t size = size_in_mode(n, mode);
+        const uint64_t size = shown_size(n, mode, filter);
         if (size == 0) continue;
         const float s = arc_span(size, parent_size, span);
         if (!(s >= params.min_angle)) continue;
@@ -61,7 +62,7 @@ void build_arcs(const ScanTree& tree, SizeMode mode, const SunburstParams& param
         if (e.is_dir) {
             const NodeRef n = tree[e.node];
             if (n.has_children()) {
-                build_arcs(tree, mode, params, n.children(), e.size, depth + 1, a, e.span,
+                build_arcs(tree, mode, filter, params, n.children(), e.size, depth + 1, a, e.span,
                            inner_radius + ring_width, ring_width, e.node, out);
             }
         }
@@ -71,13 +72,14 @@ void build_arcs(const ScanTree& tree, SizeMode mode, const SunburstParams& param
 
 std::vector<SunburstArc> sunburst_arcs(const ScanTree& tree, SizeMode mode,
                                        const SunburstParams& params, uint64_t folder,
-                                       const SunburstGeometry& geometry) {
+                                       const SunburstGeometry& geometry,
+                                       const FileFilter* filter) {
     std::vector<SunburstArc> arcs;
     if (geometry.outer_radius < kMinOuterRadius || !tree.contains(folder)) return arcs;
     const NodeRef f = tree[folder];
-    const uint64_t size = size_in_mode(f, mode);
+    const uint64_t size = shown_size(f, mode, filter);
     if (!f.has_children() || size == 0) return arcs;
-    build_arcs(tree, mode, params, f.children(), size, 1, 0, kTwoPi, geometry.centre_radius,
+    build_arcs(tree, mode, filter, params, f.children(), size, 1, 0, kTwoPi, geometry.centre_radius,
                geometry.ring_width, folder, arcs);
     return arcs;
 }

@@ -61,8 +61,10 @@ inline float arc_span(uint64_t size, uint64_t parent_size, float span) {
 // `parent_size`) and of everything below them, depth first: each arc is
 // followed by the arcs of its subtree. Children are taken largest first;
 // unnamed nodes, empty ones and those narrower than the minimum angle are left
-// out, and the rest of the parent's span then stays empty.
-void build_arcs(const ScanTree& tree, SizeMode mode, const SunburstParams& params,
+// out, and the rest of the parent's span then stays empty. Under a filter
+// sizes are those of what passes (shown_size).
+void build_arcs(const ScanTree& tree, SizeMode mode, const FileFilter* filter,
+                const SunburstParams& params,
                 std::span<const NodeIndex> nodes, uint64_t parent_size, uint64_t depth,
                 float start_angle, float span, float inner_radius, float ring_width,
                 uint64_t parent, std::vector<SunburstArc>& out);
@@ -71,7 +73,8 @@ void build_arcs(const ScanTree& tree, SizeMode mode, const SunburstParams& param
 // too small (outer radius under 20 px) or the folder is empty.
 std::vector<SunburstArc> sunburst_arcs(const ScanTree& tree, SizeMode mode,
                                        const SunburstParams& params, uint64_t folder,
-                                       const SunburstGeometry& geometry);
+                                       const SunburstGeometry& geometry,
+                                       const FileFilter* filter = nullptr);
 
 // Index of the arc under the point (dx, dy) from the centre; the arcs drawn
 // last win.

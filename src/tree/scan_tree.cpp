@@ -29,13 +29,6 @@ uint32_t sat_sub(uint32_t v, uint64_t d) {
     return d > v ? 0 : static_cast<uint32_t>(v - d);
 }
 
-// Adds a signed 64-bit delta, saturating at 0 and at the largest u64. A size
-// above the largest signed value becomes that value as a delta.
-uint64_t add_delta(uint64_t v, uint64_t amount) {
-    const uint64_t delta = std::min<uint64_t>(amount, std::numeric_limits<int64_t>::max());
-    return sat_add(v, delta);
-}
-
 constexpr unsigned kExtBits = 12;
 
 }  // namespace
@@ -56,6 +49,8 @@ std::string SkipReason::text() const {
             return "Virtual filesystem (" + detail + ")";
         case Kind::PermissionDenied:
             return "Permission denied";
+        case Kind::Snapshot:
+            return "Read-only snapshot";
     }
     return {};
 }
@@ -130,6 +125,15 @@ ScanMessage ScanMessage::scan_finished(uint64_t scan) {
     ScanMessage m;
     m.scan_id = scan;
     m.kind = MessageKind::ScanFinished;
+    return m;
+}
+
+ScanMessage ScanMessage::entry_gone(uint64_t scan, uint64_t id, uint64_t parent) {
+    ScanMessage m;
+    m.scan_id = scan;
+    m.kind = MessageKind::EntryGone;
+    m.id = id;
+    m.parent = parent;
     return m;
 }
 
@@ -325,6 +329,24 @@ void ScanTree::for_ancestors(NodeIndex start, F&& update) {
     }
 }
 
+void ScanTree::add_to_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_size) {
+    if (parent >= count_) return;
+    for_ancestors(parent, [&](NodeIndex a) {
+        auto& e = ext_mut(a);
+        e.size = sat_add(e.size, size);
+        e.disk_size = sat_add(e.disk_size, disk_size);
+    });
+}
+
+void ScanTree::sub_from_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_size) {
+    if (parent >= count_) return;
+    for_ancestors(parent, [&](NodeIndex a) {
+        auto& e = ext_mut(a);
+        e.size = sat_sub(e.size, size);
+        e.disk_size = sat_sub(e.disk_size, disk_size);
+    });
+}
+
 namespace {
 
 // Beyond this many children a folder's list grows as usual: a count this
@@ -344,6 +366,11 @@ void ScanTree::fit_children(detail::NodeExt& e) {
 void ScanTree::attach(NodeIndex node, NodeIndex parent) {
     auto& pe = ext_mut(parent);
     if (flags_[parent] & detail::kHasChildren) pe.children.push_back(node);
+    count_received(parent);
+}
+
+void ScanTree::count_received(NodeIndex parent) {
+    auto& pe = ext_mut(parent);
     pe.received_children = sat_inc(pe.received_children);
     if (pe.expected_children != detail::NodeExt::kNoExpected &&
         pe.received_children >= pe.expected_children)
@@ -399,6 +426,7 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             e.expected_children = std::min<uint64_t>(m.count(), detail::NodeExt::kNoExpected - 1);
             if (e.received_children >= e.expected_children) set_status(id, StatusKind::Complete);
             if (flags_[id] & detail::kHasChildren) fit_children(e);
+            if (!m.text.empty()) partial_[id] = m.text;
             return std::nullopt;
         }
         case MessageKind::FileScanned: {
@@ -417,17 +445,44 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             note_raw_name(id, m.raw_name);
             if (r.parent < count_) {
                 attach(id, r.parent);
+                const bool linked = m.nlink > 1;
                 for_ancestors(r.parent, [&](NodeIndex a) {
                     auto& e = ext_mut(a);
-                    e.size = add_delta(e.size, m.size);
-                    e.disk_size = add_delta(e.disk_size, m.disk_size);
+                    if (!linked) {
+                        e.size = sat_add(e.size, m.size);
+                        e.disk_size = sat_add(e.disk_size, m.disk_size);
+                    }
                     e.file_count = sat_inc(e.file_count);
                 });
+                if (linked) add_hard_link(id, HardLink{m.dev, m.ino, m.nlink});
             }
             return std::nullopt;
         }
-        case MessageKind::EntryFailed:
+        case MessageKind::EntryFailed: {
+            if (m.id >= MAX_NODES) return std::nullopt;
+            const bool fresh = m.id >= count_ || recs_[m.id].name == 0;
+            if (fresh && m.parent != m.id && m.parent < count_ && !m.name.empty()) {
+                // An entry that was listed but could not be examined: it
+                // stays in its folder, with the error, instead of vanishing.
+                ensure_slot(m.id);
+                const auto id = static_cast<NodeIndex>(m.id);
+                drop_ext(id);
+                auto& r = recs_[id];
+                r = detail::kEmptyRec;
+                r.name = names_.add(m.name);
+                r.parent = static_cast<NodeIndex>(m.parent);
+                flags_[id] = 0;
+                note_raw_name(id, m.raw_name);
+                attach(id, r.parent);
+            }
             if (m.id < count_) set_status(static_cast<NodeIndex>(m.id), StatusKind::Failed, m.text);
+            return std::nullopt;
+        }
+        case MessageKind::EntryGone:
+            if (m.id >= MAX_NODES) return std::nullopt;
+            ensure_slot(m.id);
+            if (m.parent < count_ && m.parent != m.id && recs_[m.id].name == 0)
+                count_received(static_cast<NodeIndex>(m.parent));
             return std::nullopt;
         case MessageKind::ScanFinished:
             return std::nullopt;
@@ -480,8 +535,10 @@ void ScanTree::remove_node(uint64_t id) {
     auto& r = recs_[nid];
     if (r.name == 0 || names_.get(r.name).empty()) return;
     const NodeRef n = get(nid);
-    const uint64_t size = n.size(), disk = n.disk_size(), files = n.file_count(),
-                   dirs = n.dir_count();
+    // A link whose sizes another link carries took nothing from its folders.
+    const bool uncounted = n.counted_elsewhere();
+    const uint64_t size = uncounted ? 0 : n.size(), disk = uncounted ? 0 : n.disk_size(),
+                   files = n.file_count(), dirs = n.dir_count();
     const NodeIndex p = r.parent;
     if (p != NO_NODE && p < count_) {
         if (flags_[p] & detail::kHasExt) ext_mut(p).children.erase_value(nid);
@@ -494,6 +551,32 @@ void ScanTree::remove_node(uint64_t id) {
         });
     }
     r.name = 0;
+    if (!links_.empty()) settle_links_after_removal();
+}
+
+bool ScanTree::restore_node(uint64_t id, std::string_view name) {
+    if (id >= count_ || name.empty()) return false;
+    const auto nid = static_cast<NodeIndex>(id);
+    auto& r = recs_[nid];
+    if (r.name != 0) return false;
+    r.name = names_.add(name);
+    const NodeRef n = get(nid);
+    const uint64_t size = n.size(), disk = n.disk_size(), files = n.file_count(),
+                   dirs = n.dir_count();
+    const NodeIndex p = r.parent;
+    if (p != NO_NODE && p < count_) {
+        if ((flags_[p] & detail::kHasChildren) && (flags_[p] & detail::kHasExt)) {
+            ext_mut(p).children.push_back(nid);
+        }
+        for_ancestors(p, [&](NodeIndex a) {
+            auto& e = ext_mut(a);
+            e.size += size;
+            e.disk_size += disk;
+            e.file_count = static_cast<uint32_t>(std::min<uint64_t>(e.file_count + files, UINT32_MAX));
+            e.dir_count = static_cast<uint32_t>(std::min<uint64_t>(e.dir_count + dirs, UINT32_MAX));
+        });
+    }
+    return true;
 }
 
 void ScanTree::set_name(uint64_t id, std::string_view name) {
@@ -564,6 +647,9 @@ NodeData ScanTree::node_data(uint64_t id) const {
     d.status = n.status();
     d.expected_children = n.expected_children();
     d.received_children = n.received_children();
+    d.partial_error = std::string(n.partial_error());
+    d.hard_link = n.hard_link();
+    d.counted_elsewhere = n.counted_elsewhere();
     return d;
 }
 
@@ -603,6 +689,8 @@ bool ScanTree::push_node(const NodeData& d) {
                 e.children.push_back(c < MAX_NODES ? static_cast<NodeIndex>(c) : NO_NODE);
         }
     }
+    if (!d.partial_error.empty()) partial_[id] = d.partial_error;
+    if (d.hard_link) note_hard_link(id, *d.hard_link, d.counted_elsewhere);
     return true;
 }
 
@@ -614,6 +702,10 @@ size_t ScanTree::memory_bytes() const {
              sizeof(NodeIndex);
     for (const auto& [k, v] : failures_) n += sizeof(k) + v.capacity() + 48;
     for (const auto& [k, v] : raw_names_) n += sizeof(k) + v.capacity() + 48;
+    for (const auto& [k, v] : partial_) n += sizeof(k) + v.capacity() + 48;
+    n += links_.size() * (sizeof(NodeIndex) + sizeof(HardLink) + 16);
+    for (const auto& [k, g] : link_groups_)
+        n += sizeof(k) + sizeof(g) + 16 + g.members.capacity() * sizeof(NodeIndex);
     return n;
 }
 

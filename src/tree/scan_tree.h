@@ -48,6 +48,8 @@ struct SkipReason {
         NetworkShare = 2,
         VirtualFilesystem = 3,
         PermissionDenied = 4,
+        // A read-only btrfs subvolume: a snapshot of data counted elsewhere.
+        Snapshot = 5,
     };
     Kind kind = Kind::DifferentFilesystem;
     std::string detail;  // payload of NetworkShare and VirtualFilesystem
@@ -71,6 +73,10 @@ enum class MessageKind : uint8_t {
     FileScanned = 3,
     EntryFailed = 4,
     ScanFinished = 5,
+    // A listed entry that turned out, when examined, to be something the scan
+    // does not count (a file replaced by a link since the listing): its id
+    // is spent, and its folder counts it as received.
+    EntryGone = 6,
 };
 
 // One message of the scanner. Kept compact because millions of them pass
@@ -87,10 +93,18 @@ struct ScanMessage {
     bool has_modified = false;
     SkipReason::Kind skip_kind = SkipReason::Kind::DifferentFilesystem;
     std::string name;
-    std::string text;  // EntryFailed: the error; DirSkipped: the reason's payload
+    // EntryFailed: the error; DirSkipped: the reason's payload; DirFinished:
+    // why the listing stopped early (empty when it was read to its end).
+    std::string text;
     // The name's bytes on disk when they are not valid UTF-8 (`name` holds
     // them repaired); empty for every valid name.
     std::string raw_name;
+
+    // FileScanned of a file with more than one link: its identity, so that
+    // the tree counts its sizes once; nlink is 0 for every other message.
+    uint64_t dev = 0;
+    uint64_t ino = 0;
+    uint32_t nlink = 0;
 
     uint64_t count() const { return parent; }
     std::optional<Timestamp> modified() const {
@@ -108,6 +122,15 @@ struct ScanMessage {
     static ScanMessage entry_failed(uint64_t scan, uint64_t id, uint64_t parent, std::string name,
                                     std::string message);
     static ScanMessage scan_finished(uint64_t scan);
+    static ScanMessage entry_gone(uint64_t scan, uint64_t id, uint64_t parent);
+};
+
+// The identity of a file with more than one link, as the scan saw it.
+struct HardLink {
+    uint64_t dev = 0;
+    uint64_t ino = 0;
+    uint32_t nlink = 0;
+    bool operator==(const HardLink&) const = default;
 };
 
 class ScanTree;
@@ -229,6 +252,7 @@ class NodeRef {
     NodeRef(const ScanTree& tree, NodeIndex id) : tree_(&tree), id_(id) {}
 
     NodeIndex index() const { return id_; }
+    const ScanTree& tree() const { return *tree_; }
     inline std::string_view name() const;
     // False for removed nodes and placeholders; cheaper than name().empty().
     bool has_name() const { return rec().name != 0; }
@@ -246,6 +270,13 @@ class NodeRef {
     std::string_view failure_message() const;  // empty unless Failed
     inline std::optional<uint64_t> expected_children() const;
     inline uint64_t received_children() const;
+    // A folder whose listing stopped early: why (empty when read whole).
+    std::string_view partial_error() const;
+    // The identity of a file with more than one link; nullopt otherwise.
+    std::optional<HardLink> hard_link() const;
+    // A link of a file whose sizes another link carries: the node shows its
+    // size, its folders do not add it.
+    bool counted_elsewhere() const;
 
   private:
     const detail::NodeRec& rec() const;
@@ -270,6 +301,9 @@ struct NodeData {
     NodeStatus status;
     std::optional<uint64_t> expected_children;
     uint64_t received_children = 0;
+    std::string partial_error;  // folders whose listing stopped early
+    std::optional<HardLink> hard_link;
+    bool counted_elsewhere = false;  // with hard_link: another link carries the sizes
     bool operator==(const NodeData&) const = default;
 };
 
@@ -300,6 +334,10 @@ class ScanTree {
     std::string relative_path(uint64_t id) const;
     std::string full_path(uint64_t id, const std::optional<std::string>& root_path) const;
     void remove_node(uint64_t id);
+    // Undoes remove_node (the entry came back from the trash): the node takes
+    // `name` again, rejoins its parent's children and its sizes and counts
+    // return to every ancestor. False for a node that was not removed.
+    bool restore_node(uint64_t id, std::string_view name);
     // Gives a node a new name (after a rename on disk).
     void set_name(uint64_t id, std::string_view name);
 
@@ -330,6 +368,33 @@ class ScanTree {
     // Bytes held by the arena, for memory measurements.
     size_t memory_bytes() const;
 
+    // Hard links. By default a file with several links adds its sizes to the
+    // folders once: the link with the smallest relative path (in byte order)
+    // carries them, whatever order the links arrived in, so the same tree
+    // always gives the same totals. With `count_links` every link counts.
+    // The rule is set before the first message and recorded with the scan.
+    void set_count_links(bool every_link) { count_links_ = every_link; }
+    bool count_links() const { return count_links_; }
+    // Nodes that are links of a file with more than one link.
+    size_t hard_link_count() const { return links_.size(); }
+    // Sizes in the folder `id` of files that also have links outside it
+    // (disk size and length, each file once); zeros under `count_links`
+    // do not apply: the links are shared all the same.
+    struct SharedBytes {
+        uint64_t size = 0;
+        uint64_t disk_size = 0;
+    };
+    SharedBytes shared_outside(uint64_t id) const;
+    // For readers of saved trees, whose totals already follow the rule:
+    // records a link without moving any sizes.
+    void note_hard_link(uint64_t id, const HardLink& link, bool counted_elsewhere);
+    // Marks a folder as read only in part (saved trees, imports).
+    void set_partial_error(uint64_t id, std::string_view why);
+    // The nodes with a hard link record, and the folders read in part, in
+    // index order (for writers of saved trees).
+    std::vector<NodeIndex> hard_link_nodes() const;
+    std::vector<NodeIndex> partial_nodes() const;
+
   private:
     friend class NodeRef;
     detail::NodeExt& ext_mut(NodeIndex id);
@@ -350,6 +415,20 @@ class ScanTree {
     template <typename F>
     void for_ancestors(NodeIndex start, F&& update);
 
+    // Records a link and decides which link of its file carries the sizes,
+    // moving them between folders when a smaller path arrives.
+    void add_hard_link(NodeIndex id, const HardLink& link);
+    void add_to_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_size);
+    void sub_from_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_size);
+    bool path_less(NodeIndex a, NodeIndex b) const;
+    // Named, and so are all of its folders up to the root.
+    bool alive(NodeIndex id) const;
+    // After a removal: links inside the removed part leave their groups, and
+    // a file whose carrying link went is carried by the next one.
+    void settle_links_after_removal();
+    // A received entry that stays out of the children (EntryGone).
+    void count_received(NodeIndex parent);
+
     static constexpr unsigned kChunkBits = 15;
     detail::Chunked<detail::NodeRec, kChunkBits> recs_;
     detail::Chunked<uint8_t, kChunkBits> flags_;
@@ -358,6 +437,24 @@ class ScanTree {
     detail::NamePool names_;
     std::unordered_map<NodeIndex, std::string> failures_;
     std::unordered_map<NodeIndex, std::string> raw_names_;  // names that are not UTF-8
+    std::unordered_map<NodeIndex, std::string> partial_;    // folders read in part
+    // Hard links, kept aside: a tree without them pays nothing per node.
+    struct LinkGroupKey {
+        uint64_t dev, ino;
+        bool operator==(const LinkGroupKey&) const = default;
+    };
+    struct LinkGroupHash {
+        size_t operator()(const LinkGroupKey& k) const {
+            return std::hash<uint64_t>()(k.ino * 0x9E3779B97F4A7C15ull ^ k.dev);
+        }
+    };
+    struct LinkGroup {
+        std::vector<NodeIndex> members;
+        NodeIndex carrier = NO_NODE;
+    };
+    std::unordered_map<NodeIndex, HardLink> links_;
+    std::unordered_map<LinkGroupKey, LinkGroup, LinkGroupHash> link_groups_;
+    bool count_links_ = false;
     size_t count_ = 0;
 };
 

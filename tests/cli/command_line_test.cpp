@@ -24,21 +24,26 @@ TEST(CommandLine, ArgumentErrors) {
     TempDir d;
     const std::string file = d.file("plain.txt", 3);
     const Case cases[] = {
-        {{"--cli"}, 1, "Error: Path is required in CLI mode\nUsage: vellora --cli <PATH>\n"},
+        {{"--cli"}, 2,
+         "error: PATH is required with --cli\n\nUsage: vellora [OPTIONS] [PATH]\n\nFor more "
+         "information, try '--help'.\n"},
         {{"--cli", d.path() + "/nope"}, 1, "Error: Path does not exist: " + d.path() + "/nope\n"},
-        {{"--cli", file}, 1, "Error: Path is not a directory: " + file + "\n"},
+        // Anything but a folder is read as an export.
+        {{"--cli", file}, 1,
+         "Error: Cannot import " + file + ": not an ncdu-format export: line 1, column 1: "},
         {{"--cli", "--format", "xml", d.path()}, 2, ""},
         {{"--cli", "--top", "-3", d.path()}, 2, ""},
         {{"--cli", "--top", "many", d.path()}, 2, ""},
         {{"--cli", "--top", "99999999999999999999999", d.path()}, 2, ""},
         {{"--bogus"}, 2, ""},
         {{"--cli", "--format"}, 2, ""},
+        {{"--cli", "--ssd", "--hdd", d.path()}, 2, "error: --ssd excludes --hdd\n"},
     };
     for (const auto& c : cases) {
         const auto r = run_vellora(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.back();
         if (!c.err.empty()) {
-            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
         }
         if (c.status == 2) {
             EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
@@ -58,9 +63,9 @@ TEST(CommandLine, HelpAndVersion) {
           "Number of top items to show (used with --format top)",
           "Force SSD mode (parallel scanning, 3×CPU workers)",
           "Force HDD mode (sequential scanning, 1 worker)",
-          "Path to analyze (required in CLI mode)",
-          "Summary with total size, file count, directory count", "Full tree as JSON",
-          "Top N largest items", "ncdu     Whole tree in ncdu's JSON export format"})
+          "Path to analyze, or an export to open (required in CLI mode)",
+          "Summary with total size, file count, directory count", "Totals and the first level, largest first, as JSON",
+          "The N largest files and folders at any depth", "ncdu     Whole tree in ncdu's JSON export format"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     r = run_vellora({"-h"});
     EXPECT_EQ(r.status, 0);
@@ -74,7 +79,7 @@ TEST(CommandLine, ScansAndReports) {
     TempDir d;
     d.file("a/one.bin", 2048);
     d.file("two.txt", 10);
-    auto r = run_vellora({"--cli", "--hdd", "--ssd", d.path()});  // SSD wins when both are given
+    auto r = run_vellora({"--cli", "--ssd", d.path()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("Scanning: " + d.path() + " (SSD)\n\n", 0), 0u);
     EXPECT_NE(r.out.find("  Total size:  2.01 KiB\n"), std::string::npos) << r.out;
@@ -125,14 +130,14 @@ TEST(CommandLine, UnreadableChildReportsError) {
     EXPECT_NE(r.out.find("\"name\": \"open\""), std::string::npos);
 }
 
-TEST(CommandLine, GuiModeWithFileWarnsAndIgnoresIt) {
+TEST(CommandLine, GuiModeWithMissingPathWarnsAndIgnoresIt) {
     TempDir d;
-    const std::string file = d.file("plain.txt", 1);
+    const std::string missing = d.path() + "/missing";
     // Without a display the graphical mode cannot start, which ends the run
     // right after the warning.
-    const auto r =
-        run_process({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VELLORA_BIN, file});
-    EXPECT_EQ(r.err.rfind("Warning: " + file + " is not a directory, ignoring\n", 0), 0u) << r.err;
+    const auto r = run_process(
+        {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VELLORA_BIN, missing});
+    EXPECT_EQ(r.err.rfind("Warning: " + missing + " does not exist, ignoring\n", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("Error running GUI: "), std::string::npos);
     EXPECT_EQ(r.status, 1);
 }

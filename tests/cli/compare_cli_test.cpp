@@ -115,6 +115,26 @@ TEST(CompareCli, AnExportOfAnotherFolderIsComparedByRelativePaths) {
     EXPECT_FALSE(std::filesystem::exists(d.path() + "/no-history"));
 }
 
+TEST(CompareCli, SavedScansAreThinnedToKeep) {
+    TempDir data, d, other;
+    d.file("f", 1);
+    other.file("g", 1);
+    ASSERT_EQ(run_with_history(data.path(), {"--cli", "--save", other.path()}).status, 0);
+    for (int i = 0; i < 3; ++i) {
+        const auto r = run_with_history(data.path(), {"--cli", "--save", "--keep", "2", d.path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    // Two of this folder's scans, and the other folder's untouched.
+    EXPECT_EQ(saved_entries(data.path()), 3u);
+    size_t bins = 0;
+    for (const auto& f : std::filesystem::directory_iterator(data.path() + "/vellora/history"))
+        bins += f.path().extension() == ".bin";
+    EXPECT_EQ(bins, 3u);
+    const auto r = run_with_history(data.path(), {"--cli", "--keep", "2", d.path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--keep requires --save"), std::string::npos) << r.err;
+}
+
 TEST(CompareCli, BaselinesThatCannotBeReadStopBeforeTheScan) {
     TempDir home, d, broken;
     d.file("f", 1);
@@ -136,9 +156,9 @@ TEST(CompareCli, BaselinesThatCannotBeReadStopBeforeTheScan) {
          "Error: Cannot read the baseline " + d.path() +
              "/missing.json: IO error: No such file or directory (os error 2)\n"},
         {home.path(), {"--compare", not_export, d.path()}, 1,
-         "Error: Cannot read the baseline " + not_export + ": "},
+         "Error: Cannot read the baseline " + not_export + ": not an ncdu-format export: "},
         {home.path(), {"--compare", d.path(), d.path()}, 1,
-         "Error: Cannot read the baseline " + d.path() + ": not a regular file\n"},
+         "Error: Cannot read the baseline " + d.path() + ": it is a folder\n"},
         // A damaged index is kept aside and rebuilt (here from no saved scan).
         {broken.path(), {"--compare", "last", d.path()}, 1,
          "Note: The history index was damaged (parse error at line 1, column 4: syntax error "

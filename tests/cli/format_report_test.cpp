@@ -52,19 +52,26 @@ TEST(Reports, Summary) {
 }
 
 TEST(Reports, Json) {
-    const ScanTree t = sample_tree("root");
-    std::string error;
-    const std::string doc = json_report("/data/root", t, 1, 7, error);
-    EXPECT_TRUE(error.empty());
+    ScanTree t = sample_tree("root");
+    // A mount point below the root, a name with control bytes (DEL too) and
+    // one with a byte that is not UTF-8.
+    t.apply(ScanMessage::dir_skipped(0, 5, 0, "mnt", {SkipReason::Kind::DifferentFilesystem, {}}));
+    t.apply(ScanMessage::file_scanned(0, 6, 0, 100, 0, std::nullopt, "a\x7f\x01\n"));
+    t.apply(ScanMessage::file_scanned(0, 7, 0, 5, 0, std::nullopt, "b\xff"));
+    const SkipKinds skipped{{5, SkipReason::Kind::DifferentFilesystem}};
+    const std::string path = "/data/root";
+    const std::string doc = json_report({path, t, skipped, 1, 7});
     EXPECT_EQ(doc, R"json({
+  "format_version": 2,
   "path": "/data/root",
-  "total_size": 3172,
-  "total_size_human": "3.10 KiB",
+  "total_size": 3277,
+  "total_size_human": "3.20 KiB",
   "total_disk_size": 8192,
   "total_disk_size_human": "8 KiB",
-  "file_count": 2,
-  "dir_count": 3,
+  "file_count": 4,
+  "dir_count": 4,
   "skipped_count": 1,
+  "unreadable_count": 1,
   "scan_time_ms": 7,
   "children": [
     {
@@ -78,11 +85,27 @@ TEST(Reports, Json) {
       "dir_count": 1
     },
     {
+      "name": "a\u007f\u0001\n",
+      "size": 100,
+      "size_human": "100 B",
+      "disk_size": 0,
+      "disk_size_human": "0 B",
+      "is_dir": false
+    },
+    {
       "name": "say \"hi\".txt",
       "size": 100,
       "size_human": "100 B",
       "disk_size": 4096,
       "disk_size_human": "4 KiB",
+      "is_dir": false
+    },
+    {
+      "name": "b�",
+      "size": 5,
+      "size_human": "5 B",
+      "disk_size": 0,
+      "disk_size_human": "0 B",
       "is_dir": false
     },
     {
@@ -95,13 +118,29 @@ TEST(Reports, Json) {
       "file_count": 0,
       "dir_count": 1,
       "error": "Permission denied (os error 13)"
+    },
+    {
+      "name": "mnt",
+      "size": 0,
+      "size_human": "0 B",
+      "disk_size": 0,
+      "disk_size_human": "0 B",
+      "is_dir": true,
+      "file_count": 0,
+      "dir_count": 1,
+      "skipped": "different_filesystem"
     }
   ]
 }
 )json");
     ScanTree empty;
     empty.apply(ScanMessage::dir_started(0, 0, NO_PARENT, "e"));
-    EXPECT_NE(json_report("e", empty, 0, 0, error).find("\"children\": []"), std::string::npos);
+    EXPECT_NE(json_report({path, empty, {}, 0, 0}).find("\"children\": []"), std::string::npos);
+    // A root that could not be listed carries its error.
+    empty.apply(ScanMessage::entry_failed(0, 0, 0, "e", "Permission denied (os error 13)"));
+    EXPECT_NE(json_report({path, empty, {}, 1, 0})
+                  .find("\"scan_time_ms\": 0,\n  \"error\": \"Permission denied (os error 13)\",\n"),
+              std::string::npos);
 }
 
 TEST(Reports, Top) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -89,6 +90,67 @@ TEST(CliOutput, UnreadableEntriesWarnOnStderr) {
     EXPECT_EQ(r.err, "Warning: 1 entry could not be read\n");
 }
 
+TEST(CliOutput, UnreadableRootIsAFailure) {
+    if (::geteuid() == 0 && ::access("/usr/sbin/runuser", X_OK) != 0)
+        GTEST_SKIP() << "runuser is not available";
+    TempDir d;
+    const std::string locked = d.dir("locked");
+    d.file("locked/secret", 10);
+    ::chmod(d.path().c_str(), 0755);
+    ::chmod(locked.c_str(), 0);
+    for (const char* format : {"summary", "json"}) {
+        std::vector<std::string> args = {VELLORA_BIN, "--cli", "-f", format, locked};
+        if (::geteuid() == 0) args.insert(args.begin(), {"/usr/sbin/runuser", "-u", "nobody", "--"});
+        const auto r = run_process(args);
+        EXPECT_EQ(r.status, 1) << format;
+        EXPECT_NE(r.err.find("Error: Cannot read " + locked +
+                             ": Permission denied (os error 13)\n"),
+                  std::string::npos)
+            << r.err;
+        if (std::string(format) == "json") {
+            const auto doc = nlohmann::json::parse(r.out);
+            EXPECT_EQ(doc["error"], "Permission denied (os error 13)");
+            EXPECT_EQ(doc["unreadable_count"], 1);
+            EXPECT_EQ(doc["format_version"], 2);
+        }
+    }
+}
+
+TEST(CliOutput, JsonChildrenLargestFirst) {
+    TempDir d;
+    d.file("small", 10);
+    d.file("big", 3000);
+    d.file("dir/mid", 200);
+    const auto r = run_vellora({"--cli", "-f", "json", d.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);
+    std::vector<std::string> names;
+    for (const auto& c : doc["children"]) names.push_back(c["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"big", "dir", "small"}));
+    EXPECT_EQ(doc["unreadable_count"], 0);
+}
+
+TEST(CliOutput, AsciiDrawingWhereTheLocaleIsNotUtf8) {
+    EXPECT_EQ(ascii_drawing("══ ── 📁 📄 1 → 2 Scanning… é"), "== -- d f 1 -> 2 Scanning... é");
+    TempDir d;
+    d.file("a/b", 100);
+    const auto all_ascii = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
+    };
+    for (const char* locale : {"C", "POSIX", "en_US.ISO-8859-1"}) {
+        for (const char* format : {"summary", "top"}) {
+            const auto r = run_process({"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_CTYPE",
+                                        std::string("LANG=") + locale, VELLORA_BIN, "--cli", "-f",
+                                        format, d.path()});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(all_ascii(r.out)) << locale << " " << format << ": " << r.out;
+        }
+    }
+    const auto utf8 = run_process({"/usr/bin/env", "LC_ALL=C.UTF-8", VELLORA_BIN, "--cli", "-f",
+                                   "top", d.path()});
+    EXPECT_NE(utf8.out.find("📁"), std::string::npos) << utf8.out;
+}
+
 // Runs vellora with standard error on a terminal and standard output in a file.
 std::pair<std::string, std::string> run_on_terminal(const std::vector<std::string>& args) {
     char out_tmpl[] = "/tmp/vellora-out-XXXXXX";
@@ -134,6 +196,27 @@ TEST(CliOutput, ProgressOnlyOnATerminal) {
     // Not a terminal: exactly the report (checked in the other tests as well).
     const auto r = run_vellora({"--cli", d.path()});
     EXPECT_EQ(r.err, "");
+    // An import shows the same line, named for what it does.
+    const std::string exported = d.path() + "/e.json";
+    ASSERT_EQ(run_process({"/bin/sh", "-c", std::string(VELLORA_BIN) + " --cli -f ncdu '" +
+                                                d.path() + "/a' > " + exported})
+                  .status,
+              0);
+    const auto [imported, doc] = run_on_terminal({"--cli", "-f", "json", exported});
+    EXPECT_NE(imported.find("\rImporting… "), std::string::npos) << imported;
+    EXPECT_EQ(nlohmann::json::parse(doc)["total_size"], 100);
+    // A terminal without control sequences gets none: the line is blanked with spaces.
+    const char* term_before = std::getenv("TERM");
+    const std::string saved_term = term_before ? term_before : "";
+    ::setenv("TERM", "dumb", 1);
+    const auto [dumb, dumb_out] = run_on_terminal({"--cli", "-f", "json", d.path()});
+    if (term_before)
+        ::setenv("TERM", saved_term.c_str(), 1);
+    else
+        ::unsetenv("TERM");
+    EXPECT_NE(dumb.find("\rScanning… "), std::string::npos) << dumb;
+    EXPECT_EQ(dumb.find('\x1b'), std::string::npos) << dumb;
+    EXPECT_TRUE(dumb.ends_with(" \r")) << dumb;
 }
 
 // Remembers what the program hands to the graphical mode and the detector.
@@ -161,6 +244,16 @@ TEST(CliOutput, StartPathBecomesAbsoluteWhereItEnters) {
         EXPECT_EQ(run_program(args, fake_gui, fake_detect), 0);
         EXPECT_EQ(g_request.start_folder, real + "/sub") << typed;
     }
+    // A file (an export, even compressed) or "-" opens in the window as an import.
+    const std::string file = d.file("sub/export.json.gz", 1);
+    for (const std::string& typed : {std::string("-"), file}) {
+        args.path = typed;
+        g_request = {};
+        EXPECT_EQ(run_program(args, fake_gui, fake_detect), 0);
+        EXPECT_FALSE(g_request.start_folder) << typed;
+        EXPECT_EQ(g_request.import_file, typed);
+    }
+    std::filesystem::current_path(d.path() + "/sub");
     args.cli = true;
     args.path = ".";
     testing::internal::CaptureStdout();

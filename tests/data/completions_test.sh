@@ -14,7 +14,7 @@ for file in "$dir/vellora.bash" "$dir/_vellora" "$dir/vellora.fish"; do
     for opt in $options; do
         case $file in
             # fish names options without their dashes: -s f, -l format
-            *.fish) pattern="-[sl] ${opt##*-}( |$)" ;;
+            *.fish) name=${opt#-}; pattern="-[sl] ${name#-}( |$)" ;;
             *) pattern="(^|[^A-Za-z-])${opt}([^A-Za-z-]|$)" ;;
         esac
         grep -qE -- "$pattern" "$file" || { echo "$file: option $opt is missing" >&2; status=1; }

@@ -5,6 +5,11 @@
 #include "../layout/layout_test_tree.h"
 #include "filters/filters.h"
 #include "layout/layout_grouping.h"
+#include "lists/build_list.h"
+#include "sunburst_layout/legend_rows.h"
+#include "sunburst_layout/sunburst_arcs.h"
+
+#include <clocale>
 
 namespace vellora {
 namespace {
@@ -109,7 +114,9 @@ TEST(FileFilters, AppliedTextsFollowTheRules) {
     EXPECT_FALSE(f.any());
 }
 
-TEST(FileFilters, OnlyFilesAreFilteredFromTheLayout) {
+// Under filters a folder is as large as the files below it that pass, and
+// one with none is left out (prepared or not, the sizes are the same).
+TEST(FileFilters, FoldersShowWhatPassesAndFoldersWithoutMatchesAreLeftOut) {
     test::LayoutTree t;
     const uint64_t photos = t.dir(0, "photos");  // nothing inside matches
     t.file(photos, "readme.md", 10);
@@ -120,8 +127,64 @@ TEST(FileFilters, OnlyFilesAreFilteredFromTheLayout) {
     f.apply(FilterKind::Include, "*.JPG");
     EXPECT_TRUE(passes_filters(f, t.tree[photos]));
     EXPECT_FALSE(passes_filters(f, t.tree[notes]));
-    const auto shown = visible_children(t.source(SizeMode::FileSize, &f), 0);
-    EXPECT_EQ(shown, (std::vector<SizedNode>{{photos, 10}, {a, 30}, {b, 20}}));
+    const uint64_t album = t.dir(0, "album");
+    const uint64_t deep = t.dir(album, "deep");
+    const uint64_t c = t.file(deep, "c.jpg", 7);
+    t.file(album, "big.raw", 1000);
+    for (const bool prepared : {false, true}) {
+        if (prepared) f.prepare(t.tree, 1);
+        const auto shown = visible_children(t.source(SizeMode::FileSize, &f), 0);
+        EXPECT_EQ(shown, (std::vector<SizedNode>{{a, 30}, {b, 20}, {album, 7}})) << prepared;
+        EXPECT_EQ(f.shown_size(t.tree[0], SizeMode::FileSize), 57u);
+        EXPECT_EQ(f.shown_size(t.tree[c], SizeMode::FileSize), 7u);
+        EXPECT_EQ(f.shown_size(t.tree[notes], SizeMode::FileSize), 0u);
+    }
+    EXPECT_EQ(f.passing_files(0), 3u);
+    EXPECT_EQ(f.passing_files(photos), 0u);
+    // A changed pattern is not answered from the old sums.
+    f.apply(FilterKind::Include, "*.md");
+    EXPECT_EQ(f.passing_files(0), std::nullopt);
+    EXPECT_EQ(f.shown_size(t.tree[photos], SizeMode::FileSize), 10u);
+}
+
+// The sunburst's rings, its legend and the lists show the same: under an
+// include filter a folder without a match is in none of them, and a file
+// that fails is in no list.
+TEST(FileFilters, TheSunburstTheLegendAndTheListsFollowTheFilters) {
+    test::LayoutTree t;
+    const uint64_t logs = t.dir(0, "logs");
+    t.file(logs, "huge.log", 9000);
+    const uint64_t docs = t.dir(0, "docs");
+    const uint64_t txt = t.file(docs, "a.txt", 100);
+    FileFilters f;
+    f.apply(FilterKind::Include, "*.txt");
+    f.prepare(t.tree, 1);
+    const SunburstParams params;
+    const SunburstGeometry g = sunburst_geometry(Rect{0, 0, 600, 600}, params);
+    for (const SunburstArc& arc : sunburst_arcs(t.tree, SizeMode::FileSize, params, 0, g, &f)) {
+        EXPECT_NE(arc.node, logs);
+    }
+    LegendRows legend(t.tree, SizeMode::FileSize, 0, &f);
+    ASSERT_EQ(legend.size(), 1u);
+    EXPECT_EQ(legend.at(0).node, docs);
+    const auto folders = build_list(t.tree, "/r", 0, ListKind::Folders, SizeMode::FileSize, &f);
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].node, docs);
+    const auto files = build_list(t.tree, "/r", 0, ListKind::Files, SizeMode::FileSize, &f);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].node, txt);
+}
+
+// Case folding is the Unicode tables' own, whatever the process locale: a
+// Turkish locale does not fold "I" to a dotless "ı".
+TEST(FileFilters, CaseFoldingDoesNotDependOnTheLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const bool turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    EXPECT_EQ(lower_case("FILE-Ä.TXT"), "file-ä.txt");
+    EXPECT_EQ(lower_case("I\xC3\x84"), "i\xC3\xA4");
+    EXPECT_TRUE(glob_match("*.TXT", "NOTIZ-Ä.txt"));
+    std::setlocale(LC_ALL, before.c_str());
+    if (!turkish) GTEST_SKIP() << "no Turkish locale here: folded only in the current one";
 }
 
 }  // namespace

@@ -85,14 +85,15 @@ Harness::Harness(HarnessOptions options) {
     Services services = default_services();
     services.textures = &textures_;
     services.folder_chooser = &chooser_;
-    services.detect_drive = [](const std::string&) { return DriveType::SSD; };
+    const DriveType detected = options.detected_drive;
+    services.detect_drive = [detected](const std::string&) { return detected; };
     const std::optional<bool> dark = options.desktop_dark;
     services.desktop_prefers_dark = [dark] { return dark; };
     if (options.fake_scans) {
-        services.start_scan = [this](const std::string& path, DriveType) {
+        services.start_scan = [this](const std::string& path, DriveType drive) {
             auto channel = std::make_shared<QueueReceiver::Channel>();
             const uint64_t id = ++next_scan_id_;
-            fake_scans_.push_back({channel, id, path});
+            fake_scans_.push_back({channel, id, path, drive});
             return StartedScan{std::make_unique<QueueReceiver>(channel), id};
         };
     }
@@ -162,9 +163,9 @@ void Harness::click(ImVec2 pos, int button) {
     frame();
 }
 
-FrameOutput Harness::press(Key key, bool ctrl, bool shift) {
+FrameOutput Harness::press(Key key, bool ctrl, bool shift, bool alt) {
     FrameInput input;
-    input.keys.push_back(KeyPress{key, ctrl, shift, false});
+    input.keys.push_back(KeyPress{key, ctrl, shift, alt});
     return frame(std::move(input));
 }
 

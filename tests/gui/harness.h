@@ -50,6 +50,8 @@ struct HarnessOptions {
     // Settings text placed in the configuration folder before start.
     std::optional<std::string> config_text;
     ImVec2 display_size = ImVec2(1200, 800);
+    // What the stand-in drive detector says of every folder.
+    DriveType detected_drive = DriveType::SSD;
 };
 
 // A toolkit context with no window: frames are driven with synthetic time,
@@ -80,7 +82,7 @@ class Harness {
     // Pointer and keyboard. A click is a press frame and a release frame.
     void move_to(ImVec2 pos);
     void click(ImVec2 pos, int button = 0);
-    FrameOutput press(Key key, bool ctrl = false, bool shift = false);
+    FrameOutput press(Key key, bool ctrl = false, bool shift = false, bool alt = false);
     // Text typed into the field that has the keyboard focus, in one frame.
     void type(const char* text);
     // Enter for the toolkit's text fields: down for a frame, then up.
@@ -93,6 +95,7 @@ class Harness {
         std::shared_ptr<QueueReceiver::Channel> channel;
         uint64_t scan_id = 0;
         std::string path;
+        DriveType drive = DriveType::SSD;  // what it was started with
     };
     std::vector<FakeScan>& fake_scans() { return fake_scans_; }
 

@@ -212,6 +212,9 @@ TEST(SavedScanLayout, SmallTreeDecodesFieldByField) {
     EXPECT_EQ(c.text(), "Data");
     EXPECT_EQ(c.u8(), 1u);
     EXPECT_EQ(c.text(), "sda3");
+    EXPECT_EQ(c.u8(), 0u);   // a file with several links counts once
+    EXPECT_EQ(c.u64(), 0u);  // no hard links
+    EXPECT_EQ(c.u64(), 0u);  // no folder read in part
     EXPECT_EQ(c.u8(), 0u);  // no origin: a scan, not an import
     const std::string bytes = test::read_file(path);
     EXPECT_EQ(c.u64(), XXH3_64bits(bytes.data(), bytes.size() - 8));  // checksum
@@ -243,6 +246,9 @@ TEST(SavedScanLayout, EmptyTreeHasZeroTotalsAndRootZero) {
     EXPECT_EQ(c.f64(), 0.0);
     EXPECT_EQ(c.u64(), 0u);
     EXPECT_EQ(c.u8(), 0u);
+    EXPECT_EQ(c.u8(), 0u);   // a file with several links counts once
+    EXPECT_EQ(c.u64(), 0u);  // no hard links
+    EXPECT_EQ(c.u64(), 0u);  // no folder read in part
     EXPECT_EQ(c.u8(), 0u);  // no origin
     const std::string bytes = test::read_file(path);
     EXPECT_EQ(c.u64(), XXH3_64bits(bytes.data(), bytes.size() - 8));  // checksum

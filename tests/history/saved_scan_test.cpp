@@ -118,11 +118,9 @@ TEST_F(SavedScanTest, FuzzerRegressionInputs) {
     EXPECT_GT(seen, 0) << "no regression inputs in " << folder;
 }
 
-// Files of the earlier version had no checksum and were read up to the end of
-// their body; anything after it is still ignored there. A file of the current
-// version ends with its checksum, so bytes added after it are damage.
-TEST_F(SavedScanTest, ExtraBytesAfterTheBodyAreIgnoredOnlyInEarlierVersions) {
-    EXPECT_EQ(read_text(test::scan_file({NodeBytes{}}) + "trailing garbage"), "ok");
+// A file of the current version ends with its checksum, so bytes added after
+// it are damage.
+TEST_F(SavedScanTest, ExtraBytesAfterTheChecksumAreDamage) {
     const std::string path = dir.path() + "/scan.bin";
     ASSERT_FALSE(save(test::sample_tree(), path));
     const std::string damaged = read_text(test::read_file(path) + "trailing garbage");
@@ -251,7 +249,7 @@ TEST_F(SavedScanTest, BodyDecodeErrors) {
     Bytes bad_drive = test::file_header();
     bad_drive.append(test::body_start("/r", 1, 2)).u64(0).append(test::body_end());
     Bytes bad_reason = test::file_header();
-    bad_reason.append(test::body_start()).u64(0).u64(0).f64(0).u64(1).text("/p").text("p").u32(5);
+    bad_reason.append(test::body_start()).u64(0).u64(0).f64(0).u64(1).text("/p").text("p").u32(6);
     Bytes bad_fs_tag = test::file_header();
     bad_fs_tag.append(test::body_start()).u64(0).u64(0).f64(0).u64(0).u8(2);
 
@@ -267,7 +265,7 @@ TEST_F(SavedScanTest, BodyDecodeErrors) {
         {bad_drive.s, "invalid value: integer `2`, expected variant index 0 <= i < 2"},
         {test::scan_file({bad_status}),
          "invalid value: integer `3`, expected variant index 0 <= i < 3"},
-        {bad_reason.s, "invalid value: integer `5`, expected variant index 0 <= i < 5"},
+        {bad_reason.s, "invalid value: integer `6`, expected variant index 0 <= i < 6"},
         {test::scan_file({bad_name}), "string is not valid utf8: invalid UTF-8 sequence at byte 1"},
         {test::scan_file({cut_name}),
          "string is not valid utf8: incomplete UTF-8 sequence at byte 2"},

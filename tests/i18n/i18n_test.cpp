@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -24,6 +25,20 @@ std::string language_label(Language language) {
     return std::string(language_name(language));
 }
 
+// The texts whose forms, separated by "|", follow the language's plural rule.
+bool is_counted_entry(std::string_view name) {
+    static const std::set<std::string_view> counted = {"count_files", "count_folders",
+                                                       "other_files_count", "group_files_count"};
+    return counted.contains(name);
+}
+
+// How many forms the language's rule tells apart.
+size_t form_count(const Translations& t) {
+    size_t most = 0;
+    for (uint64_t n = 0; n <= 1000; ++n) most = std::max(most, t.plural_form(n));
+    return most + 1;
+}
+
 // ---------------------------------------------------------------------------
 // The tables
 
@@ -44,7 +59,7 @@ TEST(I18nTables, EntryListCoversEveryFieldOnce) {
 TEST(I18nTables, EveryLanguageFillsEveryEntryWithTheEnglishMarks) {
     const Translations& english = translations_for(Language::English);
     const std::vector<std::string_view> marks = {"{}", "\n", "«", "»", "—",
-                                                 "−",  "📁",  "📄", "⌘", "->"};
+                                                 "−",  "📁",  "📄", "⌘", "→"};
     for (Language language : kLanguages) {
         const Translations& table = translations_for(language);
         for (const TranslationEntry& entry : translation_entries()) {
@@ -56,13 +71,57 @@ TEST(I18nTables, EveryLanguageFillsEveryEntryWithTheEnglishMarks) {
                 (language == Language::French || language == Language::Spanish);
             EXPECT_EQ(std::string_view(text).empty(), may_be_empty);
             EXPECT_TRUE(is_valid_utf8(text));
-            for (std::string_view mark : marks) {
-                EXPECT_EQ(count(text, mark), count(english.*entry.text, mark)) << "mark " << mark;
+            // A counted text has as many forms as its language's rule; each
+            // carries the marks of English's first form.
+            const bool counted = is_counted_entry(entry.name);
+            const std::string_view reference =
+                counted ? plural_form_text(english.*entry.text, 0) : english.*entry.text;
+            const size_t forms = counted ? form_count(table) : 1;
+            for (size_t form = 0; form < forms; ++form) {
+                const std::string_view shown = counted ? plural_form_text(text, form) : text;
+                for (std::string_view mark : marks) {
+                    EXPECT_EQ(count(shown, mark), count(reference, mark))
+                        << "mark " << mark << " form " << form;
+                }
+            }
+            if (counted) {
+                EXPECT_EQ(count(text, "|") + 1, forms);
             }
         }
         EXPECT_NE(table.plural_files, nullptr);
         EXPECT_NE(table.plural_folders, nullptr);
         EXPECT_NE(table.plural_days, nullptr);
+    }
+}
+
+// Every text of every other language differs from English, except the few
+// that are the same word everywhere (product names, units, marks).
+TEST(I18nTables, NoTextIsLeftInEnglish) {
+    const std::set<std::string_view> same_everywhere = {
+        "file_manager_macos",  // "Finder"
+        "drive_ssd",           // "SSD"
+        "drive_hdd",           // "HDD"
+        "percent_template",    // "{}%" where the sign follows the number directly
+    };
+    // Words a language shares with English.
+    const std::set<std::pair<Language, std::string_view>> shared_words = {
+        {Language::German, "rename_name_label"},  // "Name:"
+        {Language::German, "theme_system"},       // "System"
+        {Language::French, "label_date"},         // "Date:"
+        {Language::Spanish, "error_text"},        // "Error: {}"
+        {Language::Italian, "kind_file"},         // "📄 File"
+        {Language::Polish, "kind_folder"},        // "📁 Folder"
+    };
+    const Translations& english = translations_for(Language::English);
+    for (Language language : kLanguages) {
+        if (language == Language::English) continue;
+        const Translations& table = translations_for(language);
+        for (const TranslationEntry& entry : translation_entries()) {
+            if (same_everywhere.contains(entry.name)) continue;
+            if (shared_words.contains({language, entry.name})) continue;
+            EXPECT_STRNE(table.*entry.text, english.*entry.text)
+                << language_label(language) << "." << entry.name;
+        }
     }
 }
 
@@ -197,15 +256,16 @@ TEST(I18nPlural, WordsByCount) {
         {Language::Polish, Files, 2, "pliki"},
         {Language::Polish, Files, 5, "plików"},
         {Language::Polish, Files, 12, "plików"},
-        {Language::Polish, Files, 21, "plik"},
+        {Language::Polish, Files, 21, "plików"},  // unlike Russian, only 1 itself is singular
         {Language::Polish, Files, 22, "pliki"},
-        {Language::Polish, Folders, 21, "folder"},
+        {Language::Polish, Folders, 21, "folderów"},
+        {Language::Polish, Folders, 1, "folder"},
         {Language::Polish, Folders, 24, "foldery"},
         {Language::Polish, Folders, 0, "folderów"},
         {Language::Polish, Days, 1, "dzień"},
         {Language::Polish, Days, 2, "dni"},
         {Language::Polish, Days, 11, "dni"},
-        {Language::Polish, Days, 21, "dzień"},
+        {Language::Polish, Days, 21, "dni"},
         {Language::Dutch, Files, 1, "bestand"},
         {Language::Dutch, Folders, 7, "mappen"},
         {Language::Dutch, Days, 1, "dag"},

@@ -37,11 +37,12 @@ uint64_t gdu_total(const std::string& file, bool apparent) {
     return std::stoull(r.out);
 }
 
-TEST(NcduPeers, PeersReadOurExport) {
+// Vellora's export of the tree in `t`, read by gdu and by ncdu (which writes it
+// out again, read back by Vellora): all must agree with Vellora's own scan.
+void expect_peers_agree(const TempDir& t) {
     ASSERT_EQ(::access("/usr/bin/gdu", X_OK), 0) << "scripts/install-deps.sh installs gdu";
     ASSERT_EQ(::access("/usr/bin/ncdu", X_OK), 0) << "scripts/install-deps.sh installs ncdu";
-    TempDir d, t;
-    make_tree(t);
+    TempDir d;
     const auto scan = vellora_json(t.path());
     const std::string ours = d.path() + "/ours.json";
     auto r = run_process({"/bin/sh", "-c",
@@ -60,6 +61,27 @@ TEST(NcduPeers, PeersReadOurExport) {
     const auto back = vellora_json(again);
     for (const char* key : {"total_size", "total_disk_size", "file_count", "dir_count"})
         EXPECT_EQ(back[key], scan[key]) << key;
+}
+
+TEST(NcduPeers, PeersReadOurExport) {
+    TempDir t;
+    make_tree(t);
+    expect_peers_agree(t);
+}
+
+// Every ASCII byte but NUL and '/' in a name, control bytes and DEL included:
+// a reader that meets one it cannot take refuses the whole export.
+TEST(NcduPeers, PeersReadNamesWithEveryAsciiByte) {
+    TempDir t;
+    for (int c = 0x01; c <= 0x7F; ++c) {
+        if (c == '/') continue;
+        t.file("n" + std::string(1, static_cast<char>(c)) + "x", static_cast<size_t>(c));
+        t.file("dir" + std::string(1, static_cast<char>(c)) + "/f", 1);
+    }
+    expect_peers_agree(t);
+    const auto scan = vellora_json(t.path());
+    EXPECT_EQ(scan["file_count"], 2 * 126);
+    EXPECT_EQ(scan["dir_count"], 127);
 }
 
 TEST(NcduPeers, WeReadPeerExports) {
@@ -85,7 +107,7 @@ TEST(NcduPeers, CommandLineRefusesADamagedExport) {
     const auto r = run_process({VELLORA_BIN, "--cli", file});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Error: Cannot import " + file +
-                         ": line 3, column 8: syntax error while parsing value - unexpected end "
+                         ": not an ncdu-format export: line 3, column 8: syntax error while parsing value - unexpected end "
                          "of input; expected '[', '{', or a literal\n");
     EXPECT_EQ(r.out, "");
 }

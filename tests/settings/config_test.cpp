@@ -16,6 +16,7 @@ namespace {
 const char* const kDefaultFile = R"({
   "theme": "System",
   "language": null,
+  "history_keep": 60,
   "legend_size": {
     "width": 200.0,
     "height": 400.0
@@ -27,7 +28,8 @@ const char* const kDefaultFile = R"({
     "height": 800.0,
     "fullscreen": false,
     "maximized": false
-  }
+  },
+  "count_links": false
 })";
 
 TEST(ConfigCodec, DefaultsEncodeByteForByte) {
@@ -41,6 +43,8 @@ TEST(ConfigCodec, EveryFieldRoundTrips) {
     config.language = Language::Polish;
     config.legend_size = {123.25f, 0.1f};
     config.window_state = {-35.5f, 1e-7f, 3.4028235e38f, 16777217.0f, true, true};
+    config.count_links = true;
+    config.history_keep = 7;
     const std::string text = encode_config(config);
     EXPECT_EQ(parse_config(text), config) << text;
 
@@ -159,7 +163,8 @@ TEST(WindowGeometry, ClampedToTheMonitors) {
         WindowState out;
     };
     const Case cases[] = {
-        {"inside the first", {100, 100, 1200, 800}, {100, 100, 1200, 800}},
+        {"inside the first", {200, 100, 1200, 800}, {200, 100, 1200, 800}},
+        {"nothing stored yet: centred on the first", {}, {360, 140, 1200, 800}},
         {"across both", {1500, 200, 1200, 800}, {1500, 200, 1200, 800}},
         {"partly off the left edge", {-1000, 50, 1200, 800}, {-1000, 50, 1200, 800}},
         {"larger than the largest", {0, 0, 32767, 32767}, {0, 0, 2560, 1440}},
@@ -172,6 +177,9 @@ TEST(WindowGeometry, ClampedToTheMonitors) {
          {4480 - 500, 1440 - 400, 500, 400, false, true}},
     };
     for (const Case& c : cases) EXPECT_EQ(clamp_window_state(c.in, monitors), c.out) << c.what;
+    // The default geometry on a 1280x800 laptop screen fits inside it.
+    const std::vector<MonitorArea> laptop = {{0, 0, 1280, 800}};
+    EXPECT_EQ(clamp_window_state({}, laptop), (WindowState{64, 40, 1152, 720}));
 }
 
 Config with_theme(Theme theme) {
@@ -209,6 +217,11 @@ TEST(ConfigCodec, AcceptedFiles) {
          negative},
         {"language by name", R"({"language": "Dutch"})", dutch},
         {"language null", R"({"language": null})", Config{}},
+        {"history kept", R"({"history_keep": 5})", [] {
+             Config c;
+             c.history_keep = 5;
+             return c;
+         }()},
         {"unknown key inside an object",
          R"({"legend_size": {"width": 150, "depth": 9, "height": 3e38}})", legend},
         {"same key in different objects",
@@ -244,6 +257,9 @@ TEST(ConfigCodec, AnyFaultMakesTheWholeFileInvalid) {
         {"language in lower case", R"({"language": "german"})"},
         {"language Auto", R"({"language": "Auto"})"},
         {"language as index", R"({"language": 2})"},
+        {"history_keep zero", R"({"history_keep": 0})"},
+        {"history_keep negative", R"({"history_keep": -3})"},
+        {"history_keep as text", R"({"history_keep": "5"})"},
         {"legend null", R"({"legend_size": null})"},
         {"legend without height", R"({"legend_size": {"width": 200}})"},
         {"width as text", R"({"legend_size": {"width": "200", "height": 400}})"},
@@ -255,6 +271,8 @@ TEST(ConfigCodec, AnyFaultMakesTheWholeFileInvalid) {
          R"({"window_state": {"x": 1, "y": 2, "width": 3, "height": 4, "fullscreen": 0,
              "maximized": false}})"},
         {"window as array", R"({"window_state": [1, 2, 3, 4, false, false]})"},
+        {"count_links as number", R"({"count_links": 1})"},
+        {"count_links null", R"({"count_links": null})"},
         {"invalid UTF-8 in a string", "{\"name\": \"\xc3\x28\"}"},
         {"invalid UTF-8 outside strings", "{\xff}"},
         {"NUL byte", std::string("{}\0", 3)},

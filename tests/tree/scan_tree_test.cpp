@@ -138,11 +138,22 @@ TEST(ScanTree, FailuresMarkFoldersAndDropUnknownIds) {
     EXPECT_EQ(t.get(1).failure_message(), "Permission denied (os error 13)");
     EXPECT_TRUE(t.get(1).has_children());
     EXPECT_TRUE(t.get(1).children().empty());
-    // A file that could not be examined has a fresh id beyond the arena: dropped.
+    // A file that could not be examined has a fresh id: it joins its folder
+    // as a failed entry instead of vanishing.
     t.apply(ScanMessage::entry_failed(0, 9, 0, "gone", "No such file"));
-    EXPECT_EQ(t.size(), 2u);
-    t.apply(ScanMessage::dir_finished(0, 9, 3));  // unknown id: ignored
-    EXPECT_EQ(t.size(), 2u);
+    ASSERT_EQ(t.size(), 10u);
+    EXPECT_EQ(t.get(9).name(), "gone");
+    EXPECT_EQ(t.get(9).parent(), 0u);
+    EXPECT_EQ(t.get(9).status_kind(), StatusKind::Failed);
+    EXPECT_EQ(t.get(9).failure_message(), "No such file");
+    EXPECT_EQ(t.get(0).received_children(), 2u);
+    EXPECT_EQ(t.get(0).file_count(), 0u);
+    // Without a known folder, or without a name, there is nothing to attach.
+    t.apply(ScanMessage::entry_failed(0, 11, 30, "lost", "No such file"));
+    t.apply(ScanMessage::entry_failed(0, 12, 0, "", "No such file"));
+    EXPECT_EQ(t.get(0).received_children(), 2u);
+    t.apply(ScanMessage::dir_finished(0, 40, 3));  // unknown id: ignored
+    EXPECT_EQ(t.size(), 10u);
 }
 
 TEST(ScanTree, RemoveNodeSubtractsOnce) {

@@ -10,6 +10,7 @@
 #include "gui/shell/ui_language.h"
 #include "gui/tabs/baseline_choice.h"
 #include "gui/tabs/changes.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -79,7 +80,7 @@ void draw_picker(AppState& app, const Tab& tab, ImVec2 at, ImRect opener,
         if (chosen) paint_icon(app, rows_draw, Icon::Check, ImVec2(min.x + 6, text_y), 14, p.accent);
         draw_text(rows_draw, 13, ImVec2(min.x + 26, text_y), chosen ? p.accent : p.text,
                   baseline_date(entry.scan_time));
-        const std::string total = format_size(entry.total_size);
+        const std::string total = format_size(entry.total_size, tr());
         draw_text(rows_draw, kLabelText,
                   ImVec2(min.x + kPickerWidth - 8 - text_width(kLabelText, total), text_y + 1),
                   p.text_secondary, total);

@@ -186,7 +186,7 @@ float draw_add_button(AppState& app, const Tab& tab, float right, float mid,
 
 }  // namespace
 
-void draw_filter_controls(AppState& app, const Tab& tab, float right, float mid,
+float draw_filter_controls(AppState& app, const Tab& tab, float right, float mid,
                           std::optional<ContentAction>& action) {
     const FileFilters& filters = tab.view.filters;
     const std::optional<PendingFilter>& pending = tab.view.pending_filter;
@@ -205,6 +205,7 @@ void draw_filter_controls(AppState& app, const Tab& tab, float right, float mid,
         }
     }
     ImGui::SetCursorScreenPos(cursor);
+    return x + kGap;
 }
 
 }  // namespace vellora

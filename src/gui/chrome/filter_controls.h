@@ -15,7 +15,8 @@ inline constexpr float kFilterFieldWidth = 100;
 // exclude slot, then the include slot. A slot holds the chip of an active
 // pattern (its "×" clears it) or the field of a pattern being typed. Writes
 // at most one filter request into `action`.
-void draw_filter_controls(AppState& app, const Tab& tab, float right, float mid,
+// Returns the left edge of what it drew.
+float draw_filter_controls(AppState& app, const Tab& tab, float right, float mid,
                           std::optional<ContentAction>& action);
 
 }  // namespace vellora

@@ -1,5 +1,8 @@
 #include "gui/chrome/path_bar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <imgui_internal.h>
 
 #include "gui/shell/context_store.h"
@@ -17,8 +20,10 @@ namespace vellora {
 namespace {
 
 constexpr float kCrumbText = 13;
-constexpr float kSegmentWidth = 72;
 constexpr float kSegmentHeight = 28;
+// The least room the trail keeps beside the "Changes" toggle: the folder
+// icon and the start of the shown folder's name.
+constexpr float kMinTrail = 96;
 
 // Which folder's hidden crumbs the "•••" popup lists; none while closed.
 struct CrumbPopupState {
@@ -183,25 +188,26 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
 
 // "Treemap", "Sunburst", "Pyramid" as one segmented control ending at `right`.
 std::optional<ContentAction> draw_view_selector(AppState& app, const Tab& tab, float right,
-                                                float mid) {
+                                                float mid, float segment) {
     const ThemePalette& p = app.palette;
-    static constexpr const char* kLabels[] = {"Treemap", "Sunburst", "Pyramid"};
+    const Translations& t = tr();
+    const char* const kLabels[] = {t.view_treemap, t.view_sunburst, t.view_pyramid};
     const bool locked = tab.scanning;
-    const float left = right - 3 * kSegmentWidth;
+    const float left = right - 3 * segment;
     const float top = mid - kSegmentHeight / 2;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(left, top), ImVec2(right, top + kSegmentHeight),
                         faded(p.bg_hover, locked).im(), 6);
     std::optional<ContentAction> action;
     for (int view = 2; view >= 0; --view) {
-        const float x = left + static_cast<float>(view) * kSegmentWidth;
+        const float x = left + static_cast<float>(view) * segment;
         const bool selected = static_cast<int>(tab.view.view_mode) == view;
         ImGui::PushID(view);
         const HitResult hit =
-            hit_area("##view", ImVec2(x, top), ImVec2(kSegmentWidth, kSegmentHeight));
+            hit_area("##view", ImVec2(x, top), ImVec2(segment, kSegmentHeight));
         ImGui::PopID();
         const ImVec2 a(x + 2, top + 2);
-        const ImVec2 b(x + kSegmentWidth - 2, top + kSegmentHeight - 2);
+        const ImVec2 b(x + segment - 2, top + kSegmentHeight - 2);
         if (selected) {
             draw->AddRectFilled(a, b, faded(p.accent, locked).im(), 5);
         } else if (hit.hovered && !locked) {
@@ -210,7 +216,7 @@ std::optional<ContentAction> draw_view_selector(AppState& app, const Tab& tab, f
         }
         const Colour text = selected ? Colour::hex(0xffffff) : p.text_secondary;
         const float w = text_width(12, kLabels[view]);
-        draw_text(draw, 12, ImVec2(x + (kSegmentWidth - w) / 2, mid - 7), faded(text, locked),
+        draw_text(draw, 12, ImVec2(x + (segment - w) / 2, mid - 7), faded(text, locked),
                   kLabels[view]);
         if (hit.clicked && !locked && !selected) {
             action = content_action::SetView{static_cast<ViewMode>(view)};
@@ -220,6 +226,21 @@ std::optional<ContentAction> draw_view_selector(AppState& app, const Tab& tab, f
 }
 
 }  // namespace
+
+const PathBarParts& last_path_bar_parts() {
+    return context_store().get_or_create<PathBarParts>();
+}
+
+float view_segment_width(float bar_width) {
+    constexpr float kWide = 72;
+    if (bar_width >= 900) return kWide;
+    const Translations& t = tr();
+    float widest = 0;
+    for (const char* name : {t.view_treemap, t.view_sunburst, t.view_pyramid}) {
+        widest = std::max(widest, text_width(12, name));
+    }
+    return std::min(kWide, std::ceil(widest) + 14);
+}
 
 std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
     const ThemePalette& p = app.palette;
@@ -235,14 +256,11 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
     if (!tab.root_path) {
         draw_text(draw, 16, ImVec2(origin.x + 12, mid - 9), p.text, "Vellora");
     } else if (has_trail) {
-        // The "Changes" toggle follows the trail, which gives up its room.
-        const float toggle_w = changes_toggle_width(tab);
-        const float trail_w = trail_width(width - (toggle_w > 0 ? toggle_w + 8 : 0), tab.view);
-        if (auto a = draw_trail(app, tab, origin, trail_w)) action = std::move(a);
-        if (toggle_w > 0) draw_changes_toggle(app, tab, origin.x + trail_w + 4, mid, action);
-
-        // Right to left: history, rescan, the view selector, then the room
-        // the filter controls take.
+        // Right to left: history, rescan, the view selector and the filter
+        // controls; the trail and the "Changes" toggle that follows it share
+        // what is left, so that nothing is drawn over anything else at any
+        // width.
+        PathBarParts parts;
         const float right = origin.x + width - 8;
         const float button_y = mid - 16;
         const std::string history_tip = std::string(t.history_label) + " - Ctrl+H";
@@ -250,6 +268,7 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
                         history_tip.c_str())) {
             action = content_action::ToggleHistory{};
         }
+        parts.history = ImRect(right - 32, button_y, right, button_y + 32);
         // On an imported tree the button scans this computer's folder; an
         // export of an unknown place has none.
         const bool unknown_place = tab.origin && !tab.origin->root_known;
@@ -262,8 +281,32 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
                         rescan_tip.c_str(), !unknown_place)) {
             action = content_action::Rescan{};
         }
-        if (auto a = draw_view_selector(app, tab, right - 80, mid)) action = std::move(a);
-        draw_filter_controls(app, tab, right - 80 - 3 * kSegmentWidth - 8, mid, action);
+        parts.rescan = ImRect(right - 68, button_y, right - 36, button_y + 32);
+        const float segment = view_segment_width(width);
+        if (auto a = draw_view_selector(app, tab, right - 80, mid, segment)) action = std::move(a);
+        parts.views = ImRect(right - 80 - 3 * segment, mid - kSegmentHeight / 2, right - 80,
+                             mid + kSegmentHeight / 2);
+        const float filters_right = right - 80 - 3 * segment - 8;
+        const float filters_left = draw_filter_controls(app, tab, filters_right, mid, action);
+        parts.filters = ImRect(filters_left, mid - kFilterChipHeight / 2, filters_right,
+                               mid + kFilterChipHeight / 2);
+
+        // The toggle keeps its place while the trail keeps at least the
+        // shown folder's start; in narrower windows the trail takes it all.
+        const float room = std::max(0.0f, filters_left - 8 - origin.x);
+        const float wanted_toggle = changes_toggle_width(tab);
+        const bool toggle = wanted_toggle > 0 && room >= wanted_toggle + 8 + kMinTrail;
+        const float trail_w = std::min(trail_width(width - (toggle ? wanted_toggle + 8 : 0), tab.view),
+                                       toggle ? room - wanted_toggle - 8 : room);
+        if (auto a = draw_trail(app, tab, origin, trail_w)) action = std::move(a);
+        parts.trail = ImRect(origin.x, origin.y, origin.x + trail_w, origin.y + kPathBarHeight);
+        if (toggle) {
+            draw_changes_toggle(app, tab, origin.x + trail_w + 4, mid, action);
+            parts.toggle = ImRect(origin.x + trail_w + 4, mid - kChangesToggleHeight / 2,
+                                  origin.x + trail_w + 4 + wanted_toggle,
+                                  mid + kChangesToggleHeight / 2);
+        }
+        context_store().set(parts);
     }
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + kPathBarHeight));
     return action;

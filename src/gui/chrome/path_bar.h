@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui_internal.h>
+
 #include "gui/tabs/tab.h"
 
 namespace vellora {
@@ -49,5 +51,16 @@ float trail_width(float bar_width, const TabView& view);
 // Room on the right of the path bar for the history, rescan, view and filter
 // controls, growing while filter patterns are set.
 float path_bar_controls_width(const TabView& view);
+
+// Where the path bar's parts lay in the last frame (screen coordinates; an
+// empty rectangle for a part not drawn). The parts never overlap.
+struct PathBarParts {
+    ImRect trail, toggle, filters, views, rescan, history;
+};
+const PathBarParts& last_path_bar_parts();
+
+// The width of one segment of the view selector: the usual 72 px, narrower
+// in narrow windows down to what the longest name needs.
+float view_segment_width(float bar_width);
 
 }  // namespace vellora

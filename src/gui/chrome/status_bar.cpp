@@ -1,18 +1,23 @@
 #include "gui/chrome/status_bar.h"
+#include "text/number_format.h"
+#include "gui/chrome/unseen_space_lines.h"
 
 #include <cfloat>
 #include <cmath>
 #include <ctime>
 #include <numbers>
+#include <span>
+#include <vector>
 
 #include <fmt/format.h>
 #include <imgui_internal.h>
 
 #include "cli/format.h"
 #include "gui/chrome/import_label.h"
-#include "gui/platform/fonts.h"
 #include "gui/history_panel/history_format.h"
+#include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -42,10 +47,13 @@ float chip_width(const std::string& text) {
 }
 
 void separator(const ThemePalette& p) {
+    // A divider, not text: a thin line where a "|" would stand.
     ImGui::SameLine(0, 12);
-    ImGui::PushStyleColor(ImGuiCol_Text, p.border.vec4());
-    ImGui::TextUnformatted("|");
-    ImGui::PopStyleColor();
+    const ImVec2 size = ImGui::CalcTextSize("|");
+    ImGui::Dummy(size);
+    const float x = std::round((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2) + 0.5f;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, ImGui::GetItemRectMin().y + 1),
+                                        ImVec2(x, ImGui::GetItemRectMax().y - 1), p.border.im());
     ImGui::SameLine(0, 12);
 }
 
@@ -55,10 +63,13 @@ void label(Colour colour, const std::string& text) {
     ImGui::PopStyleColor();
 }
 
-void tooltip_lines(std::initializer_list<std::string> lines) {
+void tooltip_lines(std::span<const std::string> lines) {
     ImGui::BeginTooltip();
     for (const std::string& line : lines) ImGui::TextUnformatted(line.c_str());
     ImGui::EndTooltip();
+}
+void tooltip_lines(std::initializer_list<std::string> lines) {
+    tooltip_lines(std::span<const std::string>(lines.begin(), lines.size()));
 }
 
 bool has_named_root(const Tab& tab) {
@@ -141,7 +152,7 @@ bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text
 // Item 7: the number of skipped folders, opening their list.
 void skipped_item(const ThemePalette& p, const Tab& tab) {
     const Translations& t = tr();
-    const std::string text = fmt::format("{} {}", t.label_excluded, group_thousands(tab.skipped.size()));
+    const std::string text = fmt::format("{} {}", t.label_excluded, format_count(tab.skipped.size(), tr()));
     ImGui::PushStyleColor(ImGuiCol_Text, p.warning.vec4());
     if (ImGui::Selectable(text.c_str(), false, ImGuiSelectableFlags_None,
                           ImGui::CalcTextSize(text.c_str()))) {
@@ -181,9 +192,7 @@ std::string format_duration(double seconds) {
 
 std::string format_scan_date(const Timestamp& t) {
     const std::tm local = local_time(t);
-    char text[64];
-    const size_t n = std::strftime(text, sizeof text, "%d.%m.%y   %H:%M", &local);
-    return std::string(text, n);
+    return format_date(local, tr()) + "   " + format_clock(local);
 }
 
 std::optional<double> scan_duration(const Tab& tab) {
@@ -224,12 +233,12 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
         for (const char c : tab.fs_info->fs_type) fs_upper += static_cast<char>(std::toupper(c));
         mode += ": " + fs_upper;
     }
-    const std::string files = fmt::format("{} {}", t.label_files, group_thousands(root.file_count()));
+    const std::string files = fmt::format("{} {}", t.label_files, format_count(root.file_count(), tr()));
     const std::string folders =
-        fmt::format("{} {}", t.label_folders, group_thousands(root.dir_count()));
-    const std::string file_size = fmt::format("{} {}", t.label_size, format_size(root.size()));
+        fmt::format("{} {}", t.label_folders, format_count(root.dir_count(), tr()));
+    const std::string file_size = fmt::format("{} {}", t.label_size, format_size(root.size(), tr()));
     const std::string disk_size =
-        fmt::format("{} {}", t.label_size_on_disk, format_size(root.disk_size()));
+        fmt::format("{} {}", t.label_size_on_disk, format_size(root.disk_size(), tr()));
     const std::string skipped = fmt::format("{} {}", t.label_excluded, tab.skipped.size());
     const std::string date =
         tab.scan_started_wall
@@ -263,11 +272,12 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     label(p.text_secondary, mode);
     if (ImGui::IsItemHovered()) {
         const std::string first = tab.drive_type == DriveType::SSD ? t.mode_ssd : t.mode_hdd;
-        if (tab.fs_info) {
-            tooltip_lines({first, fill(t.filesystem_label, fs_upper)});
-        } else {
-            tooltip_lines({first});
-        }
+        std::vector<std::string> lines{first};
+        if (tab.fs_info) lines.push_back(fill(t.filesystem_label, fs_upper));
+        if (tab.unseen_space)
+            for (std::string& line : unseen_space_lines(t, *tab.unseen_space))
+                lines.push_back(std::move(line));
+        tooltip_lines(lines);
     }
 
     // 3–4. Counts.
@@ -275,6 +285,15 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     label(p.text_secondary, files);
     if (!next(text_w(folders))) return end_status_bar();
     label(p.text_secondary, folders);
+    // Under filters: how many of the files they let through.
+    if (const auto passing = tab.view.filters.any()
+                                 ? tab.view.filters.passing_files(tab.tree.root)
+                                 : std::nullopt) {
+        const std::string matching = fill(t.status_matching, format_count(*passing, tr()),
+                                          format_count(root.file_count(), tr()));
+        if (!next(text_w(matching))) return end_status_bar();
+        label(p.accent_bright, matching);
+    }
 
     // 5–6. The two sizes, which also choose what the map measures.
     if (!next(chip_width(file_size))) return end_status_bar();

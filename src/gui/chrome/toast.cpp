@@ -39,8 +39,17 @@ Icon toast_icon(ToastKind kind) {
     }
 }
 
-void add_toast(ToastList& toasts, std::string message, ToastKind kind, Instant now) {
-    toasts.items.push_back(Toast{toasts.next_id++, std::move(message), kind, now});
+Toast& add_toast(ToastList& toasts, std::string message, ToastKind kind, Instant now) {
+    Toast toast;
+    toast.id = toasts.next_id++;
+    toast.message = std::move(message);
+    toast.kind = kind;
+    toast.created = now;
+    return toasts.items.emplace_back(std::move(toast));
+}
+
+void add_scan_toast(ToastList& toasts, std::string message, uint64_t scan_id, Instant now) {
+    add_toast(toasts, std::move(message), ToastKind::Info, now).while_scan = scan_id;
 }
 
 namespace {
@@ -54,6 +63,18 @@ Clock::duration age_of(const Toast& toast, Instant now) {
 
 void expire_toasts(ToastList& toasts, Instant now) {
     std::erase_if(toasts.items, [now](const Toast& t) { return age_of(t, now) >= t.duration; });
+}
+
+void withdraw_stale_toasts(ToastList& toasts, const std::function<bool(uint64_t)>& running,
+                           Instant now) {
+    // The last 0.3 s of a notification are its fade-out (toast_alpha).
+    constexpr Clock::duration kFade = std::chrono::milliseconds(300);
+    for (Toast& toast : toasts.items) {
+        if (!toast.while_scan || running(*toast.while_scan)) continue;
+        toast.while_scan.reset();
+        const Clock::duration age = age_of(toast, now);
+        if (toast.duration - age > kFade) toast.duration = age + kFade;
+    }
 }
 
 uint8_t toast_alpha(const Toast& toast, Instant now) {
@@ -70,18 +91,36 @@ uint8_t toast_alpha(const Toast& toast, Instant now) {
     return static_cast<uint8_t>(std::clamp(a * 255.0, 0.0, 255.0));
 }
 
+std::optional<Clock::duration> toast_next_frame(const ToastList& toasts, Instant now) {
+    std::optional<Clock::duration> next;
+    const auto sooner = [&](Clock::duration d) {
+        if (!next || d < *next) next = d;
+    };
+    for (const Toast& toast : toasts.items) {
+        const Clock::duration age = age_of(toast, now);
+        const Clock::duration fade_out = toast.duration - std::chrono::milliseconds(300);
+        if (age < std::chrono::milliseconds(200) || age >= fade_out) {
+            sooner(Clock::duration::zero());
+        } else {
+            sooner(fade_out - age);
+        }
+    }
+    return next;
+}
+
 std::vector<ToastPlacement> place_toasts(
     const ToastList& toasts, Instant now, ImVec2 screen_max,
-    const std::function<float(const std::string&)>& text_height) {
+    const std::function<float(const std::string&)>& text_height, float bottom_inset) {
     std::vector<ToastPlacement> out;
     const float right = screen_max.x - kToastMargin;
-    const float bottom = screen_max.y - kToastMargin;
+    const float bottom = screen_max.y - bottom_inset - kToastMargin;
     float offset = 0;
     for (size_t i = 0; i < toasts.items.size(); ++i) {
         const Toast& toast = toasts.items[i];
         const uint8_t alpha = toast_alpha(toast, now);
         if (alpha == 0) continue;
-        const float h = std::max(text_height(toast.message) + 28.0f, 48.0f);
+        const float button = toast.button.empty() ? 0.0f : kToastButtonHeight + 6;
+        const float h = std::max(text_height(toast.message) + 28.0f, 48.0f) + button;
         out.push_back({i, ImVec2(right - kToastWidth, bottom - h - offset), h, alpha});
         offset += h + kToastGap;
     }
@@ -147,9 +186,11 @@ std::string wrap_keeping_numbers(ImFont* font, float size, std::string_view text
     return out;
 }
 
-void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures) {
+std::optional<uint64_t> show_toasts(ToastList& toasts, Instant now, IconStore& icons,
+                                    TextureFactory& textures, float bottom_inset) {
     expire_toasts(toasts, now);
-    if (toasts.items.empty()) return;
+    if (toasts.items.empty()) return std::nullopt;
+    std::optional<uint64_t> clicked;
 
     ImFont* font = font_at(kToastTextSize);
     auto measure = [font](const std::string& text) {
@@ -157,7 +198,7 @@ void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactor
         return rich_text_size(font, kToastTextSize, lines, kToastWrap).y;
     };
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    for (const ToastPlacement& place : place_toasts(toasts, now, screen, measure)) {
+    for (const ToastPlacement& place : place_toasts(toasts, now, screen, measure, bottom_inset)) {
         const Toast& toast = toasts.items[place.index];
         const float x = place.min.x;
         const float y = place.min.y;
@@ -168,11 +209,14 @@ void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactor
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
         const std::string name = fmt::format("##toast{}", toast.id);
+        // Only a card with a button takes the pointer.
+        const ImGuiWindowFlags inputs =
+            toast.button.empty() ? ImGuiWindowFlags_NoInputs : ImGuiWindowFlags_None;
         ImGui::Begin(name.c_str(), nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                         ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing |
-                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
-                         ImGuiWindowFlags_NoMove);
+                     ImGuiWindowFlags_NoDecoration | inputs | ImGuiWindowFlags_NoNav |
+                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoSavedSettings |
+                         ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
         ImDrawList* draw = ImGui::GetWindowDrawList();
         const Colour band = toast_colour(toast.kind);
         draw->AddRectFilled(ImVec2(x, y), ImVec2(x + kToastWidth, y + h),
@@ -186,6 +230,27 @@ void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactor
                        Colour::hex(0xf8fafc).with_alpha(place.alpha),
                        wrap_keeping_numbers(font, kToastTextSize, toast.message, kToastWrap),
                        kToastWrap, icons, textures);
+        if (!toast.button.empty()) {
+            const float tw =
+                font->CalcTextSizeA(kToastTextSize, FLT_MAX, 0, toast.button.c_str()).x;
+            const float bw = tw + 24;
+            const ImVec2 bmin(x + kToastWidth - 12 - bw, y + h - kToastButtonHeight - 8);
+            ImGui::SetCursorScreenPos(bmin);
+            if (ImGui::InvisibleButton("##toast_button", ImVec2(bw, kToastButtonHeight))) {
+                clicked = toast.id;
+            }
+            const bool hovered = ImGui::IsItemHovered();
+            if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            const Colour fill = hovered ? Colour::hex(0x334155) : Colour::hex(0x273449);
+            draw->AddRectFilled(bmin, ImVec2(bmin.x + bw, bmin.y + kToastButtonHeight),
+                                fill.with_alpha(place.alpha).im(), 4);
+            draw->AddRect(bmin, ImVec2(bmin.x + bw, bmin.y + kToastButtonHeight),
+                          band.with_alpha(place.alpha).im(), 4);
+            draw->AddText(font, kToastTextSize,
+                          ImVec2(bmin.x + 12, bmin.y + (kToastButtonHeight - kToastTextSize) / 2 - 1),
+                          Colour::hex(0xf8fafc).with_alpha(place.alpha).im(),
+                          toast.button.c_str());
+        }
         ImGuiWindow* window = ImGui::GetCurrentWindow();
         ImGui::End();
         ImGui::PopStyleVar(2);
@@ -193,6 +258,7 @@ void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactor
     }
     // Modal dialogs stay above the notifications.
     if (ImGuiWindow* modal = ImGui::GetTopMostPopupModal()) ImGui::BringWindowToDisplayFront(modal);
+    return clicked;
 }
 
 }  // namespace vellora

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ struct Toast {
     ToastKind kind = ToastKind::Info;
     Instant created;
     Clock::duration duration = std::chrono::seconds(5);
+    // A button on the card ("Undo"); empty for none. A card with a button
+    // takes the pointer.
+    std::string button;
+    // The scan this notification speaks of while it runs ("Rescanning…"): it
+    // is withdrawn as soon as that scan has ended. Absent for the others.
+    std::optional<uint64_t> while_scan;
 };
 
 // Visible notifications, oldest first, and the id of the next one.
@@ -37,7 +44,21 @@ struct ToastList {
     uint64_t next_id = 0;
 };
 
-void add_toast(ToastList& toasts, std::string message, ToastKind kind, Instant now = Clock::now());
+// Adds a notification; the reference is valid until the next change of the list.
+Toast& add_toast(ToastList& toasts, std::string message, ToastKind kind,
+                 Instant now = Clock::now());
+
+// When a frame is next needed for the notifications: at once while one fades
+// in or out, else when the next fade begins; nothing without notifications.
+std::optional<Clock::duration> toast_next_frame(const ToastList& toasts, Instant now);
+
+// A notification about a running scan, withdrawn when the scan ends.
+void add_scan_toast(ToastList& toasts, std::string message, uint64_t scan_id, Instant now);
+
+// Starts the fade-out of every notification about a scan for which
+// `running` is false; a stale "Rescanning…" so goes at once.
+void withdraw_stale_toasts(ToastList& toasts, const std::function<bool(uint64_t)>& running,
+                           Instant now);
 
 // Drops every notification whose age reached its duration.
 void expire_toasts(ToastList& toasts, Instant now);
@@ -50,6 +71,7 @@ inline constexpr float kToastMargin = 16;
 inline constexpr float kToastGap = 8;
 inline constexpr float kToastTextSize = 13;
 inline constexpr float kToastWrap = 240;
+inline constexpr float kToastButtonHeight = 24;
 
 // Where one card goes.
 struct ToastPlacement {
@@ -59,14 +81,18 @@ struct ToastPlacement {
     uint8_t alpha = 0;
 };
 
-// Stacks the visible cards upward from the bottom-right corner of `screen`;
+// Stacks the visible cards upward from the bottom-right corner of `screen`,
+// above the `bottom_inset` pixels at its foot (the status bar's items);
 // `text_height` measures a wrapped message. Invisible cards take no room.
 std::vector<ToastPlacement> place_toasts(
     const ToastList& toasts, Instant now, ImVec2 screen_max,
-    const std::function<float(const std::string&)>& text_height);
+    const std::function<float(const std::string&)>& text_height, float bottom_inset = 0);
 
-// Expires and draws the notifications above everything but modal dialogs.
-void show_toasts(ToastList& toasts, Instant now, IconStore& icons, TextureFactory& textures);
+// Expires and draws the notifications above everything but modal dialogs,
+// and above the `bottom_inset` pixels at the window's foot; the id of the
+// notification whose button was clicked.
+std::optional<uint64_t> show_toasts(ToastList& toasts, Instant now, IconStore& icons,
+                                    TextureFactory& textures, float bottom_inset = 0);
 
 // `text` broken into lines ("\n") of at most `width` at `size`, only at
 // spaces, never inside a number or between a number and its unit ("186.21

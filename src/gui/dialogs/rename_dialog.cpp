@@ -66,14 +66,19 @@ DialogResult rename_dialog(PendingRename& edit, const void* tab, bool& frame_req
 
 }  // namespace
 
-void draw_rename_dialog(AppState& app, Instant) {
+void draw_rename_dialog(AppState& app, Instant now) {
     Tab& tab = app.active();
     if (!tab.pending_rename) return;
     PendingRename edit = *tab.pending_rename;
     const DialogResult r = rename_dialog(edit, &tab, app.frame_requested);
     tab.pending_rename = edit;
-    // A failed rename is not reported: the node simply keeps its name.
-    if (r == DialogResult::Confirmed) (void)rename_node(tab, edit.node, edit.name);
+    // A failed rename says why; the node keeps its name.
+    if (r == DialogResult::Confirmed) {
+        std::string reason;
+        if (!rename_node(tab, edit.node, edit.name, nullptr, &reason) && !reason.empty()) {
+            add_toast(app.toasts, fill(tr().toast_rename_failed, reason), ToastKind::Error, now);
+        }
+    }
     if (r != DialogResult::Open) tab.pending_rename.reset();
 }
 

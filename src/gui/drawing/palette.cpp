@@ -12,12 +12,13 @@ namespace {
 // On light backgrounds several of the named colours are too pale to read as
 // text ("Ready" in cyan, "Excluded:" in amber). Each colour that carries text
 // is darkened, keeping its hue, just enough to reach the reading contrast on
-// the darkest background text sits on (the header and the status bar).
+// the darkest background text sits on (the active tab and the active list
+// switch, on bg_active).
 void make_light_text_readable(ThemePalette& p) {
     for (Colour* c : {&p.text, &p.text_secondary, &p.text_muted, &p.text_faint, &p.accent,
                       &p.accent_strong, &p.accent_bright, &p.success, &p.warning, &p.danger,
                       &p.danger_strong}) {
-        *c = darken_to_contrast(*c, p.bg_sunken, kTextContrast);
+        *c = darken_to_contrast(*c, p.bg_active, kTextContrast);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "gui/drawing/rich_text.h"
 
+
 #include <cmath>
 
 #include "gui/drawing/icon_store.h"
+#include "gui/platform/fonts.h"
 
 namespace vellora {
 namespace {
@@ -71,7 +73,7 @@ std::vector<Token> tokenize(ImFont* font, float size, std::string_view text) {
                 word.parts.push_back({ImVec2(word.width, 0), {}, icon});
                 word.width += size;
             } else {
-                static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+                static constexpr std::string_view kReplacement = kWideCharReplacement;
                 word.parts.push_back({ImVec2(word.width, 0), kReplacement, std::nullopt});
                 word.width += text_width(font, size, kReplacement);
             }
@@ -100,6 +102,7 @@ std::optional<Icon> icon_for_codepoint(uint32_t codepoint) {
 
 RichLayout layout_rich_text(ImFont* font, float size, std::string_view text, float wrap_width) {
     RichLayout layout;
+    want_glyphs(text);
     if (!has_wide_characters(text)) {
         // The toolkit lays out plain text itself, wrapping the same way it draws.
         layout.pieces.push_back({ImVec2(0, 0), text, std::nullopt});

@@ -59,14 +59,4 @@ std::string truncate_keep_extension(std::string_view name, size_t n) {
     return truncate_end(name, n);
 }
 
-std::string format_size_compact(uint64_t bytes) {
-    const double value = static_cast<double>(bytes);
-    // fmt rounds to nearest with ties to even on the exact binary value.
-    if (bytes < 1000) return fmt::format("{}", bytes);
-    if (bytes < 1000000) return fmt::format("{:.0f}K", value / 1e3);
-    if (bytes < 1000000000) return fmt::format("{:.0f}M", value / 1e6);
-    if (bytes < 1000000000000) return fmt::format("{:.1f}G", value / 1e9);
-    return fmt::format("{:.1f}T", value / 1e12);
-}
-
 }  // namespace vellora

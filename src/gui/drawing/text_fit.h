@@ -14,8 +14,4 @@ std::string truncate_end(std::string_view text, size_t n);
 // the stem is replaced by "…" ("verylongfilename.txt", 12 → "ver…name.txt").
 std::string truncate_keep_extension(std::string_view name, size_t n);
 
-// A byte count in at most five characters for small spaces: decimal units
-// without a space ("999", "12K", "1.5G").
-std::string format_size_compact(uint64_t bytes);
-
 }  // namespace vellora

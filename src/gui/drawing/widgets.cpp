@@ -10,11 +10,17 @@ namespace vellora {
 
 float text_width(float size, std::string_view text, bool bold) {
     ImFont* font = font_at(size, bold);
+    std::string storage;
+    text = displayable_text(text, storage);
+    want_glyphs(text);
     return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
 void draw_text(ImDrawList* draw, float size, ImVec2 pos, Colour colour, std::string_view text,
                bool bold) {
+    std::string storage;
+    text = displayable_text(text, storage);
+    want_glyphs(text);
     draw->AddText(font_at(size, bold), size, pos, colour.im(), text.data(),
                   text.data() + text.size());
 }

@@ -1,9 +1,16 @@
 #include "gui/file_actions/file_actions.h"
 
+#include <sys/wait.h>
+
+#include <mutex>
+#include <thread>
+
 #include <gio/gio.h>
 #include <imgui.h>
 
 #include "gui/file_actions/imported_check.h"
+#include "gui/file_actions/trash.h"
+
 #include "gui/shell/app_state.h"
 #include "gui/tabs/changes.h"
 #include "i18n/i18n.h"
@@ -33,17 +40,65 @@ bool start_detached(const std::vector<std::string>& argv) {
     return started != FALSE;
 }
 
-void open_in_file_manager(const std::string& folder) {
-    (void)start_detached({"xdg-open", folder});
+namespace {
+
+struct LateFailures {
+    std::mutex mutex;
+    std::vector<std::string> texts;
+    std::function<void()> wake;
+};
+
+LateFailures& late_failures() {
+    static LateFailures* failures = new LateFailures;  // outlives watcher threads
+    return *failures;
 }
 
-bool move_path_to_trash(const std::string& path) {
-    GFile* file = g_file_new_for_path(path.c_str());
+}  // namespace
+
+std::vector<std::string> take_late_failures() {
+    LateFailures& f = late_failures();
+    const std::lock_guard lock(f.mutex);
+    return std::exchange(f.texts, {});
+}
+
+void set_late_failure_waker(std::function<void()> wake) {
+    LateFailures& f = late_failures();
+    const std::lock_guard lock(f.mutex);
+    f.wake = std::move(wake);
+}
+
+std::optional<std::string> open_in_file_manager(const std::string& folder) {
+    gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(folder.c_str()), nullptr};
+    GPid pid = 0;
     GError* error = nullptr;
-    const gboolean trashed = g_file_trash(file, nullptr, &error);
-    if (error != nullptr) g_error_free(error);
-    g_object_unref(file);
-    return trashed != FALSE;
+    const gboolean started =
+        g_spawn_async(nullptr, argv, nullptr,
+                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                      nullptr, nullptr, &pid, &error);
+    if (!started) {
+        std::string reason = error != nullptr ? error->message : "xdg-open";
+        if (error != nullptr) g_error_free(error);
+        return reason;
+    }
+    // xdg-open hands the folder on and ends; it ends with a failure when no
+    // program takes folders. A watcher collects it (no zombie is left) and
+    // reports such an end.
+    const std::string text = tr().toast_no_file_manager;
+    std::thread([pid, text] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        LateFailures& f = late_failures();
+        std::function<void()> wake;
+        {
+            const std::lock_guard lock(f.mutex);
+            f.texts.push_back(fill(text, WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+            wake = f.wake;
+        }
+        if (wake) wake();
+    }).detach();
+    return std::nullopt;
 }
 
 std::string reveal_folder_for(std::string_view path) {
@@ -61,17 +116,17 @@ std::optional<std::string> node_disk_path(const Tab& tab, uint64_t node) {
         tab.root_path->find(kReplacement) != std::string::npos) {
         return std::nullopt;
     }
-    if (!tab.tree.contains(node) || tab.tree[node].name().empty()) return std::nullopt;
+    if (!node_alive(tab.tree, node)) return std::nullopt;
     auto path = tab.tree.raw_full_path(node, tab.root_path);
     if (!path || path->empty() || path->front() != '/') return std::nullopt;
     return path;
 }
 
 void remove_deleted_node(Tab& tab, uint64_t node) {
-    if (!tab.tree.contains(node) || tab.tree[node].name().empty()) return;
+    if (!node_alive(tab.tree, node)) return;
     tab.tree.remove_node(node);
     tab.view.layout.expanded_folders.erase(node);
-    mark_layout_dirty(tab);
+    after_tree_edit(tab, Clock::now());
     rebuild_comparison(tab);
 }
 
@@ -90,14 +145,36 @@ std::string file_action_label(FileAction action) {
     return {};
 }
 
+void undo_trash(AppState& app, const TrashedEntry& entry, Instant now) {
+    const Translations& t = tr();
+    const RestoreOutcome restored =
+        app.services.restore_from_trash ? app.services.restore_from_trash(entry.path)
+                                        : RestoreOutcome{std::string("-")};
+    if (restored) {
+        add_toast(app.toasts, fill(t.toast_restore_failed, entry.name, *restored), ToastKind::Error,
+                  now);
+        return;
+    }
+    for (Tab& tab : app.tabs) {
+        if (tab.tree_serial != entry.tree_serial) continue;
+        if (tab.tree.restore_node(entry.node, entry.name)) {
+            after_tree_edit(tab, now);
+            rebuild_comparison(tab);
+        }
+    }
+    add_toast(app.toasts, fill(t.toast_restored, entry.name), ToastKind::Success, now);
+}
+
 void perform_file_action(AppState& app, FileAction action, uint64_t node) {
+    const Instant now = Clock::now();
     Tab& tab = app.active();
-    if (!tab.tree.contains(node) || tab.tree[node].name().empty() || !tab.root_path) return;
+    if (!node_alive(tab.tree, node) || !tab.root_path) return;
+    const std::string name(tab.tree[node].name());
     const std::optional<std::string> path = node_disk_path(tab, node);
+    const Translations& t = tr();
     if (!path) {
         // Guessing from the repaired text could act on another entry.
-        add_toast(app.toasts, fill(tr().file_action_raw_unknown, tab.tree[node].name()),
-                  ToastKind::Error);
+        add_toast(app.toasts, fill(t.file_action_raw_unknown, name), ToastKind::Error, now);
         return;
     }
     // An imported tree describes another place: only copying its path is
@@ -112,23 +189,39 @@ void perform_file_action(AppState& app, FileAction action, uint64_t node) {
     const Services& services = app.services;
     switch (action) {
         case FileAction::Copy:
-            if (services.set_clipboard_text) services.set_clipboard_text(*path);
+            if (services.set_clipboard_text) {
+                services.set_clipboard_text(*path);
+                add_toast(app.toasts, fill(t.toast_path_copied, *path), ToastKind::Success, now);
+            }
             break;
-        case FileAction::Reveal:
+        case FileAction::Reveal: {
             // For a folder too this opens the folder that holds it.
-            if (const std::string folder = reveal_folder_for(*path);
-                !folder.empty() && services.open_folder) {
-                services.open_folder(folder);
+            const std::string folder = reveal_folder_for(*path);
+            if (folder.empty() || !services.open_folder) break;
+            if (const auto error = services.open_folder(folder)) {
+                add_toast(app.toasts, fill(t.toast_reveal_failed, *error), ToastKind::Error, now);
             }
             break;
+        }
         case FileAction::Rename:
-            tab.pending_rename = PendingRename{node, std::string(tab.tree[node].name())};
+            tab.pending_rename = PendingRename{node, name};
             break;
-        case FileAction::Delete:
-            if (services.move_to_trash && services.move_to_trash(*path)) {
-                remove_deleted_node(tab, node);
+        case FileAction::Delete: {
+            if (!services.move_to_trash) break;
+            if (const auto error = services.move_to_trash(*path)) {
+                add_toast(app.toasts, fill(t.toast_trash_failed, name, *error), ToastKind::Error,
+                          now);
+                break;
             }
+            remove_deleted_node(tab, node);
+            // The notification stays longer than most: it holds the way back.
+            Toast& toast = add_toast(app.toasts, fill(t.toast_trashed, name), ToastKind::Success,
+                                     now);
+            toast.button = t.undo;
+            toast.duration = std::chrono::seconds(10);
+            app.trashed.push_back(TrashedEntry{toast.id, tab.tree_serial, node, name, *path});
             break;
+        }
     }
 }
 

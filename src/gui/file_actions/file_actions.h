@@ -5,10 +5,14 @@
 // through Services so that tests can watch them; these are the defaults.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "gui/file_actions/trashed_entry.h"
+#include "gui/shell/clock.h"
 
 namespace vellora {
 
@@ -26,11 +30,15 @@ void set_clipboard_through_window(const std::string& text);
 bool start_detached(const std::vector<std::string>& argv);
 
 // Opens `folder` in the desktop file manager ("xdg-open" with the folder as
-// its only argument); failures are ignored.
-void open_in_file_manager(const std::string& folder);
+// its only argument). The reason when it cannot be started; when it starts
+// but gives up (no file manager to hand the folder to), the reason comes
+// later through take_late_failures, and the window is woken for it.
+std::optional<std::string> open_in_file_manager(const std::string& folder);
 
-// Moves `path` into the user's trash; true on success.
-bool move_path_to_trash(const std::string& path);
+// Failures of desktop programs that ended after their action returned, for
+// the frame to show; `wake` is called from their watcher thread.
+std::vector<std::string> take_late_failures();
+void set_late_failure_waker(std::function<void()> wake);
 
 // The folder a reveal opens: the parent of `path`; empty when `path` is not
 // absolute or has no parent ("/"), in which case nothing is opened.
@@ -45,10 +53,15 @@ std::string reveal_folder_for(std::string_view path);
 std::optional<std::string> node_disk_path(const Tab& tab, uint64_t node);
 
 // Takes a node out of the tab after its file went to the trash: its sizes and
-// counts leave every ancestor, it leaves the expanded folders, and the views
-// are laid out again. Nothing happens for a node outside the tree or one
-// already removed.
+// counts leave every ancestor, it leaves the expanded folders, and every view
+// is built again. Nothing happens for a node outside the tree or one already
+// removed.
 void remove_deleted_node(Tab& tab, uint64_t node);
+
+// Undo of a move to the trash: the entry comes back from the trash to its
+// path and, while its tab still shows that tree, into the tree. The outcome
+// is announced.
+void undo_trash(AppState& app, const TrashedEntry& entry, Instant now);
 
 // The four actions of the context menu on a node of the active tab.
 enum class FileAction : uint8_t { Copy, Reveal, Rename, Delete };

@@ -29,7 +29,9 @@ RenameOutcome rename_no_replace(const std::string& from, const std::string& to,
 
 // Renames a node of the tab on disk to `name` and then in the tree. Nothing
 // happens (and false is returned) for an unusable or unchanged name, a node
-// outside the tree, a tab without a folder, or a failed rename.
-bool rename_node(Tab& tab, uint64_t node, const std::string& name, Renameat2Call call = nullptr);
+// outside the tree, a tab without a folder, or a failed rename; `reason`
+// then tells why, in the interface's language (empty for an unchanged name).
+bool rename_node(Tab& tab, uint64_t node, const std::string& name, Renameat2Call call = nullptr,
+                 std::string* reason = nullptr);
 
 }  // namespace vellora

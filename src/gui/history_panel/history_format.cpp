@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "cli/format.h"
+#include "text/number_format.h"
 #include "gui/tabs/baseline_choice.h"
 #include "i18n/i18n.h"
 #include "tree/utf8.h"
@@ -25,11 +25,7 @@ int64_t local_day_number(Timestamp t) {
 }
 
 std::string clock_text(const std::tm& tm) {
-    return fmt::format("{:02}:{:02}", tm.tm_hour, tm.tm_min);
-}
-
-std::string date_text(const std::tm& tm) {
-    return fmt::format("{:02}.{:02}.{}", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+    return format_clock(tm);
 }
 
 std::string upper_ascii(std::string_view text) {
@@ -118,10 +114,6 @@ std::string shorten_from_left(std::string_view title, float max_width,
     return tail(fits);
 }
 
-std::string format_count(uint64_t count, PluralFunction plural) {
-    return group_thousands(count) + " " + plural(count);
-}
-
 namespace {
 
 // A scan saved while the clock was ahead (a virtual machine restored from a
@@ -139,17 +131,17 @@ std::string relative_time(const Translations& t, Timestamp then, Timestamp now) 
     const int64_t d = local_day_difference(then, now);
     const std::tm tm = local_time(then);
     if (dated_in_future(then, now))
-        return fill(t.history_future, date_text(tm) + ", " + clock_text(tm));
+        return fill(t.history_future, format_date(tm, t) + ", " + clock_text(tm));
     if (d == 0) return fill(t.time_today, clock_text(tm));
     if (d == 1) return fill(t.time_yesterday, clock_text(tm));
     if (d < 7) return fill(t.time_ago, d, t.plural_days(static_cast<uint64_t>(d)));
-    return date_text(tm) + ", " + clock_text(tm);
+    return format_date(tm, t) + ", " + clock_text(tm);
 }
 
 std::string recent_scan_time(const Translations& t, Timestamp then, Timestamp now) {
-    if (dated_in_future(then, now)) return fill(t.history_future, date_text(local_time(then)));
+    if (dated_in_future(then, now)) return fill(t.history_future, format_date(local_time(then), t));
     const int64_t d = local_day_difference(then, now);
-    if (d >= 7) return date_text(local_time(then));
+    if (d >= 7) return format_date(local_time(then), t);
     return relative_time(t, then, now);
 }
 
@@ -260,13 +252,6 @@ std::optional<int64_t> total_change(const std::vector<HistoryEntry>& entries, si
     constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (now >= then) return static_cast<int64_t>(std::min(now - then, kMax));
     return -static_cast<int64_t>(std::min(then - now, kMax));
-}
-
-std::string format_size_change(int64_t change) {
-    if (change == 0) return "\xC2\xB1" + format_size(0);
-    const uint64_t magnitude = change > 0 ? static_cast<uint64_t>(change)
-                                          : static_cast<uint64_t>(-(change + 1)) + 1;
-    return (change > 0 ? "+" : "\xE2\x88\x92") + format_size(magnitude);
 }
 
 }  // namespace vellora

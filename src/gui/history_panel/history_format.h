@@ -38,15 +38,11 @@ std::string entry_title(const HistoryEntry& entry);
 std::string shorten_from_left(std::string_view title, float max_width,
                               const std::function<float(std::string_view)>& width);
 
-// A count with its digits in groups of three ("1 234 567"), a space and the
-// plural word for the count.
-std::string format_count(uint64_t count, PluralFunction plural);
-
 // The local calendar time of a time stamp (UTC where the local time cannot be
 // worked out).
 std::tm local_time(Timestamp t);
 
-// When a scan was made: "Today, 14:30", "3 days ago" or "05.03.2025, 14:30".
+// When a scan was made: "Today, 14:30", "3 days ago" or the date in the language's order with the time ("03/05/2025, 14:30").
 std::string relative_time(const Translations& t, Timestamp then, Timestamp now);
 
 // The welcome screen's shorter form: a plain date without the time of day
@@ -82,8 +78,5 @@ std::vector<HistoryListRow> history_rows(const std::vector<HistoryEntry>& entrie
 // How much a saved scan's total changed since the scan of the same folder
 // made just before it; absent for the first scan of a folder.
 std::optional<int64_t> total_change(const std::vector<HistoryEntry>& entries, size_t index);
-
-// A signed size: "+3.40 GiB", "−1.20 GiB" (a true minus sign), "±0 B".
-std::string format_size_change(int64_t change);
 
 }  // namespace vellora

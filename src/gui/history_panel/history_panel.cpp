@@ -4,12 +4,13 @@
 #include <imgui_stdlib.h>
 
 #include "cli/format.h"
-#include "gui/shell/context_store.h"
-#include "gui/platform/fonts.h"
+#include "gui/drawing/panels.h"
 #include "gui/drawing/widgets.h"
 #include "gui/history_panel/history_format.h"
-#include "gui/drawing/panels.h"
+#include "gui/platform/fonts.h"
+#include "gui/shell/context_store.h"
 #include "gui/shell/ui_language.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -95,10 +96,10 @@ std::optional<HistoryPanelAction> draw_entry_row(AppState& app, const HistoryEnt
     const std::string title = shorten_from_left(
         entry_title(entry), title_max, [](std::string_view s) { return text_width(14, s); });
     draw_text(draw, 14, ImVec2(min.x + 40, min.y + 12), p.text, title);
-    const std::string figures = format_size(entry.total_size) + "   \xE2\x80\xA2   " +
-                                format_count(entry.file_count, t.plural_files) +
+    const std::string figures = format_size(entry.total_size, tr()) + "   \xE2\x80\xA2   " +
+                                format_counted(t, t.count_files, entry.file_count) +
                                 "   \xE2\x80\xA2   " +
-                                format_count(entry.dir_count, t.plural_folders);
+                                format_counted(t, t.count_folders, entry.dir_count);
     draw_text(draw, 12, ImVec2(min.x + 40, min.y + 36), p.text_secondary, figures);
     const std::string when = relative_time(t, entry.scan_time, now);
     draw_text(draw, 12, ImVec2(min.x + 40, min.y + 58), p.text_muted, when);
@@ -106,7 +107,7 @@ std::optional<HistoryPanelAction> draw_entry_row(AppState& app, const HistoryEnt
         // What the folder's total did since its scan before this one.
         const Colour c = *change > 0 ? p.growth : *change < 0 ? p.shrink : p.text_muted;
         draw_text(draw, 12, ImVec2(min.x + 40 + text_width(12, when) + 12, min.y + 58), c,
-                  format_size_change(*change));
+                  format_signed_size(*change, t));
     }
 
     if (!hovered) return std::nullopt;
@@ -205,8 +206,18 @@ std::optional<HistoryPanelAction> draw_history_panel(AppState& app) {
     draw_search_box(app, ImVec2(x0 + 16, 64), w - 32);
 
     const bool has_entries = app.history_store && !app.history_store->entries.empty();
+    // What the history keeps, above the footer, so that nobody wonders where
+    // an old scan went.
+    const std::string retention = fill(t.history_retention, std::to_string(app.config.history_keep));
+    ImFont* note_font = font_at(12);
+    const float note_width = w - 2 * kInset;
+    const float note_height =
+        note_font->CalcTextSizeA(12, FLT_MAX, note_width, retention.c_str()).y + 16;
+    const float footer = (has_entries ? kFooterHeight : 0) + note_height;
     const float list_top = 64 + 36 + 8;
-    const float list_bottom = screen.y - (has_entries ? kFooterHeight : 0);
+    const float list_bottom = screen.y - footer;
+    draw->AddText(note_font, 12, ImVec2(x0 + kInset, screen.y - footer + 8), p.text_muted.im(),
+                  retention.c_str(), nullptr, note_width);
     const HistoryPanelView& view = history_panel_view();
     const Timestamp now = view.clock ? view.clock() : wall_clock_now();
     if (auto a =

@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include "i18n/i18n.h"
+
 namespace vellora {
 
 std::optional<FolderChoice> FolderPromise::poll() {
@@ -60,7 +62,28 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
 struct OpenRequest {
     Shared* shared;
     std::promise<FolderChoice> promise;
+    Language language;
 };
+
+// The chooser's words in the interface's language. Where that is also the
+// language of the process's locale, GTK's own translations give them (GTK
+// set the locale up at its start), so they match the rest of the dialog;
+// otherwise, or where GTK has none, our own tables do.
+struct ChooserWords {
+    std::string title, cancel, accept;
+};
+ChooserWords chooser_words(Language language) {
+    const Translations& t = translations_for(language);
+    ChooserWords words{t.select_folder, t.chooser_cancel, t.chooser_accept};
+    if (language != detect_system_language()) return words;
+    auto gtk_word = [](const char* english, std::string& word) {
+        const char* translated = g_dgettext("gtk30", english);
+        if (translated != nullptr && std::string_view(translated) != english) word = translated;
+    };
+    gtk_word("_Cancel", words.cancel);
+    gtk_word("_Open", words.accept);
+    return words;
+}
 
 gboolean open_dialog(gpointer data) {
     auto* request = static_cast<OpenRequest*>(data);
@@ -71,9 +94,11 @@ gboolean open_dialog(gpointer data) {
     shared.pending = std::move(request->promise);
     shared.has_pending = true;
     if (shared.dialog == nullptr) {
+        const ChooserWords words = chooser_words(request->language);
         shared.dialog = gtk_file_chooser_dialog_new(
-            "Select Folder", nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
-            GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+            words.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+            words.cancel.c_str(), GTK_RESPONSE_CANCEL, words.accept.c_str(), GTK_RESPONSE_ACCEPT,
+            nullptr);
         g_signal_connect(shared.dialog, "response", G_CALLBACK(on_response), &shared);
         gtk_widget_show(shared.dialog);
     }
@@ -138,7 +163,7 @@ FolderPromise GtkFolderChooser::open() {
         }
     }
     g_main_context_invoke_full(shared_->context, G_PRIORITY_DEFAULT, open_dialog,
-                               new OpenRequest{shared_.get(), std::move(promise)}, free_request);
+                               new OpenRequest{shared_.get(), std::move(promise), language_}, free_request);
     return result;
 }
 

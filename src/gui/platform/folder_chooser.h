@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "i18n/i18n.h"
+
 namespace vellora {
 
 // The chosen folder, or absent when the user cancelled.
@@ -29,6 +31,11 @@ class FolderChooser {
   public:
     virtual ~FolderChooser() = default;
     virtual FolderPromise open() = 0;
+    // The language of the chooser's title and buttons from the next open on.
+    void set_language(Language language) { language_ = language; }
+
+  protected:
+    Language language_ = Language::English;
 };
 
 // The desktop's native chooser (GTK). GTK must only ever be used from one

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <functional>
+#include <future>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include <imgui.h>
 
+#include "gui/platform/font_fallback.h"
+
 namespace vellora {
 
 // The interface font at every pixel size the interface uses, each rasterised
-// at exactly that size so that no text is ever scaled and blurred.
+// at exactly that size so that no text is ever scaled and blurred, with the
+// glyphs of other scripts that names needed so far merged in.
 struct FontSet {
     struct Entry {
         int pixels = 0;
@@ -15,6 +22,8 @@ struct FontSet {
         ImFont* font = nullptr;
     };
     std::vector<Entry> entries;
+    // The characters taken from fallback faces (shared with builds that grow it).
+    std::shared_ptr<const GlyphPlan> plan;
 
     // The entry of that size and weight, else the nearest size of the weight.
     ImFont* get(float pixels, bool bold = false) const;
@@ -25,12 +34,48 @@ inline constexpr int kFontSizes[] = {9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 28};
 inline constexpr int kBoldFontSizes[] = {14, 16};
 inline constexpr float kDefaultFontSize = 14;
 
-// Adds DejaVu Sans at every size to the atlas and builds it with FreeType. A
+// Adds DejaVu Sans at every size to the atlas, with the characters of `plan`
+// from their faces merged into every size, and builds it with FreeType. A
 // missing font file falls back to the toolkit's own font.
-FontSet build_fonts(ImFontAtlas& atlas);
+FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const GlyphPlan> plan = nullptr);
 
 // The font of the current context's FontSet (stored in its ContextStore); the
 // toolkit's current font when none was stored.
 ImFont* font_at(float pixels, bool bold = false);
+
+// Notes the characters of `text` that the current context's atlas lacks, so
+// that the next growth adds them. Cheap for text the atlas already covers.
+void want_glyphs(std::string_view text);
+
+// Grows the current context's atlas with the characters that text asked
+// for: looks their faces up and builds a new atlas on a thread of its own,
+// then puts it in place between two frames. The interface thread never waits
+// for a build.
+class FontGrowth {
+  public:
+    // `wake` is called from the building thread when a build is ready.
+    explicit FontGrowth(std::function<void()> wake);
+    ~FontGrowth();
+    FontGrowth(const FontGrowth&) = delete;
+    FontGrowth& operator=(const FontGrowth&) = delete;
+
+    // Between frames: puts a finished build in place (the context's atlas and
+    // its FontSet) and starts a build when characters are waiting. True when
+    // the atlas changed, so that its texture must be uploaded again.
+    bool update();
+    // Whether a build is running.
+    bool building() const { return job_.valid(); }
+    // Waits for the running build (benchmarks, tests).
+    void wait() const;
+
+    struct Built {
+        ImFontAtlas* atlas = nullptr;  // absent when no new character had a face
+        FontSet fonts;
+    };
+
+  private:
+    std::function<void()> wake_;
+    std::future<Built> job_;
+};
 
 }  // namespace vellora

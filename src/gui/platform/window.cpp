@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <thread>
 #include <utility>
 
 #include <GLFW/glfw3.h>
@@ -40,6 +41,10 @@ Key key_from_glfw(int key) {
             return Key::LeftBracket;
         case GLFW_KEY_RIGHT_BRACKET:
             return Key::RightBracket;
+        case GLFW_KEY_LEFT:
+            return Key::Left;
+        case GLFW_KEY_RIGHT:
+            return Key::Right;
         default:
             break;
     }
@@ -220,6 +225,12 @@ void Window::attach_toolkit() {
     glfwSetWindowRefreshCallback(window, WindowCallbacks::refresh);
 }
 
+void Window::refresh_font_texture() {
+    if (!backends_ready_) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
 void Window::detach_toolkit() {
     if (!backends_ready_) return;
     ImGui_ImplOpenGL3_Shutdown();
@@ -245,7 +256,27 @@ int wake_fd() {
 
 }  // namespace
 
+namespace {
+
+Clock::duration frame_interval(int refresh_hz) {
+    // Without a refresh rate from the monitor (a virtual display) the cap is
+    // 60 frames per second.
+    const int hz = refresh_hz >= 24 && refresh_hz <= 500 ? refresh_hz : 60;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+}  // namespace
+
 void Window::wait(const RepaintRequest& request) {
+    // Never more frames than the display shows: with vertical sync the swap
+    // already waits for the display, but where there is none (a software
+    // renderer, a virtual display) a stream of input or a running fade would
+    // otherwise be drawn as fast as the processor allows.
+    if (last_frame_at_) {
+        const Instant earliest = *last_frame_at_ + frame_interval(refresh_hz_);
+        const Instant now = Clock::now();
+        if (now < earliest) std::this_thread::sleep_for(earliest - now);
+    }
     // After input the toolkit needs one more frame to settle (hover states,
     // popups opened by a click), so that frame follows at once.
     // Button events are timed by the server before they are read: those that
@@ -271,6 +302,7 @@ void Window::wait(const RepaintRequest& request) {
 }
 
 FrameInput Window::begin_frame(bool look_for_drags) {
+    last_frame_at_ = Clock::now();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
@@ -312,6 +344,9 @@ FrameInput Window::begin_frame(bool look_for_drags) {
                                         geometry.inner_size.value_or(std::make_pair(0.0f, 0.0f)));
     if (monitors_changed || monitors_read_at_ != read_at) {
         monitors_ = monitor_areas();
+        GLFWmonitor* primary = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = primary ? glfwGetVideoMode(primary) : nullptr;
+        refresh_hz_ = mode ? mode->refreshRate : 0;
         monitors_read_at_ = read_at;
         monitors_changed = false;
     }

@@ -29,6 +29,8 @@ class Window {
     // detach before the context is destroyed.
     void attach_toolkit();
     void detach_toolkit();
+    // Uploads the atlas again after it grew (between frames).
+    void refresh_font_texture();
 
     // Sleeps until the next frame is due by `request`, or until input.
     void wait(const RepaintRequest& request);
@@ -49,6 +51,10 @@ class Window {
     bool backends_ready_ = false;
     FrameInput pending_;
     bool had_input_ = false;
+    // When the last frame began, and the display's refresh rate (0: unknown),
+    // which together bound how soon the next frame may begin.
+    std::optional<Instant> last_frame_at_;
+    int refresh_hz_ = 0;
     // Lets each key change state at most once per frame.
     InputPacer pacer_{2};  // GLFW_REPEAT
     PacedButtons buttons_;  // mouse buttons as the paced events left them

@@ -78,6 +78,10 @@ struct ClearIncludeFilter {
 struct ClearExcludeFilter {
     bool operator==(const ClearExcludeFilter&) const = default;
 };
+// Both patterns at once (the way out of "No files match the filters").
+struct ClearFilters {
+    bool operator==(const ClearFilters&) const = default;
+};
 struct UpdateFilterInput {
     std::string text;
     bool operator==(const UpdateFilterInput&) const = default;
@@ -98,7 +102,8 @@ using ContentAction =
                  content_action::SetView, content_action::Rescan, content_action::ToggleHistory,
                  content_action::BeginFilterInput, content_action::ApplyFilter,
                  content_action::CancelFilterInput, content_action::ClearIncludeFilter,
-                 content_action::ClearExcludeFilter, content_action::UpdateFilterInput,
+                 content_action::ClearExcludeFilter, content_action::ClearFilters,
+                 content_action::UpdateFilterInput,
                  content_action::ToggleChanges, content_action::ChooseBaseline>;
 
 // What the welcome screen reports.
@@ -117,10 +122,16 @@ struct OpenEntry {
 struct ShowAll {
     bool operator==(const ShowAll&) const = default;
 };
+// The hard-link setting: every link counts, or each file once.
+struct CountLinksChosen {
+    bool count_links = false;
+    bool operator==(const CountLinksChosen&) const = default;
+};
 }  // namespace welcome_action
 
 using WelcomeAction = std::variant<welcome_action::SelectFolder, welcome_action::DriveTypeChosen,
-                                   welcome_action::OpenEntry, welcome_action::ShowAll>;
+                                   welcome_action::OpenEntry, welcome_action::ShowAll,
+                                   welcome_action::CountLinksChosen>;
 
 // What the history panel reports.
 namespace history_action {

@@ -49,6 +49,8 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder,
         AppState app = create_app_state(start_folder, std::move(services));
         if (import_file) open_imported_scan(app, *import_file, Clock::now());
 
+        // Names in scripts the atlas lacks grow it beside the loop.
+        FontGrowth font_growth([] { Window::wake(); });
         RepaintRequest repaint{RepaintRequest::Now, {}};
         while (!window.should_close()) {
             window.wait(repaint);
@@ -58,6 +60,10 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder,
             const FrameInput input = window.begin_frame(!shows_results(app.active()));
             repaint = update_frame(app, input).repaint;
             window.end_frame();
+            if (font_growth.update()) {
+                window.refresh_font_texture();
+                repaint = RepaintRequest{RepaintRequest::Now, {}};
+            }
         }
         // A second Ctrl+C while the settings are written ends the program.
         signals.stop_watching();

@@ -37,6 +37,11 @@ void open_folder_dialog(AppState& app);
 // tab and announces the mode.
 void scan_chosen_folder(AppState& app, const std::string& path, Instant now);
 
+// The drive type a scan of `path` runs with: detected on every path into a
+// scan (command line, drop, chooser, rescan), unless the user chose one on
+// the welcome screen. Records what was detected.
+DriveType drive_for_scan(AppState& app, const std::string& path);
+
 // Rescans the active tab's folder (when it has one), with a notification.
 void rescan_active(AppState& app, Instant now);
 

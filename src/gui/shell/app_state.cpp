@@ -1,6 +1,7 @@
 #include "gui/shell/app_state.h"
 
 #include "gui/file_actions/file_actions.h"
+#include "gui/file_actions/trash.h"
 #include "gui/shell/app_actions.h"
 #include "gui/shell/system_theme.h"
 #include "gui/shell/ui_language.h"
@@ -18,7 +19,8 @@ Services default_services() {
     s.save_config = [](const Config& config) { (void)vellora::save_config(config); };
     s.set_clipboard_text = set_clipboard_through_window;
     s.open_folder = open_in_file_manager;
-    s.move_to_trash = move_path_to_trash;
+    s.move_to_trash = trash_path;
+    s.restore_from_trash = restore_from_trash;
     return s;
 }
 
@@ -44,8 +46,10 @@ AppState create_app_state(const std::optional<std::string>& start_folder, Servic
 
     set_language(language_holder(), resolve_language(app.config.language));
 
+    set_late_failure_waker(app.services.wake);
     app.tabs.emplace_back();
     if (start_folder) {
+        app.tabs[0].drive_type = drive_for_scan(app, *start_folder);
         scan_in_tab(app.tabs[0], *start_folder, now, app.services.start_scan,
                     app.services.probe_filesystem);
     }

@@ -14,6 +14,7 @@
 #include "gui/drawing/palette.h"
 #include "gui/tabs/tab.h"
 #include "gui/chrome/toast.h"
+#include "gui/file_actions/trashed_entry.h"
 #include "history/manager.h"
 
 namespace vellora {
@@ -31,9 +32,12 @@ struct Services {
     // Desktop operations of the context menu: a text for the clipboard, a
     // folder to open in the file manager, a path to move to the trash (true
     // when it was moved).
+    // Each of the last three gives the reason when it failed.
     std::function<void(const std::string&)> set_clipboard_text;
-    std::function<void(const std::string&)> open_folder;
-    std::function<bool(const std::string&)> move_to_trash;
+    std::function<std::optional<std::string>(const std::string&)> open_folder;
+    std::function<std::optional<std::string>(const std::string&)> move_to_trash;
+    // Brings the latest trashed entry of a path back to it (Undo).
+    std::function<std::optional<std::string>(const std::string&)> restore_from_trash;
     // Reads an earlier scan to compare with, off the interface thread, and
     // wakes the window when it is there.
     BaselineLoader load_baseline = load_baseline_in_background;
@@ -64,6 +68,9 @@ struct AppState {
     std::vector<Tab> tabs;
     size_t active_tab = 0;
     ToastList toasts;
+    // The time of the frame that last drew the notifications, which their
+    // next frame is reckoned from.
+    Instant toasts_seen_at;
     HistoryPanelState history;
     std::optional<HistoryStore> history_store;
     DriveType drive_type = DriveType::SSD;
@@ -83,6 +90,19 @@ struct AppState {
     // waits until scrolling has settled.
     Instant last_scroll_at;
     Services services;
+    // The last primary press, timed by when it happened, and whether this
+    // frame's press is the second of a double click: views that act on a
+    // single click (the sunburst, its legend, the lists) ignore that one, so
+    // that a double click goes exactly one level deep.
+    struct PrimaryPress {
+        Instant at;
+        ImVec2 pos;
+        bool second = false;
+    };
+    std::optional<PrimaryPress> last_press;
+    // Entries moved to the trash whose notification still offers "Undo".
+    std::vector<TrashedEntry> trashed;
+    bool second_press = false;
 
     Tab& active() { return tabs[active_tab]; }
     const Tab& active() const { return tabs[active_tab]; }

@@ -6,12 +6,14 @@
 #include <imgui_internal.h>
 
 #include "gui/shell/app_actions.h"
+#include "gui/shell/press_time.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/chrome/header.h"
 #include "gui/history_panel/history_panel.h"
 #include "gui/drawing/panels.h"
 #include "gui/views/results_view.h"
 #include "gui/chrome/status_bar.h"
+#include "gui/file_actions/file_actions.h"
 #include "gui/tabs/changes.h"
 #include "gui/welcome/welcome.h"
 
@@ -128,6 +130,18 @@ void consume_pointer_press() {
     }
 }
 
+// A window that appeared in this frame (a popup opened by a click, a
+// tooltip) is measured first and shown only in the next frame: that frame
+// must follow at once, not wait for the pointer to move again.
+void show_new_windows_at_once(AppState& app) {
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        if (w->Active && (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0)) {
+            app.frame_requested = true;
+            return;
+        }
+    }
+}
+
 // A press outside the open history panel closes it and is spent there: it
 // must not also act on what lies under it (a folder, a recent scan, a tab).
 // Presses while a dialog is open belong to the dialog.
@@ -142,7 +156,37 @@ void dismiss_history_panel(AppState& app, bool modal_open) {
     consume_pointer_press();
 }
 
+// The button of a notification: "Undo" of a move to the trash. The card goes
+// at once, so the entry cannot be brought back twice.
+void apply_toast_button(AppState& app, uint64_t toast, Instant now) {
+    std::erase_if(app.toasts.items, [&](const Toast& t) { return t.id == toast; });
+    const auto it = std::find_if(app.trashed.begin(), app.trashed.end(),
+                                 [&](const TrashedEntry& e) { return e.toast == toast; });
+    if (it == app.trashed.end()) return;
+    const TrashedEntry entry = *it;
+    app.trashed.erase(it);
+    undo_trash(app, entry, now);
+    app.frame_requested = true;
+}
+
 }  // namespace
+
+void note_primary_press(AppState& app, Instant now) {
+    app.second_press = false;
+    if (ImGui::GetCurrentContext() == nullptr) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!io.MouseClicked[0]) return;
+    const Instant at = primary_presses().shown.value_or(now);
+    const ImVec2 pos = io.MouseClickedPos[0];
+    if (const auto& last = app.last_press; last && !last->second && at >= last->at) {
+        const float dx = pos.x - last->pos.x;
+        const float dy = pos.y - last->pos.y;
+        const bool close = dx * dx + dy * dy <=
+                           io.MouseDoubleClickMaxDist * io.MouseDoubleClickMaxDist;
+        app.second_press = close && Seconds(at - last->at).count() <= io.MouseDoubleClickTime;
+    }
+    app.last_press = AppState::PrimaryPress{at, pos, app.second_press};
+}
 
 RepaintRequest repaint_policy(const AppState& app) {
     // Every scan, shown or not, needs frames to drain its messages, finish,
@@ -152,18 +196,25 @@ RepaintRequest repaint_policy(const AppState& app) {
     if (any_scanning) {
         return RepaintRequest{RepaintRequest::After, std::chrono::milliseconds(100)};
     }
-    if (!app.toasts.items.empty() || app.frame_requested) {
-        return RepaintRequest{RepaintRequest::Now, {}};
+    if (app.frame_requested) return RepaintRequest{RepaintRequest::Now, {}};
+    // A notification needs frames only while it fades in or out; between
+    // the fades the window sleeps until the next one begins.
+    std::optional<Clock::duration> after = app.frame_after;
+    if (const auto toasts = toast_next_frame(app.toasts, app.toasts_seen_at)) {
+        if (!after || *toasts < *after) after = *toasts;
     }
-    if (app.frame_after) return RepaintRequest{RepaintRequest::After, *app.frame_after};
+    if (after && *after <= Clock::duration::zero()) return RepaintRequest{RepaintRequest::Now, {}};
+    if (after) return RepaintRequest{RepaintRequest::After, *after};
     return RepaintRequest{};
 }
 
 FrameOutput update_frame(AppState& app, const FrameInput& input) {
     const Instant now = input.now;
+    app.toasts_seen_at = now;
     app.frame_requested = false;
     app.frame_after.reset();
     const bool modal_at_start = modal_dialog_open(app);
+    note_primary_press(app, now);
 
     // 1–2. Colours: the first frame installs them; a window that regains focus
     // looks at the desktop's light or dark preference again.
@@ -223,13 +274,35 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     draw_history_confirmations(app, now);
 
     // 13. Notifications, above everything but modal dialogs.
-    if (app.services.textures) {
-        show_toasts(app.toasts, now, app.icon_cache, *app.services.textures);
+    for (std::string& failure : take_late_failures()) {
+        add_toast(app.toasts, std::move(failure), ToastKind::Error, now);
     }
+    withdraw_stale_toasts(
+        app.toasts,
+        [&app](uint64_t scan) {
+            return std::any_of(app.tabs.begin(), app.tabs.end(), [scan](const Tab& t) {
+                return t.scanning && t.scan_id == scan;
+            });
+        },
+        now);
+    if (app.services.textures) {
+        // Above the status bar's items where the results show one.
+        const float inset = shows_results(app.active()) ? kStatusBarHeight : 0;
+        if (const auto clicked =
+                show_toasts(app.toasts, now, app.icon_cache, *app.services.textures, inset)) {
+            apply_toast_button(app, *clicked, now);
+        }
+    }
+    // An entry whose notification is gone can no longer be undone from it.
+    std::erase_if(app.trashed, [&](const TrashedEntry& e) {
+        return std::none_of(app.toasts.items.begin(), app.toasts.items.end(),
+                            [&](const Toast& t) { return t.id == e.toast; });
+    });
     raise_modal_windows();
 
     // 14–15.
     keep_caret_blinking(app);
+    show_new_windows_at_once(app);
     FrameOutput out;
     out.repaint = repaint_policy(app);
     capture_geometry(app, input.window);

@@ -30,6 +30,8 @@ enum class Key : uint8_t {
     Num9,
     LeftBracket,
     RightBracket,
+    Left,
+    Right,
 };
 
 // One "pressed" event (a key going down, or repeating while held).

@@ -14,15 +14,46 @@ bool pressed(const FrameInput& input, Key key, bool ctrl, bool shift = false) {
     return false;
 }
 
+bool alt_pressed(const FrameInput& input, Key key) {
+    for (const KeyPress& k : input.keys) {
+        if (k.key == key && k.alt && !k.ctrl) return true;
+    }
+    return false;
+}
+
+// The mouse's side buttons: back (4th) and forward (5th).
+bool side_button_clicked(int button) {
+    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().MouseClicked[button];
+}
+
 }  // namespace
 
 std::optional<TabAction> handle_shortcuts(AppState& app, const FrameInput& input, Instant now) {
-    // Going back must not fire while the user edits text (the rename field, the
+    // A key that closes a dialog does only that: while one is open every key
+    // belongs to it.
+    if (modal_dialog_open(app)) return std::nullopt;
+    Tab& tab = app.active();
+    // Going up must not fire while the user edits text (the rename field, the
     // filter input), where Backspace deletes a character and Escape leaves the
     // field.
     const bool typing = ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
-    if (!typing && (pressed(input, Key::Escape, false) || pressed(input, Key::Backspace, false))) {
-        go_back(app.active(), now);
+    const bool escape = pressed(input, Key::Escape, false);
+    if (typing) {
+        // The field handles its own keys.
+    } else if (escape && tab.view.context_target) {
+        tab.view.context_target.reset();
+        app.frame_requested = true;
+    } else if (escape && app.history.history_open) {
+        app.history.history_open = false;
+        app.frame_requested = true;
+    } else if (escape || pressed(input, Key::Backspace, false)) {
+        go_up(tab, now);
+    }
+    if (!typing && (alt_pressed(input, Key::Left) || side_button_clicked(3))) {
+        history_back(tab, now);
+    }
+    if (!typing && (alt_pressed(input, Key::Right) || side_button_clicked(4))) {
+        history_forward(tab, now);
     }
 
     std::optional<TabAction> pending;

@@ -1,13 +1,17 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "cli/format.h"
+#include "text/number_format.h"
 #include "gui/shell/app_actions.h"
 #include "gui/shell/ui_language.h"
 #include "gui/tabs/changes.h"
+#include "history/retention.h"
 #include "ncdu/import.h"
 #include "tree/paths.h"
 #include "tree/utf8.h"
@@ -19,14 +23,26 @@ bool same_path(std::string_view a, std::string_view b) {
     return std::filesystem::path(trim_path_end(a)) == std::filesystem::path(trim_path_end(b));
 }
 
-// The treemap is laid out anew; the lists ignore the filters and stay.
+// Every view is built anew for what the filters let through.
 void filters_changed(Tab& tab, Instant now) {
-    invalidate_layout(tab.view.layout, layout_seconds(now));
+    invalidate_layout(tab, now);
+    tab.view.sunburst.built_for.reset();
 }
 
 // Saves the tab's finished tree to the history. The entry it got (found as
 // the one that was not there before: another window may add entries too)
 // becomes the tab's shown scan, which the default baseline is chosen for.
+// The saved scans that some tab shows, compares with or is loading to compare.
+std::unordered_set<std::string> open_history_entries(const AppState& app) {
+    std::unordered_set<std::string> open;
+    for (const Tab& t : app.tabs) {
+        if (t.baseline_state.shown_entry) open.insert(*t.baseline_state.shown_entry);
+        if (t.baseline_state.loading) open.insert(*t.baseline_state.loading);
+        if (t.changes.baseline) open.insert(t.changes.baseline->entry_id);
+    }
+    return open;
+}
+
 void save_to_history(AppState& app, Tab& tab, const FinishedScan& scan, Instant now) {
     std::vector<std::string> before;
     for (const HistoryEntry& e : app.history_store->entries) before.push_back(e.id);
@@ -40,8 +56,17 @@ void save_to_history(AppState& app, Tab& tab, const FinishedScan& scan, Instant 
         if (e.root_path != scan.root_path) continue;
         if (std::find(before.begin(), before.end(), e.id) != before.end()) continue;
         show_saved_scan(app, tab, e.id);
-        return;
+        break;
     }
+    // The folder's older scans thinned as the setting says, but none that a
+    // tab shows or compares with.
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    const Timestamp wall_now{std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count(),
+                             0};
+    const PruneResult pruned = prune_history(*app.history_store, scan.root_path, wall_now,
+                                             Retention{app.config.history_keep},
+                                             open_history_entries(app));
+    if (pruned.error) fmt::print(stderr, "Failed to thin the history: {}\n", pruned.error->text());
 }
 
 bool is_directory(const std::string& path) {
@@ -87,16 +112,24 @@ void open_history_store(AppState& app, Instant now) {
 
 void open_folder_dialog(AppState& app) {
     if (app.folder_picker.valid() || app.services.folder_chooser == nullptr) return;
+    app.services.folder_chooser->set_language(resolve_language(language_holder().language()));
     app.folder_picker = app.services.folder_chooser->open();
 }
 
-void scan_chosen_folder(AppState& app, const std::string& path, Instant now) {
+DriveType drive_for_scan(AppState& app, const std::string& path) {
     const DriveType detected =
         app.services.detect_drive ? app.services.detect_drive(path) : DriveType::SSD;
     app.detected_drive_type = detected;
     if (!app.drive_type_manual) app.drive_type = detected;
+    return app.drive_type;
+}
+
+void scan_chosen_folder(AppState& app, const std::string& path, Instant now) {
+    const DriveType chosen = drive_for_scan(app, path);
+    const DriveType detected = *app.detected_drive_type;
     Tab& tab = target_tab(app);
-    tab.drive_type = app.drive_type;
+    tab.drive_type = chosen;
+    tab.count_links = app.config.count_links;
     scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
 
     const Translations& t = tr();
@@ -125,8 +158,10 @@ void rescan_active(AppState& app, Instant now) {
             return;
         }
     }
-    scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
-    add_toast(app.toasts, tr().toast_rescanning, ToastKind::Info, now);
+    tab.drive_type = drive_for_scan(app, *tab.root_path);
+    tab.count_links = app.config.count_links;
+    rescan_in_tab(tab, now, app.services.start_scan, app.services.probe_filesystem);
+    add_scan_toast(app.toasts, tr().toast_rescanning, tab.scan_id, now);
 }
 
 void handle_dropped(AppState& app, const FrameInput& input, Instant now) {
@@ -139,23 +174,58 @@ void handle_dropped(AppState& app, const FrameInput& input, Instant now) {
     }
     Tab& tab = app.active();
     if (tab.scanning && tab.root_path && same_path(*tab.root_path, path)) return;
-    tab.drive_type = app.drive_type;
+    tab.drive_type = drive_for_scan(app, path);
+    tab.count_links = app.config.count_links;
     scan_in_tab(tab, path, now, app.services.start_scan, app.services.probe_filesystem);
 }
 
-void complete_scan(AppState& app, Tab& tab, Instant now) {
+namespace {
+
+// What the filesystem holds beyond a finished scan of its root.
+void note_unseen_space(Tab& tab) {
+    tab.unseen_space = measure_unseen_space(*tab.root_path);
+    if (!tab.unseen_space) return;
+    UnseenSpace& s = *tab.unseen_space;
+    s.scanned = tab.tree[tab.tree.root].disk_size();
+    for (const SkippedEntry& e : tab.skipped)
+        ++(e.reason.kind == SkipReason::Kind::Snapshot ? s.snapshots : s.skipped);
+}
+
+
+// A rescan ended: the comparison the user had shown goes on against the
+// same earlier scan, rather than the default one for the new scan.
+void take_up_kept_changes(Tab& tab) {
+    if (!tab.kept_place) return;
+    const KeptPlace kept = std::move(*tab.kept_place);
+    tab.kept_place.reset();
+    if (!kept.baseline) return;
+    tab.baseline_state.loading.reset();
+    tab.baseline_state.pending = {};
+    tab.changes.baseline = kept.baseline;
+    tab.changes.enabled = kept.changes_enabled;
+    rebuild_comparison(tab);
+    tab.view.lists_dirty = true;
+}
+
+void announce_and_save(AppState& app, Tab& tab, Instant now) {
     if (tab.tree.empty()) return;
     const NodeRef root = tab.tree[tab.tree.root];
     if (root.name().empty()) return;
     add_toast(app.toasts,
-              fill(tr().toast_scan_complete, group_thousands(root.file_count()),
-                   group_thousands(root.dir_count()),
-                   format_size(root.size())),
+              format_scan_summary(tr(), root.file_count(), root.dir_count(), root.size()),
               ToastKind::Success, now);
+    if (tab.root_path) note_unseen_space(tab);
     if (!tab.root_path || !app.history_store) return;
     const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
                             tab.drive_type, tab.scan_started, tab.scan_finished};
     save_to_history(app, tab, scan, now);
+}
+
+}  // namespace
+
+void complete_scan(AppState& app, Tab& tab, Instant now) {
+    announce_and_save(app, tab, now);
+    take_up_kept_changes(tab);
 }
 
 void open_history_entry(AppState& app, const std::string& id, Instant now) {
@@ -170,6 +240,7 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
     Tab& tab = target_tab(app);
     reset_for_new_tree(tab, now);
     tab.tree = std::move(saved.tree);
+    ++tab.tree_version;
     tab.root_path = saved.root_path;
     tab.skipped = std::move(saved.skipped);
     tab.fs_info = std::move(saved.fs_info);
@@ -198,6 +269,7 @@ void open_imported_scan(AppState& app, const std::string& file, Instant now) {
     Tab& tab = target_tab(app);
     reset_for_new_tree(tab, now);
     tab.tree = std::move(scan.tree);
+    ++tab.tree_version;
     tab.root_path = scan.root_path;
     tab.origin = import_origin(scan, file);
     tab.skipped = std::move(scan.skipped_entries);
@@ -212,8 +284,7 @@ void open_imported_scan(AppState& app, const std::string& file, Instant now) {
     mark_layout_dirty(tab);
     const NodeRef root = tab.tree[tab.tree.root];
     add_toast(app.toasts,
-              fill(tr().toast_scan_complete, root.file_count(), root.dir_count(),
-                   format_size(root.size())),
+              format_scan_summary(tr(), root.file_count(), root.dir_count(), root.size()),
               ToastKind::Success, now);
     if (!app.history_store) return;
     FinishedScan finished{*tab.root_path, tab.tree,        tab.skipped,  tab.fs_info,
@@ -228,7 +299,7 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
         [&](const auto& a) {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, content_action::GoBack>) {
-                go_back(tab, now);
+                go_up(tab, now);
             } else if constexpr (std::is_same_v<A, content_action::Navigate>) {
                 navigate(tab, a.node, now);
             } else if constexpr (std::is_same_v<A, content_action::OpenFolderDialog>) {
@@ -255,6 +326,11 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
             } else if constexpr (std::is_same_v<A, content_action::ClearExcludeFilter>) {
                 tab.view.filters.clear(FilterKind::Exclude);
                 filters_changed(tab, now);
+            } else if constexpr (std::is_same_v<A, content_action::ClearFilters>) {
+                tab.view.filters.clear(FilterKind::Include);
+                tab.view.filters.clear(FilterKind::Exclude);
+                tab.view.pending_filter.reset();
+                filters_changed(tab, now);
             } else if constexpr (std::is_same_v<A, content_action::ToggleChanges>) {
                 toggle_changes(tab);
             } else if constexpr (std::is_same_v<A, content_action::ChooseBaseline>) {
@@ -278,6 +354,9 @@ void apply_welcome_action(AppState& app, const WelcomeAction& action, Instant no
         open_history_entry(app, open->id, now);
     } else if (std::holds_alternative<welcome_action::ShowAll>(action)) {
         app.history.history_open = true;
+    } else if (const auto* links = std::get_if<welcome_action::CountLinksChosen>(&action)) {
+        app.config.count_links = links->count_links;
+        if (app.services.save_config) app.services.save_config(app.config);
     }
 }
 

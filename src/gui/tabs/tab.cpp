@@ -1,8 +1,16 @@
 #include "gui/tabs/tab.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "scanner/fs_probe.h"
 
 namespace vellora {
+
+uint64_t next_tree_serial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 double layout_seconds(Instant t) {
     return Seconds(t.time_since_epoch()).count();
@@ -36,7 +44,10 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     stop_scan(tab);
     tab.tree = ScanTree();
     tab.origin.reset();
+    tab.tree_serial = next_tree_serial();
+    ++tab.tree_version;
     tab.back_stack.clear();
+    tab.forward_stack.clear();
     tab.current = 0;
     tab.view.selected.reset();
     tab.view.hovered.reset();
@@ -52,7 +63,9 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     reset_layout(tab.view.layout, layout_seconds(now));
     mark_layout_dirty(tab);
     tab.skipped.clear();
+    tab.unseen_space.reset();
     tab.pending_rename.reset();
+    tab.kept_place.reset();
     tab.changes = TabChanges{};
     tab.baseline_state = TabBaselineState{};
 }
@@ -66,6 +79,7 @@ StartedScan start_real_scan(const std::string& path, DriveType drive) {
 void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStarter& start,
                  const FilesystemProbe& probe) {
     reset_for_new_tree(tab, now);
+    tab.tree.set_count_links(tab.count_links);
     tab.fs_info = probe(path);
     StartedScan started = start(path, tab.drive_type);
     tab.scan_receiver = std::move(started.receiver);
@@ -82,6 +96,68 @@ void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStart
                       std::chrono::duration_cast<std::chrono::nanoseconds>(wall - secs).count())};
     tab.scan_finished.reset();
     tab.loaded_duration.reset();
+}
+
+namespace {
+void after_navigation(Tab& tab, Instant now);
+}  // namespace
+
+std::vector<std::string> names_below_root(const ScanTree& tree, uint64_t node) {
+    std::vector<std::string> names;
+    for (size_t guard = 0; guard < tree.size() && tree.contains(node) && node != tree.root;
+         ++guard) {
+        const NodeRef n = tree[node];
+        if (!n.has_name() || !n.parent()) return {};
+        names.emplace_back(n.name());
+        node = *n.parent();
+    }
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+void rescan_in_tab(Tab& tab, Instant now, const ScanStarter& start, const FilesystemProbe& probe) {
+    if (!tab.root_path) return;
+    KeptPlace kept;
+    if (node_alive(tab.tree, tab.current)) kept.folder = names_below_root(tab.tree, tab.current);
+    kept.changes_enabled = tab.changes.enabled;
+    kept.baseline = tab.changes.baseline;
+    const std::string path = *tab.root_path;
+    scan_in_tab(tab, path, now, start, probe);
+    tab.kept_place = std::move(kept);
+}
+
+void follow_kept_place(Tab& tab, Instant now, bool scan_ended) {
+    if (!tab.kept_place || tab.tree.empty()) return;
+    KeptPlace& kept = tab.kept_place.value();
+    // The user went elsewhere while the scan ran: that place is theirs.
+    if (kept.reached ? tab.current != *kept.reached : tab.current != tab.tree.root) {
+        kept.folder.clear();
+    }
+    const ScanTree& tree = tab.tree;
+    if (!kept.folder.empty() && tree.contains(tree.root) && tree[tree.root].has_name()) {
+        uint64_t node = tree.root;
+        size_t depth = 0;
+        for (const std::string& name : kept.folder) {
+            std::optional<uint64_t> found;
+            for (const NodeIndex child : tree[node].children()) {
+                const NodeRef c = tree[child];
+                if (c.is_dir() && c.has_name() && c.name() == name) {
+                    found = child;
+                    break;
+                }
+            }
+            if (!found) break;
+            node = *found;
+            ++depth;
+        }
+        if (node != tab.current) {
+            tab.current = node;
+            after_navigation(tab, now);
+        }
+        kept.reached = node;
+        if (depth == kept.folder.size()) kept.folder.clear();
+    }
+    if (scan_ended) kept.folder.clear();
 }
 
 DrainResult drain_scan_messages(Tab& tab, Instant now) {
@@ -109,7 +185,13 @@ DrainResult drain_scan_messages(Tab& tab, Instant now) {
             tab.skipped.push_back(std::move(*skipped));
         }
     }
-    if (changed) mark_layout_dirty(tab);
+    if (changed) {
+        mark_layout_dirty(tab);
+        ++tab.tree_version;
+    }
+    if (changed || result.finished || closed) {
+        follow_kept_place(tab, now, result.finished || closed);
+    }
     if (result.finished) {
         tab.scanning = false;
         tab.scan_finished = now;
@@ -161,18 +243,108 @@ void set_view_mode(Tab& tab, ViewMode mode, Instant now) {
     force_relayout(tab.view.layout);
 }
 
-void go_back(Tab& tab, Instant now) {
-    if (tab.back_stack.empty()) return;
-    tab.current = tab.back_stack.back();
-    tab.back_stack.pop_back();
+bool node_alive(const ScanTree& tree, uint64_t node) {
+    // Each step goes to a parent, which was added before its child; the
+    // bound only guards against a damaged tree.
+    for (size_t steps = 0; steps <= tree.size(); ++steps) {
+        if (!tree.contains(node)) return false;
+        const NodeRef n = tree[node];
+        if (!n.has_name()) return false;
+        if (node == tree.root) return true;
+        const auto parent = n.parent();
+        if (!parent) return false;
+        node = *parent;
+    }
+    return false;
+}
+
+namespace {
+
+// Moves to `node`, which the caller checked, without touching the history.
+void show_folder(Tab& tab, uint64_t node, Instant now) {
+    tab.current = node;
     after_navigation(tab, now);
 }
 
+bool is_live_folder(const Tab& tab, uint64_t node) {
+    return node_alive(tab.tree, node) && tab.tree[node].is_dir();
+}
+
+// Takes the last live folder off `from`, dropping those that are gone.
+std::optional<uint64_t> pop_live(const Tab& tab, std::vector<uint64_t>& from) {
+    while (!from.empty()) {
+        const uint64_t node = from.back();
+        from.pop_back();
+        if (is_live_folder(tab, node) && node != tab.current) return node;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void navigate(Tab& tab, uint64_t node, Instant now) {
-    if (!tab.tree.contains(node) || !tab.tree[node].is_dir()) return;
+    if (!is_live_folder(tab, node) || node == tab.current) return;
     tab.back_stack.push_back(tab.current);
-    tab.current = node;
-    after_navigation(tab, now);
+    tab.forward_stack.clear();
+    show_folder(tab, node, now);
+}
+
+bool can_go_up(const Tab& tab) {
+    return tab.tree.contains(tab.current) && tab.current != tab.tree.root &&
+           tab.tree[tab.current].parent().has_value();
+}
+
+void go_up(Tab& tab, Instant now) {
+    if (!can_go_up(tab)) return;
+    navigate(tab, *tab.tree[tab.current].parent(), now);
+}
+
+void history_back(Tab& tab, Instant now) {
+    const auto node = pop_live(tab, tab.back_stack);
+    if (!node) return;
+    tab.forward_stack.push_back(tab.current);
+    show_folder(tab, *node, now);
+}
+
+void history_forward(Tab& tab, Instant now) {
+    const auto node = pop_live(tab, tab.forward_stack);
+    if (!node) return;
+    tab.back_stack.push_back(tab.current);
+    show_folder(tab, *node, now);
+}
+
+void after_tree_edit(Tab& tab, Instant now) {
+    const ScanTree& tree = tab.tree;
+    auto gone = [&](uint64_t node) { return !node_alive(tree, node); };
+    TabView& view = tab.view;
+    if (view.selected && gone(*view.selected)) view.selected.reset();
+    if (view.hovered && gone(*view.hovered)) view.hovered.reset();
+    if (view.context_target && gone(view.context_target->node)) view.context_target.reset();
+    if (view.sunburst.hovered && gone(*view.sunburst.hovered)) view.sunburst.hovered.reset();
+    if (view.treemap.hovered && view.treemap.hovered->node != GROUP_NODE &&
+        gone(view.treemap.hovered->node)) {
+        view.treemap.hovered.reset();
+    }
+    view.treemap.click = ClickRecord{};
+    if (tab.pending_rename && gone(tab.pending_rename->node)) tab.pending_rename.reset();
+    std::erase_if(tab.back_stack, gone);
+    std::erase_if(tab.forward_stack, gone);
+    if (!tree.empty() && gone(tab.current)) {
+        uint64_t node = tab.current;
+        while (tree.contains(node) && gone(node) && node != tree.root) {
+            const auto parent = tree[node].parent();
+            if (!parent) break;
+            node = *parent;
+        }
+        show_folder(tab, gone(node) ? tree.root : node, now);
+    }
+    ++tab.tree_version;
+    // Every view is built again from the tree as it is now: the lists keep
+    // no row of an entry that left, nor an old name.
+    view.lists_dirty = true;
+    view.sunburst.built_for.reset();
+    force_relayout(view.layout);
+    mark_layout_dirty(tab);
 }
 
 }  // namespace vellora

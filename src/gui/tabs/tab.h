@@ -17,6 +17,7 @@
 #include "gui/views/lists/lists_state.h"
 #include "filters/filters.h"
 #include "lists/build_list.h"
+#include "scanner/unseen_space.h"
 #include "tree/fs_info.h"
 #include "tree/scan_origin.h"
 #include "tree/scan_tree.h"
@@ -26,10 +27,24 @@ namespace vellora {
 inline constexpr size_t MAX_TABS = 10;
 inline constexpr size_t MAX_MESSAGES_PER_FRAME = 50000;
 
+// A serial no tab's tree has had yet.
+uint64_t next_tree_serial();
+
 // An open rename dialog: the node and the name being edited.
 struct PendingRename {
     uint64_t node = 0;
     std::string name;
+};
+
+// Where the user was when a rescan started, to be taken up again by the new
+// tree: the shown folder by the names below the root (followed as far as
+// the new tree has them, down to the folder itself once it is scanned, while
+// the user has not moved elsewhere meanwhile) and the comparison shown.
+struct KeptPlace {
+    std::vector<std::string> folder;
+    std::optional<uint64_t> reached;  // the folder the tab was last moved to for it
+    bool changes_enabled = false;
+    std::shared_ptr<const ChangesBaseline> baseline;
 };
 
 // Per-tab state of the views (treemap, sunburst, lists, filters). The views
@@ -57,6 +72,13 @@ struct TabView {
 // One tab: one scanned folder, its tree as far as it is known, and its views.
 struct Tab {
     ScanTree tree;
+    // Tells trees apart: a new one for every tree the tab shows, so that what
+    // refers to nodes of an earlier tree (an Undo) finds it gone.
+    uint64_t tree_serial = next_tree_serial();
+    // Changes whenever the tree does (a drained message, an entry removed,
+    // restored or renamed): what is derived from the tree (the filters'
+    // sums) is built again.
+    uint64_t tree_version = 0;
     std::optional<std::string> root_path;
     bool scanning = false;
     std::unique_ptr<ScanReceiver> scan_receiver;
@@ -70,10 +92,20 @@ struct Tab {
     // Set while the tab shows a tree read from an export (or a saved scan of
     // one): nothing in it is acted on as the local disk by guess.
     std::optional<ScanOrigin> origin;
+    // A finished scan of a filesystem's root: what the filesystem holds
+    // beyond it.
+    std::optional<UnseenSpace> unseen_space;
+    // Every link of a file with several links adds its sizes (the setting,
+    // taken when a scan starts).
+    bool count_links = false;
     std::vector<SkippedEntry> skipped;
+    // The folders visited before the shown one, and those left by going back
+    // through that history (Alt+Left, Alt+Right, the mouse's side buttons).
     std::vector<uint64_t> back_stack;
+    std::vector<uint64_t> forward_stack;
     uint64_t current = 0;
     std::optional<PendingRename> pending_rename;
+    std::optional<KeptPlace> kept_place;
     TabView view;
     TabChanges changes;
     TabBaselineState baseline_state;
@@ -96,6 +128,13 @@ void stop_scan(Tab& tab);
 // for another tree.
 void reset_for_new_tree(Tab& tab, Instant now);
 
+// The names of the folders from below the root down to `node`.
+std::vector<std::string> names_below_root(const ScanTree& tree, uint64_t node);
+
+// Follows the kept place into the tree as far as it is known now; at the
+// scan's end it settles on the nearest folder that still exists.
+void follow_kept_place(Tab& tab, Instant now, bool scan_ended);
+
 // Requests a relayout of the visualisation.
 void mark_layout_dirty(Tab& tab);
 
@@ -108,6 +147,10 @@ using ScanStarter = std::function<StartedScan(const std::string& path, DriveType
 using FilesystemProbe = std::function<std::optional<FilesystemInfo>(const std::string& path)>;
 void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStarter& start,
                  const FilesystemProbe& probe);
+
+// Scans the tab's folder again keeping the user's place (see KeptPlace); the
+// view, the list switch and the filters are the tab's and stay as they are.
+void rescan_in_tab(Tab& tab, Instant now, const ScanStarter& start, const FilesystemProbe& probe);
 
 // The real scanner.
 StartedScan start_real_scan(const std::string& path, DriveType drive);
@@ -125,8 +168,28 @@ DrainResult drain_scan_messages(Tab& tab, Instant now);
 // over in the view left behind stops being hovered.
 void set_view_mode(Tab& tab, ViewMode mode, Instant now);
 
-// Going back one level, and opening a folder (no-op unless it is a folder).
-void go_back(Tab& tab, Instant now);
+// Whether a node is part of the tree as it is now: in the arena, named, and
+// below the root through named folders only (a node inside a folder that
+// went to the trash keeps its own name but is gone all the same).
+bool node_alive(const ScanTree& tree, uint64_t node);
+
+// Opening a folder (no-op unless it is a live folder): the shown folder goes
+// to the history and the forward history is dropped.
 void navigate(Tab& tab, uint64_t node, Instant now);
+// Up to the parent of the shown folder (Esc, Backspace, the sunburst's
+// centre): never anywhere else; nothing at the root.
+void go_up(Tab& tab, Instant now);
+// Whether go_up has somewhere to go.
+bool can_go_up(const Tab& tab);
+// Back and forward through the folders visited; folders that are gone are
+// passed over.
+void history_back(Tab& tab, Instant now);
+void history_forward(Tab& tab, Instant now);
+
+// After entries left the tree (a move to the trash) or came back: whatever
+// points at a node that is gone is dropped (hover, selection, menu, rename,
+// history), the shown folder falls back to its nearest live ancestor, and
+// every view is built again.
+void after_tree_edit(Tab& tab, Instant now);
 
 }  // namespace vellora

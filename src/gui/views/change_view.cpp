@@ -1,10 +1,12 @@
 #include "gui/views/change_view.h"
+#include "gui/shell/ui_language.h"
 
 #include <fmt/format.h>
 
 #include "cli/format.h"
 #include "gui/history_panel/history_format.h"
 #include "i18n/i18n.h"
+#include "text/number_format.h"
 
 namespace vellora {
 
@@ -32,10 +34,8 @@ ItemChange item_change(const ActiveChanges& changes, const ScanTree& current, ui
 }
 
 std::string format_change(int64_t change) {
-    if (change == 0) return format_size(0);
-    const uint64_t magnitude =
-        change < 0 ? uint64_t{0} - static_cast<uint64_t>(change) : static_cast<uint64_t>(change);
-    return (change < 0 ? "\u2212" : "+") + format_size(magnitude);
+    if (change == 0) return format_size(0, tr());
+    return format_signed_size(change, tr());
 }
 
 std::string change_date(Timestamp baseline, Timestamp now) {

@@ -7,10 +7,12 @@
 
 #include "cli/format.h"
 #include "gui/drawing/rich_text.h"
-#include "gui/platform/fonts.h"
 #include "gui/history_panel/history_format.h"
+#include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
 #include "gui/views/change_view.h"
+#include "gui/views/disk_facts_tooltip.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -50,7 +52,9 @@ float begin_view_tooltip(const Rect& area) {
 }
 
 void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect& area) {
-    if (!tab.tree.contains(node)) return;
+    // A node that left the tree (its entry went to the trash) has no name to
+    // show and must not be described as if it were still there.
+    if (!node_alive(tab.tree, node)) return;
     const Translations& t = tr();
     const Colour text = app.palette.text;
     // The bright cyan and red of the dark theme; on the light theme's pale
@@ -62,12 +66,15 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     w.line(n.is_dir() ? t.kind_folder : t.kind_file, kHint, 14);
     w.line(n.name(), text);
     w.gap();
-    w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size())), accent);
-    w.line(fmt::format("{} {}", t.label_size, format_size(n.size())), text);
+    w.line(fmt::format("{} {}", t.label_size_on_disk, format_size(n.disk_size(), tr())), accent);
+    w.line(fmt::format("{} {}", t.label_size, format_size(n.size(), tr())), text);
     if (n.is_dir()) {
         w.gap();
-        w.line(fmt::format("{} {}", t.label_files, group_thousands(n.file_count())), text);
-        w.line(fmt::format("{} {}", t.label_folders, group_thousands(n.dir_count())), text);
+        w.line(fmt::format("{} {}", t.label_files, format_count(n.file_count(), tr())), text);
+        // A folder's count includes the folder itself; the tooltip tells
+        // what lies inside it.
+        const uint64_t inside = n.dir_count() > 0 ? n.dir_count() - 1 : 0;
+        w.line(fmt::format("{} {}", t.label_folders, format_count(inside, tr())), text);
     }
     if (const auto changes = active_changes(tab.changes)) {
         const int64_t change =
@@ -76,6 +83,8 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
         w.line(change_since_line(t, change, changes->baseline_time, wall_clock_now()),
                change_text_colour(app.palette, change));
     }
+    for (const DiskFactLine& fact : disk_fact_lines(t, tab.tree, node))
+        w.line(fact.text, fact.warning ? failure : text);
     if (n.status_kind() == StatusKind::Pending) {
         w.line(t.status_scanning, accent);
     } else if (n.status_kind() == StatusKind::Failed) {

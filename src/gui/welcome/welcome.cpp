@@ -103,6 +103,7 @@ std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double se
     draw_text_centred(draw, 15, centre, y + 20 - 9, Colour::hex(0xffffff), t.select_folder);
     if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (hit.clicked) action = welcome_action::SelectFolder{};
+    if (auto a = draw_count_links_option(app, centre, y + 40 + 20)) action = std::move(a);
     return action;
 }
 

@@ -71,8 +71,12 @@ bool drive_option(AppState& app, ImVec2 min, const char* label, bool selected, c
             draw_ring(app, draw, hover > 0.5f ? Icon::RingDotMuted : Icon::Ring, ring, 1 - select);
         draw_ring(app, draw, Icon::RingDotAccent, ring, select);
     }
-    const Colour colour = selected ? blend(p.text_secondary, Colour::hex(0x06B6D4), select)
-                                   : blend(Colour::hex(0x64748B), Colour::hex(0x94A3B8), label_t);
+    // The light theme's greys and accent are darkened to stay readable on
+    // its white (fixed cyan and slate were about 2.4 : 1 there).
+    const Colour idle = p.is_light ? p.text_muted : Colour::hex(0x64748B);
+    const Colour hovered = p.is_light ? p.text_secondary : Colour::hex(0x94A3B8);
+    const Colour colour = selected ? blend(p.text_secondary, p.accent, select)
+                                   : blend(idle, hovered, label_t);
     draw_text(draw, 14, ImVec2(min.x + 22, min.y + 8 - 8), colour, label);
 
     if (hot) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -82,7 +86,7 @@ bool drive_option(AppState& app, ImVec2 min, const char* label, bool selected, c
         ImGui::BeginTooltip();
         ImGui::PushFont(font_at(12));
         ImGui::TextUnformatted(description);
-        ImGui::PushStyleColor(ImGuiCol_Text, Colour::hex(0x94A3B8).vec4());
+        ImGui::PushStyleColor(ImGuiCol_Text, app.palette.text_muted.vec4());
         ImGui::TextUnformatted(hint);
         ImGui::PopStyleColor();
         ImGui::PopFont();
@@ -117,6 +121,23 @@ std::optional<WelcomeAction> draw_drive_options(AppState& app, ImVec2 min) {
         action = choose_drive_type(app, DriveType::HDD);
     }
     return action;
+}
+
+std::optional<WelcomeAction> draw_count_links_option(AppState& app, float centre, float top) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    const bool on = app.config.count_links;
+    const float width = text_width(13, t.setting_count_links) + 22;
+    const ImVec2 min(centre - width / 2, top);
+    const HitResult hit = hit_area("##count_links", min, ImVec2(width, 16));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw_ring(app, draw, on ? Icon::RingDotAccent : hit.hovered ? Icon::RingDotMuted : Icon::Ring,
+              min, 1);
+    draw_text(draw, 13, ImVec2(min.x + 22, min.y), on ? p.text_secondary : p.text_muted,
+              t.setting_count_links);
+    if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (!hit.clicked) return std::nullopt;
+    return welcome_action::CountLinksChosen{!on};
 }
 
 WelcomeView& welcome_view() {

@@ -16,6 +16,8 @@ bool drive_option(AppState& app, ImVec2 min, const char* label, bool selected, c
 
 // The SSD and HDD options side by side starting at `min`.
 std::optional<WelcomeAction> draw_drive_options(AppState& app, ImVec2 min);
+// The hard-link setting, a toggle centred on `centre` below the button.
+std::optional<WelcomeAction> draw_count_links_option(AppState& app, float centre, float top);
 
 // The recent scans below the drop zone, at the cursor.
 std::optional<WelcomeAction> draw_recent_scans(AppState& app, float width);

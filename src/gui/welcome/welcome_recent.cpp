@@ -7,6 +7,7 @@
 #include "gui/shell/ui_language.h"
 #include "gui/welcome/welcome.h"
 #include "gui/welcome/welcome_parts.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -35,7 +36,7 @@ std::optional<WelcomeAction> draw_recent_row(AppState& app, const HistoryEntry& 
               shorten_recent_title(entry_title(entry)));
     draw_text(draw, 12, ImVec2(min.x + 40, min.y + 36), p.text_muted,
               recent_scan_time(tr(), entry.scan_time, now));
-    const std::string size = format_size(entry.total_size);
+    const std::string size = format_size(entry.total_size, tr());
     draw_text(draw, 14, ImVec2(max.x - 12 - text_width(14, size), min.y + kRowHeight / 2 - 8),
               p.text_secondary, size);
     if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

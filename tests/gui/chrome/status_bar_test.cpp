@@ -46,15 +46,15 @@ TEST(StatusBarText, DurationHasTwoDecimalsAndTheUnitOfTheLanguage) {
     }
 }
 
-TEST(StatusBarText, DateIsLocalDayMonthYearAndTime) {
+TEST(StatusBarText, DateIsLocalInTheLanguagesOrderWithTheTime) {
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     ::setenv("TZ", "UTC", 1);
     ::tzset();
-    EXPECT_EQ(format_scan_date(Timestamp{1797170700, 0}), "13.12.26   14:05");
+    EXPECT_EQ(format_scan_date(Timestamp{1797170700, 0}), "12/13/2026   14:05");
     ::setenv("TZ", "Europe/Berlin", 1);
     ::tzset();
-    EXPECT_EQ(format_scan_date(Timestamp{1797170700, 0}), "13.12.26   15:05");
+    EXPECT_EQ(format_scan_date(Timestamp{1797170700, 0}), "12/13/2026   15:05");
     if (old) {
         ::setenv("TZ", saved.c_str(), 1);
     } else {

@@ -75,6 +75,37 @@ TEST(PlaceToasts, StacksUpwardFromTheCornerAndSkipsInvisibleCards) {
     EXPECT_FLOAT_EQ(places[0].min.y, 700 - 16 - 73);
 }
 
+TEST(PlaceToasts, CardsStayAboveTheStatusBar) {
+    ToastList list;
+    const Instant t0 = Clock::now();
+    add_toast(list, "done", ToastKind::Success, t0);
+    auto height = [](const std::string&) { return 15.0f; };
+    const auto places = place_toasts(list, t0 + 1s, ImVec2(1000, 700), height, 32);
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_LE(places[0].min.y + places[0].height, 700 - 32 - 8);
+}
+
+// "Rescanning…" speaks of a running scan: it goes with a short fade as soon
+// as the scan has ended, while other notifications keep their time.
+TEST(ToastList, ANotificationAboutAScanIsWithdrawnWhenTheScanEnds) {
+    ToastList list;
+    const Instant t0 = Clock::now();
+    add_scan_toast(list, "Rescanning...", 7, t0);
+    add_toast(list, "Theme: Dark", ToastKind::Info, t0);
+    bool running = true;
+    auto is_running = [&](uint64_t scan) { return scan == 7 && running; };
+    withdraw_stale_toasts(list, is_running, t0 + 1s);
+    expire_toasts(list, t0 + 2s);
+    ASSERT_EQ(list.items.size(), 2u);
+
+    running = false;
+    withdraw_stale_toasts(list, is_running, t0 + 2s);
+    EXPECT_LT(toast_alpha(list.items[0], t0 + 2s + 150ms), 255);  // fading
+    expire_toasts(list, t0 + 2s + 300ms);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].message, "Theme: Dark");
+}
+
 ImRect bounds(const std::vector<ImDrawVert>& vertices, ImU32 colour) {
     ImRect r(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
     for (const ImDrawVert& v : vertices) {

@@ -72,15 +72,16 @@ TEST(Contrast, LightTextColoursAreReadableOnEveryLightBackground) {
         SCOPED_TRACE(t.name);
         const Colour now = p.*t.colour;
         const Colour designed = spec.*t.colour;
-        for (const Colour ground : {p.bg, p.bg_raised, p.bg_hover, p.bg_sunken}) {
+        // bg_active carries text too: the active tab and the active list switch.
+        for (const Colour ground : {p.bg, p.bg_raised, p.bg_hover, p.bg_sunken, p.bg_active}) {
             EXPECT_GE(contrast_ratio(now, ground), kTextContrast);
         }
         if (now == designed) {
-            EXPECT_GE(contrast_ratio(designed, p.bg_sunken), kTextContrast);
+            EXPECT_GE(contrast_ratio(designed, p.bg_active), kTextContrast);
             continue;
         }
         // Darkened just enough, keeping the hue.
-        EXPECT_LT(contrast_ratio(now, p.bg_sunken), kTextContrast + 0.15);
+        EXPECT_LT(contrast_ratio(now, p.bg_active), kTextContrast + 0.15);
         EXPECT_NEAR(hue_degrees(now), hue_degrees(designed), 2.0);
         EXPECT_LE(now.r, designed.r);
         EXPECT_LE(now.g, designed.g);

@@ -86,27 +86,5 @@ TEST(TruncateKeepExtension, CutsTheMiddleOfTheStem) {
     }
 }
 
-TEST(FormatSizeCompact, UsesDecimalUnitsWithBankersRounding) {
-    const struct {
-        uint64_t bytes;
-        const char* expected;
-    } cases[] = {
-        {0, "0"},
-        {999, "999"},
-        {1000, "1K"},
-        {12345, "12K"},
-        {999999, "1000K"},
-        {1500000, "2M"},
-        {2500000, "2M"},
-        {1250000000, "1.2G"},
-        {1500000000, "1.5G"},
-        {1000000000000, "1.0T"},
-        {UINT64_MAX, "18446744.1T"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(format_size_compact(c.bytes), c.expected) << c.bytes;
-    }
-}
-
 }  // namespace
 }  // namespace vellora

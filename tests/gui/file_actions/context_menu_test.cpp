@@ -33,10 +33,13 @@ struct MenuFixture {
         for (const ScanMessage& m : msgs) tab.tree.apply(m);
         Services& s = h.app().services;
         s.set_clipboard_text = [this](const std::string& p) { copied.push_back(p); };
-        s.open_folder = [this](const std::string& p) { revealed.push_back(p); };
+        s.open_folder = [this](const std::string& p) {
+            revealed.push_back(p);
+            return std::optional<std::string>();
+        };
         s.move_to_trash = [this](const std::string& p) {
             trashed.push_back(p);
-            return trash_works;
+            return trash_works ? std::nullopt : std::optional<std::string>("Permission denied");
         };
     }
     Tab& tab() { return h.app().active(); }
@@ -163,7 +166,7 @@ TEST(ContextMenu, NamesThatDifferOnlyInInvalidBytesAreActedOnByTheirOwnBytes) {
         EXPECT_EQ(f.trashed, std::vector<std::string>{expected});
         EXPECT_TRUE(tab.tree[node].name().empty()) << "the trashed one leaves the tree";
         EXPECT_EQ(tab.tree[node == 4 ? 5 : 4].name(), repaired) << "its twin stays";
-        EXPECT_TRUE(f.h.app().toasts.items.empty());
+        for (const Toast& t : f.h.app().toasts.items) EXPECT_NE(t.kind, ToastKind::Error);
     }
 }
 
@@ -211,7 +214,8 @@ TEST(ContextMenu, ANameWhoseBytesAreUnknownIsRefusedWithAnError) {
     f.open(4);
     f.click(kDelete);
     EXPECT_EQ(f.trashed, std::vector<std::string>{"/data/scan/fine"});
-    EXPECT_TRUE(f.h.app().toasts.items.empty());
+    ASSERT_EQ(f.h.app().toasts.items.size(), 1u);
+    EXPECT_EQ(f.h.app().toasts.items[0].kind, ToastKind::Success);
 }
 
 TEST(ContextMenu, ANodeOutsideTheTreeIsLeftAlone) {

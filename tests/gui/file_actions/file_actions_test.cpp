@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/file_actions/file_actions.h"
+#include "gui/file_actions/trash.h"
 #include "gui/harness.h"
 
 namespace vellora {
@@ -84,7 +85,7 @@ TEST(Trash, MovesTheFileIntoTheUsersTrashFolder) {
     Harness h;
     if (!trash_is_isolated(h)) GTEST_SKIP() << "GLib fixed its folders earlier in this process";
     const std::string file = h.home().file("scan/doomed.txt", 10);
-    ASSERT_TRUE(move_path_to_trash(file));
+    ASSERT_EQ(trash_path(file), std::nullopt);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(fs::exists(h.home().path() + "/data/Trash/files/doomed.txt"));
     EXPECT_TRUE(fs::exists(h.home().path() + "/data/Trash/info/doomed.txt.trashinfo"));
@@ -112,8 +113,79 @@ TEST(Trash, AFileThatCannotBeTrashedLeavesTheTreeUnchanged) {
     EXPECT_TRUE(fs::exists(root + "/keep.txt"));
     EXPECT_EQ(h.app().active().tree[1].name(), "keep.txt");
     EXPECT_EQ(h.app().active().tree[0].size(), before);
-    EXPECT_TRUE(h.app().toasts.items.empty());
+    // The failure is said, with the name.
+    ASSERT_EQ(h.app().toasts.items.size(), 1u);
+    EXPECT_EQ(h.app().toasts.items[0].kind, ToastKind::Error);
+    EXPECT_NE(h.app().toasts.items[0].message.find("keep.txt"), std::string::npos);
     fs::remove_all(root);
+}
+
+// A folder moved to the trash through the menu's action and brought back by
+// the Undo of its notification: on disk from the trash folder, in the tree
+// with its sizes, and a second Undo of the same entry finds nothing to bring.
+TEST(Trash, UndoBringsTheEntryBackOnDiskAndIntoTheTree) {
+    Harness h;
+    if (!trash_is_isolated(h)) GTEST_SKIP() << "GLib fixed its folders earlier in this process";
+    const std::string root = h.home().path() + "/scan";
+    h.home().file("scan/sub/a.bin", 300);
+    h.home().file("scan/keep.txt", 20);
+    Tab& tab = h.app().active();
+    tab.root_path = root;
+    tab.tree.apply(ScanMessage::dir_started(0, 0, NO_PARENT, "scan"));
+    tab.tree.apply(ScanMessage::dir_started(0, 1, 0, "sub"));
+    tab.tree.apply(ScanMessage::file_scanned(0, 2, 1, 300, 4096, std::nullopt, "a.bin"));
+    tab.tree.apply(ScanMessage::dir_finished(0, 1, 1));
+    tab.tree.apply(ScanMessage::file_scanned(0, 3, 0, 20, 4096, std::nullopt, "keep.txt"));
+    tab.tree.apply(ScanMessage::dir_finished(0, 0, 2));
+    const uint64_t size = tab.tree[0].size();
+    h.app().services.move_to_trash = trash_path;
+    h.app().services.restore_from_trash = restore_from_trash;
+
+    perform_file_action(h.app(), FileAction::Delete, 1);
+    EXPECT_FALSE(fs::exists(root + "/sub"));
+    EXPECT_FALSE(node_alive(tab.tree, 1));
+    EXPECT_FALSE(node_alive(tab.tree, 2)) << "what was inside left with it";
+    EXPECT_EQ(tab.tree[0].size(), 20u);
+    ASSERT_EQ(h.app().toasts.items.size(), 1u);
+    EXPECT_EQ(h.app().toasts.items[0].button, "Undo");
+    ASSERT_EQ(h.app().trashed.size(), 1u);
+
+    const TrashedEntry entry = h.app().trashed[0];
+    undo_trash(h.app(), entry, h.now());
+    EXPECT_TRUE(fs::exists(root + "/sub/a.bin"));
+    EXPECT_TRUE(fs::is_empty(h.home().path() + "/data/Trash/info"));
+    EXPECT_TRUE(node_alive(tab.tree, 2));
+    EXPECT_EQ(tab.tree[1].name(), "sub");
+    EXPECT_EQ(tab.tree[0].size(), size);
+    EXPECT_EQ(tab.tree[0].children().size(), 2u);
+    EXPECT_EQ(h.app().toasts.items.back().kind, ToastKind::Success);
+
+    undo_trash(h.app(), entry, h.now());
+    EXPECT_EQ(h.app().toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(tab.tree[0].size(), size) << "nothing is added twice";
+}
+
+// Of two entries trashed from the same path the later comes back, and never
+// over an entry that took the path meanwhile.
+TEST(Trash, RestoreTakesTheLatestEntryAndNeverReplaces) {
+    Harness h;
+    if (!trash_is_isolated(h)) GTEST_SKIP() << "GLib fixed its folders earlier in this process";
+    const std::string file = h.home().path() + "/w/f.txt";
+    h.home().file("w/f.txt", 1);
+    ASSERT_EQ(trash_path(file), std::nullopt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // another deletion second
+    h.home().file("w/f.txt", 2);
+    ASSERT_EQ(trash_path(file), std::nullopt);
+    h.home().file("w/f.txt", 3);
+    EXPECT_NE(restore_from_trash(file), std::nullopt) << "the path is taken";
+    EXPECT_EQ(fs::file_size(file), 3u);
+    fs::remove(file);
+    EXPECT_EQ(restore_from_trash(file), std::nullopt);
+    EXPECT_EQ(fs::file_size(file), 2u);
+    fs::remove(file);
+    EXPECT_EQ(restore_from_trash(file), std::nullopt);
+    EXPECT_EQ(fs::file_size(file), 1u);
+    EXPECT_NE(restore_from_trash(file), std::nullopt) << "nothing left";
 }
 
 }  // namespace

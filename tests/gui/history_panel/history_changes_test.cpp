@@ -42,14 +42,6 @@ TEST(HistoryChanges, EachScanAfterAFoldersFirstShowsTheChangeSinceThePreviousOne
     // Totals beyond what a signed count holds saturate instead of wrapping.
     const std::vector<HistoryEntry> huge = {entry("b", "/x", 2, UINT64_MAX), entry("a", "/x", 1, 0)};
     EXPECT_EQ(total_change(huge, 0), INT64_MAX);
-
-    const std::pair<int64_t, const char*> texts[] = {
-        {3 * static_cast<int64_t>(GiB) + static_cast<int64_t>(GiB) * 2 / 5, "+3.40 GiB"},
-        {-1536, "\xE2\x88\x92" "1.50 KiB"},
-        {0, "\xC2\xB1" "0 B"},
-        {INT64_MIN, "\xE2\x88\x92" "8 EiB"},
-    };
-    for (const auto& [change, text] : texts) EXPECT_EQ(format_size_change(change), text);
 }
 
 TEST(HistoryChanges, ThePanelDrawsGrowthAndShrinkageInTheirColours) {

@@ -51,26 +51,6 @@ const Translations& german() {
     return translations_for(Language::German);
 }
 
-TEST(FormatCount, GroupsEveryThreeDigitsAndAddsThePluralWord) {
-    const struct {
-        uint64_t count;
-        const char* expected;
-    } cases[] = {
-        {0, "0 files"},
-        {1, "1 file"},
-        {999, "999 files"},
-        {1000, "1 000 files"},
-        {12345, "12 345 files"},
-        {100000, "100 000 files"},
-        {1234567, "1 234 567 files"},
-        {18446744073709551615u, "18 446 744 073 709 551 615 files"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(format_count(c.count, english().plural_files), c.expected) << c.count;
-    }
-    EXPECT_EQ(format_count(1000, english().plural_folders), "1 000 folders");
-}
-
 TEST_F(LocalZone, DayGroupsFollowLocalCalendarDays) {
     const struct {
         int64_t then;
@@ -114,7 +94,9 @@ TEST_F(LocalZone, RelativeTimeInEachRange) {
         {kNow - 20 * kHour, &english(), "Yesterday, 14:00", "Yesterday, 14:00"},
         {kNow - 3 * kDay, &english(), "3 days ago", "3 days ago"},
         {kNow - 3 * kDay, &german(), "vor 3 Tagen", "vor 3 Tagen"},
-        {kNow - 10 * kDay - 5 * kHour - 30 * 60, &english(), "02.03.2025, 04:30", "02.03.2025"},
+        // Older scans show the date in the language's order.
+        {kNow - 10 * kDay - 5 * kHour - 30 * 60, &english(), "03/02/2025, 04:30", "03/02/2025"},
+        {kNow - 10 * kDay - 5 * kHour - 30 * 60, &german(), "02.03.2025, 04:30", "02.03.2025"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(relative_time(*c.t, at(c.then), at(kNow)), c.expected);

@@ -102,7 +102,7 @@ TEST(Completion, AnnouncesAndSavesAFinishedScanOfTheActiveTab) {
     feed(scan, test::small_scan_messages(scan.scan_id, "photos", 3));
     h.frame();
     EXPECT_EQ(toast_texts(h.app()),
-              std::vector<std::string>{"Scan complete: 3 files, 1 folders (5.86 KiB)"});
+              std::vector<std::string>{"Scan complete: 3 files, 1 folder (5.86 KiB)"});
     EXPECT_EQ(h.app().toasts.items[0].kind, ToastKind::Success);
     ASSERT_TRUE(h.app().history_store);
     ASSERT_EQ(h.app().history_store->entries.size(), 1u);
@@ -239,18 +239,136 @@ TEST(FolderChooser, TheWelcomeButtonOpensIt) {
 }
 
 TEST(DroppedFolders, OnlyTheFirstFolderIsScannedAndFilesAreIgnored) {
-    Harness h(fake_scans());
+    HarnessOptions options = fake_scans();
+    options.detected_drive = DriveType::HDD;
+    Harness h(options);
     const test::TempDir a;
     const test::TempDir b;
     const std::string file = a.file("plain.txt", 10);
     h.drop({file});
     EXPECT_TRUE(h.fake_scans().empty());
-    h.app().drive_type = DriveType::HDD;
     h.drop({a.path(), b.path()});
     ASSERT_EQ(h.fake_scans().size(), 1u);
     EXPECT_EQ(h.fake_scans()[0].path, a.path());
     EXPECT_EQ(h.app().active().drive_type, DriveType::HDD);
-    EXPECT_TRUE(h.app().toasts.items.empty());  // no detection, no notification
+    EXPECT_TRUE(h.app().toasts.items.empty());  // detected, without a notification
+}
+
+// Every path into a scan asks the drive detector (here a stand-in that
+// calls every folder a rotating disk): the folder given on the command line,
+// a dropped one, the chooser's and a rescan; the scan runs and is saved with
+// what was found. A reopened scan keeps the type it was saved with.
+TEST(DriveDetection, EveryPathIntoAScanDetectsTheDrive) {
+    const test::TempDir dropped;
+    HarnessOptions options = fake_scans();
+    options.detected_drive = DriveType::HDD;
+    options.start_folder = "/from/command/line";
+    Harness h(options);
+    ASSERT_EQ(h.fake_scans().size(), 1u);
+    EXPECT_EQ(h.fake_scans()[0].drive, DriveType::HDD);
+    feed(h.fake_scans()[0], test::small_scan_messages(h.fake_scans()[0].scan_id, "line", 1));
+    h.frame();
+    ASSERT_EQ(h.app().history_store->entries.size(), 1u);
+    EXPECT_EQ(h.app().history_store->entries[0].drive_type, DriveType::HDD);
+    const std::string saved_id = h.app().history_store->entries[0].id;
+
+    h.press(Key::R, true);
+    ASSERT_EQ(h.fake_scans().size(), 2u);
+    EXPECT_EQ(h.fake_scans()[1].drive, DriveType::HDD);
+
+    h.press(Key::T, true);
+    h.drop({dropped.path()});
+    ASSERT_EQ(h.fake_scans().size(), 3u);
+    EXPECT_EQ(h.fake_scans()[2].drive, DriveType::HDD);
+
+    h.press(Key::T, true);
+    scan_chosen_folder(h.app(), dropped.path(), h.now());
+    ASSERT_EQ(h.fake_scans().size(), 4u);
+    EXPECT_EQ(h.fake_scans()[3].drive, DriveType::HDD);
+
+    h.app().services.detect_drive = [](const std::string&) { return DriveType::SSD; };
+    open_history_entry(h.app(), saved_id, h.now());
+    EXPECT_EQ(h.app().active().drive_type, DriveType::HDD) << "the saved scan keeps its own";
+}
+
+// A rescan takes the user back to where they were: the shown folder (or,
+// when it is gone, the nearest folder above it that is still there), and it
+// leaves the view, the list switch, the filters and the comparison shown
+// with its earlier scan as they were.
+TEST(Rescan, KeepsTheUsersPlace) {
+    for (const bool folder_still_there : {true, false}) {
+        Harness h(fake_scans());
+        Harness::FakeScan& first = start_fake(h, h.app().active(), "/r");
+        const uint64_t id = first.scan_id;
+        feed(first, {ScanMessage::dir_started(id, 0, NO_PARENT, "r"),
+                     ScanMessage::dir_started(id, 1, 0, "a"),
+                     ScanMessage::dir_started(id, 2, 1, "b"),
+                     ScanMessage::file_scanned(id, 3, 2, 10, 10, std::nullopt, "x.txt"),
+                     ScanMessage::scan_finished(id)});
+        h.frame();
+        Tab& tab = h.app().active();
+        navigate(tab, 2, h.now());
+        set_view_mode(tab, ViewMode::Sunburst, h.now());
+        tab.view.list_kind = ListKind::Files;
+        tab.view.filters.apply(FilterKind::Include, "*.txt");
+        auto baseline = std::make_shared<ChangesBaseline>();
+        baseline->entry_id = "earlier";
+        for (const ScanMessage& m : test::small_scan_messages(0, "r", 1)) baseline->tree.apply(m);
+        tab.changes.baseline = baseline;
+        tab.changes.comparison = compare_trees(tab.tree, baseline->tree);
+        tab.changes.enabled = true;
+
+        h.press(Key::R, true);
+        ASSERT_EQ(h.fake_scans().size(), 2u);
+        Harness::FakeScan& again = h.fake_scans()[1];
+        const uint64_t id2 = again.scan_id;
+        // The new tree numbers its nodes differently.
+        feed(again, {ScanMessage::dir_started(id2, 0, NO_PARENT, "r"),
+                     ScanMessage::file_scanned(id2, 1, 0, 5, 5, std::nullopt, "y.txt"),
+                     ScanMessage::dir_started(id2, 2, 0, "a")});
+        h.frame();
+        EXPECT_EQ(tab.current, 2u) << "as far as the new tree goes so far";
+        if (folder_still_there) {
+            feed(again, {ScanMessage::dir_started(id2, 3, 2, "b")});
+            h.frame();
+            EXPECT_EQ(tab.current, 3u);
+        }
+        feed(again, {ScanMessage::scan_finished(id2)});
+        h.frame();
+        EXPECT_FALSE(tab.scanning);
+        EXPECT_EQ(tab.current, folder_still_there ? 3u : 2u);
+        EXPECT_EQ(tab.view.view_mode, ViewMode::Sunburst);
+        EXPECT_EQ(tab.view.list_kind, ListKind::Files);
+        ASSERT_TRUE(tab.view.filters.include_pattern().has_value());
+        EXPECT_EQ(tab.view.filters.include_pattern()->pattern, "*.txt");
+        EXPECT_TRUE(tab.changes.enabled);
+        EXPECT_EQ(tab.changes.baseline, baseline);
+        EXPECT_TRUE(tab.changes.comparison.has_value());
+        EXPECT_FALSE(tab.baseline_state.pending.valid()) << "no other baseline is loaded";
+    }
+}
+
+// While the rescan runs the user may go elsewhere: their choice stands.
+TEST(Rescan, AMoveDuringTheScanWins) {
+    Harness h(fake_scans());
+    Harness::FakeScan& first = start_fake(h, h.app().active(), "/r");
+    feed(first, {ScanMessage::dir_started(first.scan_id, 0, NO_PARENT, "r"),
+                 ScanMessage::dir_started(first.scan_id, 1, 0, "a"),
+                 ScanMessage::dir_started(first.scan_id, 2, 0, "c"),
+                 ScanMessage::scan_finished(first.scan_id)});
+    h.frame();
+    Tab& tab = h.app().active();
+    navigate(tab, 1, h.now());
+    h.press(Key::R, true);
+    Harness::FakeScan& again = h.fake_scans()[1];
+    feed(again, {ScanMessage::dir_started(again.scan_id, 0, NO_PARENT, "r"),
+                 ScanMessage::dir_started(again.scan_id, 1, 0, "c")});
+    h.frame();
+    navigate(tab, 1, h.now());  // c
+    feed(again, {ScanMessage::dir_started(again.scan_id, 2, 0, "a"),
+                 ScanMessage::scan_finished(again.scan_id)});
+    h.frame();
+    EXPECT_EQ(tab.current, 1u);
 }
 
 TEST(DroppedFolders, TheFolderBeingScannedIsNotRestartedButAFinishedOneIs) {

@@ -165,6 +165,49 @@ TEST(Shortcuts, EscapeAndBackspaceGoBackOneLevel) {
     EXPECT_EQ(tab.current, 0u);
 }
 
+// Esc goes to the parent of the shown folder even when the folder was
+// reached by a jump from higher up; the history of visited folders is kept
+// for Alt+Left and Alt+Right, and a key that closes a dialog does only that.
+TEST(Shortcuts, EscapeGoesUpAndAltArrowsWalkTheHistory) {
+    Harness h(fake_scans());
+    scan_in_tab(h.app().active(), "/r", h.now(), h.app().services.start_scan,
+                [](const std::string&) { return std::nullopt; });
+    auto& channel = *h.fake_scans()[0].channel;
+    const uint64_t id = h.fake_scans()[0].scan_id;
+    channel.messages.push_back(ScanMessage::dir_started(id, 0, NO_PARENT, "r"));
+    channel.messages.push_back(ScanMessage::dir_started(id, 1, 0, "a"));
+    channel.messages.push_back(ScanMessage::dir_started(id, 2, 1, "b"));
+    h.frame();
+    Tab& tab = h.app().active();
+    navigate(tab, 2, h.now());  // straight from the root, as a breadcrumb or the lists do
+    h.press(Key::Escape);
+    EXPECT_EQ(tab.current, 1u) << "the parent, not the folder visited before";
+    h.press(Key::Left, false, false, true);
+    EXPECT_EQ(tab.current, 2u);
+    h.press(Key::Left, false, false, true);
+    EXPECT_EQ(tab.current, 0u);
+    h.press(Key::Left, false, false, true);  // nothing further back
+    EXPECT_EQ(tab.current, 0u);
+    h.press(Key::Right, false, false, true);
+    EXPECT_EQ(tab.current, 2u);
+    h.press(Key::Right, false, false, true);
+    EXPECT_EQ(tab.current, 1u);
+    h.press(Key::Left);  // without Alt the arrows do not walk the history
+    EXPECT_EQ(tab.current, 1u);
+
+    // Escape closes the rename dialog and leaves the folder shown.
+    tab.pending_rename = PendingRename{2, "b"};
+    h.frame();
+    h.press(Key::Escape);
+    EXPECT_FALSE(tab.pending_rename.has_value());
+    EXPECT_EQ(tab.current, 1u);
+    // It closes an open context menu alone, too.
+    tab.view.context_target = ContextTarget{2, 10, 10};
+    h.press(Key::Escape);
+    EXPECT_FALSE(tab.view.context_target.has_value());
+    EXPECT_EQ(tab.current, 1u);
+}
+
 TEST(FrameOrder, CompletionIsAnnouncedBeforeTheChoosersFolderStartsAScan) {
     Harness h(fake_scans());
     const test::TempDir folder;
@@ -181,7 +224,7 @@ TEST(FrameOrder, CompletionIsAnnouncedBeforeTheChoosersFolderStartsAScan) {
     h.frame();
     const auto texts = toast_texts(h.app());
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].rfind("Scan complete: 2 files, 1 folders", 0), 0u) << texts[0];
+    EXPECT_EQ(texts[0].rfind("Scan complete: 2 files, 1 folder", 0), 0u) << texts[0];
     EXPECT_EQ(texts[1], "Detected SSD \xE2\x80\x94 fast scanning");
     // The finished tab was not empty, so the chosen folder opened a new tab.
     ASSERT_EQ(h.app().tabs.size(), 2u);

@@ -48,7 +48,9 @@ std::optional<RowEvent> row_pointer_event(const RowContext& cx, const RowBox& bo
     if (cx.menu_open || !box.hovered) return std::nullopt;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) return RowEvent{node, true, false, mouse};
-    if (is_dir && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+    // The second press of a double click lands on whatever the first one
+    // opened: it acts on nothing.
+    if (is_dir && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !cx.app.second_press)
         return RowEvent{node, false, true, mouse};
     return std::nullopt;
 }

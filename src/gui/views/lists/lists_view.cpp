@@ -13,12 +13,14 @@
 #include "gui/shell/ui_language.h"
 #include "gui/views/lists/lists_changes.h"
 #include "gui/views/lists/lists_row.h"
+#include "gui/views/disk_facts_tooltip.h"
 #include "gui/views/node_tooltip.h"
+#include "gui/views/results_view.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
 
-constexpr Colour kSelectedText = Colour::hex(0x06b6d4);
 constexpr Colour kEmptyText = Colour::hex(0x64748b);
 constexpr Colour kFolderColours[17] = {
     Colour::hex(0xec4899), Colour::hex(0x06b6d4), Colour::hex(0xa855f7), Colour::hex(0xf97316),
@@ -60,7 +62,7 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
         const bool active = shown == b.kind;
         const Colour fill = active ? (p.is_dark ? p.bg_hover : p.bg_active) : p.bg_raised;
         draw->AddRectFilled(min, max, fill.im(), 8, ImDrawFlags_RoundCornersTop);
-        const Colour text = active ? kSelectedText : p.text_muted;
+        const Colour text = active ? p.accent : p.text_muted;
         text_at(draw, 14, min.x + (bw - w) / 2, min.y + 18, text, b.label);
         if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (hit.clicked && !active) {
@@ -78,10 +80,11 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
     const RowBox box = row_box(index, kListRowHeight);
     const bool hovered = box.hovered;
     const float share = static_cast<float>(row.size) / cx.total;
+    const std::string path = with_link_mark(tr(), cx.tab.tree, row.node, row.path);
     draw_row_card(cx, box,
                   RowCard{row.is_dir, list_row_colour(row, index), row.name, p.text, false, share,
-                          row.path, format_size(row.size), p.text,
-                          fmt::format("{:.1f}%", share * 100)});
+                          path, format_size(row.size, tr()), p.text,
+                          format_percent(share, 1, tr())});
     const std::optional<RowEvent> event = row_pointer_event(cx, box, row.node, row.is_dir);
     if (cx.settle >= 1 && hovered && !cx.menu_open) {
         if (row.is_dir) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -118,7 +121,9 @@ bool rebuild_lists_if_stale(Tab& tab) {
                                            tab.current, view.size_mode, kMaxListRows);
     } else {
         st.change_rows.clear();
-        view.list_rows = build_list(tab.tree, tab.root_path, tab.current, kind, view.size_mode);
+        const FileFilter* filter = view.filters.any() ? &view.filters : nullptr;
+        view.list_rows =
+            build_list(tab.tree, tab.root_path, tab.current, kind, view.size_mode, filter);
     }
     st.built_kind = kind;
     st.built_from = source;
@@ -152,6 +157,9 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     if (top >= area.max_y) return std::nullopt;
     const size_t row_count =
         kind == ListKind::Changes ? st.change_rows.size() : view.list_rows.size();
+    if (row_count == 0 && tab.view.filters.any() && kind != ListKind::Changes) {
+        return draw_no_matches_notice(app, Rect{area.min_x, top, area.max_x, area.max_y});
+    }
     if (row_count == 0) {
         const Translations& t = tr();
         const char* text = kind == ListKind::Folders ? t.no_folders
@@ -167,7 +175,8 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     if (kind == ListKind::Changes) {
         total = std::max<uint64_t>(change_share_base(*changes, tab), 1);
     } else if (tab.tree.contains(tab.current)) {
-        total = size_in_mode(tab.tree[tab.current], view.size_mode);
+        const FileFilter* filter = view.filters.any() ? &view.filters : nullptr;
+        total = shown_size(tab.tree[tab.current], view.size_mode, filter);
         if (total == 0) total = 1;
     }
 
@@ -210,7 +219,7 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
 
     std::optional<ContentAction> action;
     for (const RowEvent& e : events) {
-        const bool live = tab.tree.contains(e.node) && tab.tree[e.node].has_name();
+        const bool live = node_alive(tab.tree, e.node);
         if (e.secondary && live) {
             view.context_target = ContextTarget{e.node, e.pointer.x, e.pointer.y};
         } else if (e.activated && live && tab.tree[e.node].is_dir()) {

@@ -6,9 +6,10 @@
 #include "cli/format.h"
 #include "gui/drawing/palette.h"
 #include "gui/drawing/text_fit.h"
-#include "gui/views/change_view.h"
 #include "gui/drawing/widgets.h"
 #include "gui/shell/ui_language.h"
+#include "gui/views/change_view.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -91,7 +92,7 @@ void draw_sector(ImDrawList* draw, ImVec2 c, float inner, float outer, float sta
 void draw_label(ImDrawList* draw, const Tab& tab, const SunburstArc& arc, ImVec2 c, float push,
                 Colour fill) {
     const float ring = arc.outer_radius - arc.inner_radius;
-    if (arc.span() <= kLabelMinSpan || ring <= kLabelMinRing || !tab.tree.contains(arc.node)) {
+    if (arc.span() <= kLabelMinSpan || ring <= kLabelMinRing || !node_alive(tab.tree, arc.node)) {
         return;
     }
     const size_t budget = std::max<size_t>(4, static_cast<size_t>(std::floor(ring / 7)));
@@ -176,7 +177,7 @@ void draw_rings(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, flo
 
 void draw_centre(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, bool hovered) {
     const float r0 = g.centre_radius;
-    const bool can_go_back = !tab.back_stack.empty();
+    const bool can_go_back = can_go_up(tab);
     const ImVec2 c(g.cx, g.cy);
     const int segments = std::clamp(static_cast<int>(r0 / 2), 24, 96);
     draw->AddCircleFilled(c, r0, (hovered && can_go_back ? kDiscHovered : kDisc).im(), segments);
@@ -195,7 +196,7 @@ void draw_centre(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, bo
     }
     if (r0 > 50) {
         text_at(draw, 10, c.x, can_go_back ? c.y + 24 : c.y + 14, kCentreSize,
-                format_size(size_in_mode(folder, tab.view.size_mode)));
+                format_size(size_in_mode(folder, tab.view.size_mode), tr()));
     }
     if (can_go_back && r0 > 60) {
         text_at(draw, 9, c.x, c.y + 40, kCentreSize, tr().sunburst_click_to_go_back);

@@ -12,6 +12,7 @@
 #include "gui/views/node_tooltip.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 #include "sunburst_layout/legend_geometry.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -86,11 +87,11 @@ void continue_drag(AppState& app, SunburstViewState& st, const Rect& area, ImVec
 
 void row_tooltip(AppState& app, const Tab& tab, const LegendRow& row, double share,
                  const Rect& area) {
-    if (!tab.tree.contains(row.node)) return;
+    if (!node_alive(tab.tree, row.node)) return;
     const Translations& t = tr();
     TooltipWriter w(app, begin_view_tooltip(area));
     w.line(tab.tree[row.node].name(), app.palette.text);
-    w.line(fmt::format("{} ({:.1f}%)", format_size(row.size), share * 100),
+    w.line(fmt::format("{} ({})", format_size(row.size, tr()), format_percent(share, 1, tr())),
            app.palette.text_secondary);
     if (row.is_dir) w.line(t.double_click_to_navigate, kHint);
     ImGui::EndTooltip();
@@ -112,11 +113,11 @@ void draw_row(ImDrawList* draw, const AppState& app, const Tab& tab, const Legen
     as_arc.start_angle = as_arc.end_angle = row.middle_angle;
     draw->AddCircleFilled(ImVec2(r.min_x + 16, mid), 5, arc_fill(tab, as_arc).im(), 16);
     const auto budget = static_cast<size_t>(std::max(5.0f, std::floor((r.width() - 70) / 7)));
-    if (tab.tree.contains(row.node)) {
+    if (node_alive(tab.tree, row.node)) {
         draw_text(draw, 12, ImVec2(r.min_x + 28, std::round(mid - 7)), p.text,
                   truncate_end(tab.tree[row.node].name(), budget));
     }
-    const std::string share = fmt::format("{:.1f}%", share_of_folder * 100);
+    const std::string share = format_percent(share_of_folder, 1, tr());
     draw_text(draw, 11,
               ImVec2(std::round(r.max_x - 10 - text_width(11, share)), std::round(mid - 6)),
               p.text_secondary, share);
@@ -172,7 +173,7 @@ LegendResult draw_legend(AppState& app, Tab& tab, const Rect& area, bool pointer
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
             if (edges != 0 || mouse.y < r.min_y + kLegendHeader) {
                 st.legend_drag = LegendDrag{edges, mouse.x, mouse.y, r};
-            } else if (hovered_row && st.legend.at(*hovered_row).is_dir) {
+            } else if (hovered_row && st.legend.at(*hovered_row).is_dir && !app.second_press) {
                 out.open_folder = st.legend.at(*hovered_row).node;
             }
         } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hovered_row) {

@@ -22,7 +22,7 @@ void update_hover(Tab& tab, std::optional<uint64_t> node, double now) {
 }
 
 bool is_folder(const Tab& tab, uint64_t node) {
-    return tab.tree.contains(node) && tab.tree[node].is_dir();
+    return node_alive(tab.tree, node) && tab.tree[node].is_dir();
 }
 
 }  // namespace
@@ -34,8 +34,9 @@ void update_sunburst(Tab& tab, const Rect& area, double now) {
     layout.clear_caches();
     const SunburstGeometry g = sunburst_geometry(area, st.params);
     const SizeMode mode = tab.view.size_mode;
-    st.arcs = sunburst_arcs(tab.tree, mode, st.params, tab.current, g);
-    st.legend = LegendRows(tab.tree, mode, tab.current);
+    const FileFilter* filter = tab.view.filters.any() ? &tab.view.filters : nullptr;
+    st.arcs = sunburst_arcs(tab.tree, mode, st.params, tab.current, g, filter);
+    st.legend = LegendRows(tab.tree, mode, tab.current, filter);
     if (st.built_for != tab.current) st.legend_scroll = 0;
     st.built_for = tab.current;
     layout.last_layout_rect = area;
@@ -93,7 +94,7 @@ std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& 
         if (legend.context) {
             tab.view.context_target = legend.context;
         } else if (rings_get_pointer && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hit &&
-                   tab.tree.contains(st.arcs[*hit].node)) {
+                   node_alive(tab.tree, st.arcs[*hit].node)) {
             tab.view.context_target = ContextTarget{st.arcs[*hit].node, mouse.x, mouse.y};
         }
     }
@@ -102,9 +103,10 @@ std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& 
     std::optional<ContentAction> action;
     if (legend.open_folder && is_folder(tab, *legend.open_folder)) {
         action = content_action::Navigate{*legend.open_folder};
-    } else if (rings_get_pointer && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    } else if (rings_get_pointer && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+               !app.second_press) {
         if (centre_hovered) {
-            if (!tab.back_stack.empty()) action = content_action::GoBack{};
+            if (can_go_up(tab)) action = content_action::GoBack{};
         } else if (hit && is_folder(tab, st.arcs[*hit].node)) {
             action = content_action::Navigate{st.arcs[*hit].node};
         }

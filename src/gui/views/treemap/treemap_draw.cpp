@@ -7,19 +7,21 @@
 #include <fmt/format.h>
 
 #include "cli/format.h"
+#include "gui/chrome/status_bar.h"
 #include "gui/drawing/categories.h"
+#include "gui/drawing/contrast.h"
 #include "gui/drawing/palette.h"
-#include "gui/views/change_view.h"
-#include "gui/platform/fonts.h"
+#include "gui/drawing/shading.h"
+#include "gui/drawing/text_fit.h"
 #include "gui/drawing/widgets.h"
+#include "gui/platform/fonts.h"
+#include "gui/shell/ui_language.h"
+#include "gui/views/change_view.h"
+#include "gui/views/treemap/treemap_input.h"
 #include "layout/layout_animation.h"
 #include "layout/layout_grouping.h"
 #include "layout/layout_squarify.h"
-#include "gui/drawing/shading.h"
-#include "gui/chrome/status_bar.h"
-#include "gui/drawing/text_fit.h"
-#include "gui/views/treemap/treemap_input.h"
-#include "gui/shell/ui_language.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -107,7 +109,7 @@ float size_font(float w, float h) {
 }
 
 std::string size_text(uint64_t bytes, float w) {
-    return w - 8 > 80 ? format_size(bytes) : format_size_compact(bytes);
+    return w - 8 > 80 ? format_size(bytes, tr()) : format_size_short(bytes, tr());
 }
 
 // The rectangle a hovered item pops out to, and its soft shadow.
@@ -152,7 +154,7 @@ void draw_header(const TreemapPainter& p, const Rect& d, Colour colour, std::str
     fill_shaded(p.draw, ImVec2(d.min_x, d.min_y), ImVec2(d.max_x, d.min_y + kFolderHeader), colour);
     if (d.width() <= 60) return;
     const LabelColours lc = label_colours(colour);
-    const std::string size = format_size(bytes);
+    const std::string size = format_size(bytes, tr());
     const float size_w = text_width(10, size);
     const std::string shown = fit_width(title, 11, d.width() - 8 - size_w - 6);
     if (!shown.empty()) draw_text(p.draw, 11, ImVec2(d.min_x + 4, d.min_y + 3), lc.text, shown);
@@ -188,7 +190,7 @@ void draw_label(const TreemapPainter& p, const NodeRef& node, uint64_t bytes, co
         draw_text_centred(p.draw, 12, cx, top, lc.text, name);
         draw_text_centred(p.draw, sf, cx, top + 16, lc.secondary, size);
     } else if (w > 20 && h > 15) {
-        draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, format_size_compact(bytes));
+        draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, format_size_short(bytes, tr()));
     }
 }
 
@@ -272,8 +274,13 @@ Colour group_colour(const Tab& tab, uint64_t parent, float area, int depth, doub
 
 LabelColours label_colours(Colour fill) {
     const double luminance = (0.299 * fill.r + 0.587 * fill.g + 0.114 * fill.b) / 255;
-    if (luminance > 0.45) return {Colour::hex(0x000000), Colour::hex(0x323237)};
-    return {Colour::hex(0xffffff), Colour::hex(0xc8c8d2)};
+    // The softer second line (the size) still reaches the reading contrast.
+    if (luminance > 0.45) {
+        return {Colour::hex(0x000000), darken_to_contrast(Colour::hex(0x323237), fill, kTextContrast)};
+    }
+    const Colour soft = Colour::hex(0xc8c8d2);
+    return {Colour::hex(0xffffff),
+            contrast_ratio(soft, fill) >= kTextContrast ? soft : Colour::hex(0xffffff)};
 }
 
 bool holds_hovered(const Tab& tab, uint64_t item, uint64_t parent) {
@@ -335,7 +342,7 @@ void draw_contents(const TreemapPainter& p, const PlacedItem& item) {
 void draw_item(const TreemapPainter& p, const PlacedItem& item) {
     if (item.node == GROUP_NODE) return draw_group(p, item);
     const Tab& tab = p.tab;
-    if (!tab.tree.contains(item.node)) return;
+    if (!node_alive(tab.tree, item.node)) return;
     const NodeRef n = tab.tree[item.node];
     const bool hovered = is_hovered(tab, item.node, item.parent);
     const auto change = shown_change(tab, item.node, item.parent);
@@ -372,7 +379,7 @@ void draw_group(const TreemapPainter& p, const PlacedItem& item) {
     const Border border = depth_border(item.depth);
     const Translations& t = tr();
     if (shows_open(src, tab.view.layout, item)) {
-        draw_open_frame(p, d, colour, border, fill(t.other_files, group_thousands(g.group_count)),
+        draw_open_frame(p, d, colour, border, format_counted(t, t.other_files_count, g.group_count),
                         g.group_size, hovered, outlined);
         draw_contents(p, item);
         return;
@@ -388,7 +395,7 @@ void draw_group(const TreemapPainter& p, const PlacedItem& item) {
     if (w > 50 && h > 20) {
         const float top = cy - (11 + 2 + 10 + 2 + sf) / 2;
         draw_text_centred(p.draw, 11, cx, top, lc.text, t.other);
-        draw_text_centred(p.draw, 10, cx, top + 13, lc.secondary, fill(t.n_files, group_thousands(g.group_count)));
+        draw_text_centred(p.draw, 10, cx, top + 13, lc.secondary, format_counted(t, t.count_files, g.group_count));
         draw_text_centred(p.draw, sf, cx, top + 25, lc.secondary, size);
     } else if (w > 20 && h > 15) {
         draw_text_centred(p.draw, sf, cx, cy - sf / 2, lc.secondary, size);
@@ -418,7 +425,7 @@ void draw_scanning_map(const TreemapPainter& p) {
                   truncate_end(name, name_budget(r.width())));
         if (!group && n.is_dir() && r.width() > 60 && r.height() > 35) {
             draw_text(p.draw, 10, ImVec2(r.min_x + 4, r.min_y + 17), lc.secondary,
-                      format_size(size_in_mode(n, tab.view.size_mode)));
+                      format_size(size_in_mode(n, tab.view.size_mode), tr()));
         }
     }
 }
@@ -457,8 +464,8 @@ void draw_scanning_overlay(const TreemapPainter& p, const Rect& area, Instant no
 }
 
 std::string scanning_counts(const Translations& t, uint64_t files, uint64_t folders) {
-    return fmt::format("{} {}  {} {}", group_thousands(files), t.plural_files(files),
-                       group_thousands(folders), t.plural_folders(folders));
+    return format_counted(t, t.count_files, files) + "  " +
+           format_counted(t, t.count_folders, folders);
 }
 
 std::string shorten_path(std::string_view path) {

@@ -12,7 +12,7 @@ float cube(float v) {
 }
 
 bool is_folder(const Tab& tab, uint64_t node) {
-    return node != GROUP_NODE && tab.tree.contains(node) && tab.tree[node].is_dir();
+    return node != GROUP_NODE && node_alive(tab.tree, node) && tab.tree[node].is_dir();
 }
 
 }  // namespace

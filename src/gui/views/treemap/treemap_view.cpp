@@ -4,13 +4,14 @@
 
 #include "cli/format.h"
 #include "gui/file_actions/context_menu.h"
-#include "layout/layout_animation.h"
 #include "gui/history_panel/history_format.h"
+#include "gui/shell/press_time.h"
+#include "gui/shell/ui_language.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
-#include "gui/shell/press_time.h"
-#include "gui/shell/ui_language.h"
+#include "layout/layout_animation.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -53,9 +54,8 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
     const Colour text = app.palette.text;
     TooltipWriter w(app, begin_view_tooltip(area));
     const uint64_t files = group.group_count;
-    w.line(fmt::format("{} ({} {})", t.kind_folder, group_thousands(files), t.plural_files(files)),
-           text);
-    w.line(fmt::format("{} {}", t.label_size, format_size(group.group_size)), text);
+    w.line(fmt::format("{} ({})", t.kind_folder, format_counted(t, t.count_files, files)), text);
+    w.line(fmt::format("{} {}", t.label_size, format_size(group.group_size, tr())), text);
     if (const auto change = shown_group_change(tab, item.parent, a)) {
         const auto changes = active_changes(tab.changes);
         w.line(change_since_line(t, change->change, changes->baseline_time, wall_clock_now()),
@@ -68,7 +68,7 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
 void perform_single_click(Tab& tab, const TreemapItem& item) {
     if (item.node == GROUP_NODE) {
         toggle_expanded_group(tab, item.parent);
-    } else if (tab.tree.contains(item.node) && tab.tree[item.node].is_dir()) {
+    } else if (node_alive(tab.tree, item.node) && tab.tree[item.node].is_dir()) {
         toggle_expanded_folder(tab, item.node);
     }
 }
@@ -81,7 +81,7 @@ void perform_double_click(Tab& tab, const PlacedItem& hit, const Rect& area, Ins
         if (hit.parent != tab.current) enter_folder(tab, hit.parent, now);
         tab.view.layout.expanded_groups.insert(hit.parent);
         force_relayout(tab.view.layout);
-    } else if (tab.tree.contains(node) && tab.tree[node].is_dir()) {
+    } else if (node_alive(tab.tree, node) && tab.tree[node].is_dir()) {
         enter_folder_zoomed(tab, node, hit.frame, area, now);
     }
 }
@@ -153,7 +153,7 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
         update_hover(tab, hit, secs);
     }
     if (prune_hover_fades(st, secs)) app.frame_requested = true;
-    if (st.hovered && (st.hovered->node == GROUP_NODE || (tab.tree.contains(st.hovered->node) &&
+    if (st.hovered && (st.hovered->node == GROUP_NODE || (node_alive(tab.tree, st.hovered->node) &&
                                                           tab.tree[st.hovered->node].is_dir()))) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
@@ -173,7 +173,7 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     const bool menu_shown = show_context_menu(app);
     if (over_map && !tab.view.context_target && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         const auto hit = hit_test(tab, shown, tab.current, area, mouse.x, mouse.y);
-        if (hit && hit->node != GROUP_NODE && tab.tree.contains(hit->node)) {
+        if (hit && hit->node != GROUP_NODE && node_alive(tab.tree, hit->node)) {
             tab.view.context_target = ContextTarget{hit->node, mouse.x, mouse.y};
         }
     }

@@ -36,11 +36,12 @@ struct Shape {
     int groups = 3;
     int per_group = 2;
     uint64_t size = 1000;
+    std::string root = "/srv/data";  // its last name is "data"
 };
 
 Tab& listed_tab(Harness& h, Shape shape = {}) {
     Tab& tab = h.app().active();
-    scan_in_tab(tab, "/srv/data", h.now(), h.app().services.start_scan,
+    scan_in_tab(tab, shape.root, h.now(), h.app().services.start_scan,
                 [](const std::string&) { return std::nullopt; });
     auto& scan = h.fake_scans().back();
     auto& q = scan.channel->messages;
@@ -147,7 +148,7 @@ TEST(Lists, EveryStaleMakingEventMarksTheLists) {
     h.frame();
     EXPECT_TRUE(tab.view.lists_dirty);
     tab.view.lists_dirty = false;
-    go_back(tab, h.now());
+    go_up(tab, h.now());
     EXPECT_TRUE(tab.view.lists_dirty);
     tab.view.lists_dirty = false;
     invalidate_layout(tab, h.now());  // what a size mode change does
@@ -215,6 +216,107 @@ TEST(Lists, AFolderRowOpensTheFolderAndASecondaryClickOpensTheMenu) {
     settle(h);
     h.click(row_point(0));  // a file row is never entered
     EXPECT_EQ(tab.current, 4u);
+}
+
+// A quick double click on a folder row opens that folder only: its second
+// press lands on the first row of the folder just opened and must not open
+// that one too. Two clicks far apart in time open one each.
+TEST(Lists, ADoubleClickGoesOneLevelDeep) {
+    for (const bool quick : {true, false}) {
+        Harness h(fake_scans());
+        Tab& tab = listed_tab(h, {.groups = 3, .per_group = 2, .size = 0});
+        tab.tree.apply(ScanMessage::dir_started(tab.scan_id, 100, 1, "deep"));
+        tab.tree.apply(
+            ScanMessage::file_scanned(tab.scan_id, 101, 100, 10000, 10000, std::nullopt, "x"));
+        tab.tree.apply(ScanMessage::dir_finished(tab.scan_id, 100, 1));
+        tab.view.lists_dirty = true;
+        settle(h);
+        ASSERT_EQ(names(tab).front(), "g0");
+        h.click(row_point(0));
+        ASSERT_EQ(tab.current, 1u);
+        ASSERT_EQ(names(tab).front(), "deep");
+        if (!quick) h.advance(std::chrono::seconds(1));
+        h.click(row_point(0));
+        EXPECT_EQ(tab.current, quick ? 1u : 100u);
+    }
+}
+
+// The files of a Shape on disk below `root`, for actions that reach the disk.
+void make_on_disk(const test::TempDir& home, const Shape& shape) {
+    for (int g = 0; g < shape.groups; ++g) {
+        for (int f = 0; f < shape.per_group; ++f) {
+            home.file("data/g" + std::to_string(g) + "/f" + std::to_string(g) + "_" +
+                      std::to_string(f) + ".txt");
+        }
+    }
+    home.dir("data/empty");
+}
+
+// Every row position of the list and one below it, each hovered long enough
+// for its tooltip; under ASan this reads every node a row or tooltip names.
+void hover_every_row(Harness& h, const Tab& tab) {
+    for (size_t i = 0; i <= tab.view.list_rows.size(); ++i) {
+        h.move_to(row_point(i));
+        settle(h);
+    }
+}
+
+// Moving a row's entry to the trash and renaming one through the context
+// menu, in the folder and the file list: the rows follow at once, no row
+// names an entry that left, the shares stay within the folder, and resting
+// the pointer on every row (where the trashed one was, too) is safe.
+TEST(Lists, TrashAndRenameThroughTheMenuRebuildTheRowsAtOnce) {
+    for (const ListKind kind : {ListKind::Folders, ListKind::Files}) {
+        Harness h(fake_scans());
+        const Shape shape{.groups = 3, .per_group = 2, .size = 0,
+                          .root = h.home().path() + "/data"};
+        make_on_disk(h.home(), shape);
+        std::vector<std::string> trashed;
+        h.app().services.move_to_trash = [&](const std::string& path) {
+            trashed.push_back(path);
+            return std::optional<std::string>();
+        };
+        Tab& tab = listed_tab(h, shape);
+        if (kind == ListKind::Files) h.click(kFilesButton);
+        settle(h);
+        ASSERT_GE(tab.view.list_rows.size(), 3u);
+        const std::string first = tab.view.list_rows[0].name;
+        const std::string second = tab.view.list_rows[1].name;
+
+        // The largest row goes to the trash; the pointer rests where it was.
+        h.click(row_point(0), 1);
+        ImGuiWindow* menu = ImGui::FindWindowByName("##context_menu");
+        ASSERT_TRUE(menu != nullptr && menu->Active);
+        h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 128));
+        ASSERT_EQ(trashed.size(), 1u);
+        const std::vector<std::string> left = names(tab);
+        EXPECT_EQ(std::count(left.begin(), left.end(), first), 0) << first;
+        hover_every_row(h, tab);
+
+        // The next one is renamed through the dialog.
+        const std::string renamed = second + "-renamed";
+        h.click(row_point(0), 1);
+        menu = ImGui::FindWindowByName("##context_menu");
+        ASSERT_TRUE(menu != nullptr && menu->Active);
+        h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 98));
+        ASSERT_TRUE(tab.pending_rename.has_value());
+        h.frame();
+        h.type("-renamed");
+        h.press_enter();
+        h.frame();
+        EXPECT_FALSE(tab.pending_rename.has_value());
+        const std::vector<std::string> after = names(tab);
+        EXPECT_EQ(std::count(after.begin(), after.end(), second), 0) << second;
+        EXPECT_EQ(std::count(after.begin(), after.end(), renamed), 1) << renamed;
+        hover_every_row(h, tab);
+
+        if (kind == ListKind::Files) {
+            uint64_t sum = 0;
+            for (const ListRow& r : tab.view.list_rows) sum += r.size;
+            EXPECT_LE(sum, tab.tree[tab.current].size()) << "shares add up to 100 % at most";
+        }
+        for (const Toast& t : h.app().toasts.items) EXPECT_NE(t.kind, ToastKind::Error);
+    }
 }
 
 }  // namespace

@@ -184,7 +184,8 @@ TEST_F(SunburstTest, ClickingAFolderArcEntersItAndTheCentreGoesBack) {
     EXPECT_TRUE(h.drew_colour(Colour::hex(0xc8c8d2).im()));
     h.click(centre());
     EXPECT_EQ(tab().current, 0u);
-    EXPECT_TRUE(tab().back_stack.empty());
+    // Going up is a step of the history too: Alt+Left returns to alpha.
+    EXPECT_EQ(tab().back_stack, (std::vector<uint64_t>{0, kAlpha}));
 }
 
 TEST_F(SunburstTest, ASecondaryClickOnAnArcTargetsTheContextMenu) {

@@ -144,7 +144,7 @@ std::vector<std::string> delete_at(Harness& h, ImVec2 p) {
     std::vector<std::string> trashed;
     h.app().services.move_to_trash = [&trashed](const std::string& path) {
         trashed.push_back(path);
-        return true;
+        return std::optional<std::string>();
     };
     h.click(p, 1);
     ImGuiWindow* menu = ImGui::FindWindowByName("##context_menu");

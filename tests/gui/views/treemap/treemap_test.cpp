@@ -208,7 +208,7 @@ TEST(TreemapClicks, ADoubleClickEntersTheFolderWithAZoomThatIgnoresClicks) {
     apply_content_action(h.app(), content_action::GoBack{}, h.now());
     h.frame();
     EXPECT_EQ(tab.current, 0u);
-    EXPECT_TRUE(tab.back_stack.empty());
+    EXPECT_EQ(tab.back_stack.back(), kAlpha) << "the folder left stays in the history";
     EXPECT_NE(item_of(tab, kAlpha), nullptr);
     EXPECT_EQ(*tab.view.layout.last_layout_rect, area);
 }
@@ -379,8 +379,8 @@ TEST(TreemapTexts, ScanningCountsUseEachLanguagesOwnWords) {
         uint64_t folders;
         const char* text;
     } cases[] = {
-        {Language::English, 772178, 1, "772 178 files  1 folder"},
-        {Language::German, 772178, 5310, "772 178 Dateien  5 310 Ordner"},
+        {Language::English, 772178, 1, "772,178 files  1 folder"},
+        {Language::German, 772178, 5310, "772.178 Dateien  5.310 Ordner"},
         {Language::French, 1, 0, "1 fichier  0 dossier"},
         // "3 файла  12 папок"
         {Language::Russian, 3, 12,

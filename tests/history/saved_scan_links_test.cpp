@@ -1,0 +1,68 @@
+// Saved scans keep the hard-link rule, each link's identity and which link
+// carries its file, and the folders read in part; files written before they
+// did still open.
+#include <gtest/gtest.h>
+
+#include "history/saved_scan.h"
+#include "history_test_support.h"
+#include "support/test_support.h"
+
+namespace vellora {
+namespace {
+
+ScanTree tree_with_links(bool count_links) {
+    ScanTree t;
+    t.set_count_links(count_links);
+    t.apply(ScanMessage::dir_started(0, 0, NO_PARENT, "r"));
+    t.apply(ScanMessage::dir_started(0, 1, 0, "b"));
+    t.apply(ScanMessage::dir_started(0, 2, 0, "a"));
+    for (const auto& [id, parent] : {std::pair{3, 1}, std::pair{4, 2}}) {
+        ScanMessage m = ScanMessage::file_scanned(0, id, parent, 1000, 4096, std::nullopt, "f");
+        m.dev = 5;
+        m.ino = 6;
+        m.nlink = 2;
+        t.apply(m);
+    }
+    ScanMessage fin = ScanMessage::dir_finished(0, 1, 1);
+    fin.text = "Input/output error (os error 5)";
+    t.apply(fin);
+    return t;
+}
+
+TEST(SavedScanLinks, RuleLinksAndPartlyReadFoldersRoundTrip) {
+    test::TempDir dir;
+    const std::vector<SkippedEntry> skipped;
+    const std::optional<FilesystemInfo> fs;
+    const std::string root = "/r";
+    for (const bool every : {false, true}) {
+        const ScanTree t = tree_with_links(every);
+        const std::string path = dir.path() + "/s.bin";
+        ASSERT_FALSE(write_saved_scan(path, {root, t, skipped, fs, DriveType::SSD, {}, {}}));
+        auto r = read_saved_scan(path);
+        ASSERT_TRUE(r) << r.error().text();
+        const ScanTree& back = r.value().tree;
+        EXPECT_EQ(back.count_links(), every);
+        ASSERT_EQ(back.size(), t.size());
+        for (uint64_t i = 0; i < t.size(); ++i) EXPECT_EQ(back.node_data(i), t.node_data(i)) << i;
+        EXPECT_EQ(back.get(3).counted_elsewhere(), !every);
+        EXPECT_EQ(back.get(1).partial_error(), "Input/output error (os error 5)");
+        EXPECT_EQ(back.get(0).size(), every ? 2000u : 1000u);
+    }
+}
+
+TEST(SavedScanLinks, FilesWithoutTheSectionCountedEveryLink) {
+    test::TempDir dir;
+    const ScanTree t;
+    const std::vector<SkippedEntry> skipped;
+    const std::optional<FilesystemInfo> fs;
+    const std::string root = "/r", path = dir.path() + "/old.bin";
+    ASSERT_FALSE(write_saved_scan(path, {root, t, skipped, fs, DriveType::SSD, {}, {}}));
+    const std::string full = test::read_file(path);
+    test::write_file(path, full.substr(0, full.size() - (1 + 8 + 8)));
+    auto r = read_saved_scan(path);
+    ASSERT_TRUE(r) << r.error().text();
+    EXPECT_TRUE(r.value().tree.count_links());
+}
+
+}  // namespace
+}  // namespace vellora
