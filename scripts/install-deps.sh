@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git ccache
     libgtest-dev libgmock-dev libbenchmark-dev
-    libtbb-dev libconcurrentqueue-dev libcli11-dev nlohmann-json3-dev libfmt-dev uuid-dev libglib2.0-dev zlib1g-dev libzstd-dev
+    libtbb-dev libconcurrentqueue-dev libcli11-dev nlohmann-json3-dev libfmt-dev uuid-dev libglib2.0-dev zlib1g-dev libzstd-dev libxxhash-dev
     libimgui-dev libglfw3-dev libx11-dev libfreetype-dev libgl-dev
     libgtk-3-dev librsvg2-dev libcairo2-dev
     fonts-dejavu-core fonts-wqy-microhei libfontconfig-dev libfribidi-dev xvfb xauth x11-apps x11-utils imagemagick xdotool

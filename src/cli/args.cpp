@@ -150,7 +150,8 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
             return run_cli_import(*path, "standard input", args.format, args.top, options);
         struct stat st;
         if (::stat(path->c_str(), &st) != 0) {
-            std::fprintf(stderr, "Error: Path does not exist: %s\n", lossy_utf8(*typed).c_str());
+            std::fprintf(stderr, "Error: Path does not exist: %s\n",
+                         escape_controls(lossy_utf8(*typed)).c_str());
             return 1;
         }
         // Anything but a folder is read as an export: a file, a pipe, /dev/stdin.

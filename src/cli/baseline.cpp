@@ -10,14 +10,12 @@
 namespace vellora {
 
 const HistoryEntry* latest_saved_scan(const HistoryStore& store, const std::string& root_path) {
-    // The index is kept newest first, but entries merged in from another
-    // process may sit out of order: the time decides.
-    const HistoryEntry* best = nullptr;
+    // The index is kept in the order of saving, newest first. Times are not
+    // compared: one scan saved while the clock was ahead would stay "last".
     for (const HistoryEntry& e : store.entries) {
-        if (trim_path_end(e.root_path) != trim_path_end(root_path)) continue;
-        if (!best || best->scan_time < e.scan_time) best = &e;
+        if (trim_path_end(e.root_path) == trim_path_end(root_path)) return &e;
     }
-    return best;
+    return nullptr;
 }
 
 Result<Baseline, std::string> load_baseline(const std::string& spec, const std::string& root_path,

@@ -35,38 +35,6 @@ std::string group_thousands(uint64_t n) {
     return out;
 }
 
-std::string escape_controls(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        unsigned code = 0x100;  // none
-        size_t len = 1;
-        if (c < 0x20 || c == 0x7F) {
-            code = c;
-        } else if (c == 0xC2 && i + 1 < text.size()) {
-            // U+0080..U+009F, the C1 controls, are 0xC2 0x80..0x9F in UTF-8.
-            const auto next = static_cast<unsigned char>(text[i + 1]);
-            if (next >= 0x80 && next <= 0x9F) {
-                code = next;
-                len = 2;
-            }
-        }
-        if (code == 0x100) {
-            out += text[i];
-            continue;
-        }
-        switch (code) {
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default: out += fmt::format("\\x{:02x}", code);
-        }
-        i += len - 1;
-    }
-    return out;
-}
-
 bool output_is_utf8() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);

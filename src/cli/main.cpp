@@ -1,6 +1,11 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <new>
 
 #include "cli/args.h"
 #include "cli/gui_module.h"
@@ -46,9 +51,36 @@ std::optional<std::string> start_gui(const vellora::GuiStartRequest& request) {
 #endif
 }
 
+// Running out of memory (a limit set with ulimit -v, say) ends the program
+// with a message and status 1, in whichever thread it happens, instead of an
+// abort. Writes without allocating.
+void out_of_memory() {
+    static constexpr char kText[] = "Error: Out of memory\n";
+    (void)!::write(STDERR_FILENO, kText, sizeof kText - 1);
+    std::_Exit(1);
+}
+
+// Any other failure that no one handled (a thread that could not be started
+// under a small process limit) ends the same way, with what it was.
+void unhandled_failure() {
+    const char* what = "unknown failure";
+    try {
+        if (const auto e = std::current_exception()) std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+        out_of_memory();
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::fprintf(stderr, "Error: %s\n", what);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(out_of_memory);
+    std::set_terminate(unhandled_failure);
     // Deep trees and many tabs need descriptors; the default soft limit is
     // often far below what the system allows.
     vellora::raise_open_file_limit();

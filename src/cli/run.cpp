@@ -135,6 +135,13 @@ struct Prepared {
     std::optional<Baseline> baseline;
 };
 
+// What the history had to repair, told once on standard error.
+void tell_notice(HistoryStore& store) {
+    if (!store.notice) return;
+    std::fprintf(stderr, "Note: %s\n", escape_controls(store.notice->text()).c_str());
+    store.notice.reset();
+}
+
 // Empty when the run may go on; otherwise the exit status, after the message.
 std::optional<int> prepare(const RunOptions& options, const std::string& root_path,
                            const std::string& shown, Prepared& p) {
@@ -143,6 +150,7 @@ std::optional<int> prepare(const RunOptions& options, const std::string& root_pa
         auto opened = open_history();
         if (opened) {
             p.store = std::move(opened.value());
+            tell_notice(*p.store);
         } else if (wants_last) {
             std::fprintf(stderr, "Error: Cannot read the history: %s\n",
                          escape_controls(opened.error().text()).c_str());
@@ -169,6 +177,7 @@ bool save_scan(Prepared& p, const FinishedScan& scan, const RunOptions& options)
     std::optional<std::string> error = p.store_error;
     if (!error && p.store) {
         if (const auto failed = add_scan(*p.store, scan)) error = failed->text();
+        tell_notice(*p.store);
     }
     if (!error && p.store) {
         const Retention retention{options.keep ? *options.keep : load_config().history_keep};

@@ -6,14 +6,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <random>
 #include <string_view>
 
+#include <xxhash.h>
+
 namespace vellora {
+
+Checksum::Checksum() : state_(XXH3_createState()) {
+    if (state_ == nullptr) throw std::bad_alloc();
+    XXH3_64bits_reset(state_);
+}
+
+Checksum::~Checksum() {
+    XXH3_freeState(state_);
+}
+
+void Checksum::update(const void* data, size_t n) {
+    if (n > 0) XXH3_64bits_update(state_, data, n);
+}
+
+uint64_t Checksum::digest() const {
+    return XXH3_64bits_digest(state_);
+}
 
 int open_regular_file(const std::string& path, int& error, Links links) {
     // O_NONBLOCK keeps the open itself from waiting for the writer of a FIFO.
@@ -88,7 +109,15 @@ int FileReader::open(const std::string& path, Links links) {
 size_t FileReader::fill(char* out, size_t n) {
     for (;;) {
         const ssize_t got = ::read(fd_, out, n);
-        if (got >= 0) return static_cast<size_t>(got);
+        if (got >= 0) {
+            const uint64_t start = file_offset_;
+            file_offset_ += static_cast<uint64_t>(got);
+            if (sum_ != nullptr && start < sum_end_) {
+                const uint64_t counted = std::min<uint64_t>(file_offset_, sum_end_) - start;
+                sum_->update(out, static_cast<size_t>(counted));
+            }
+            return static_cast<size_t>(got);
+        }
         if (errno != EINTR) {
             error_ = errno;
             return 0;
@@ -150,10 +179,23 @@ AtomicFileWriter::~AtomicFileWriter() {
     discard();
 }
 
+int regular_or_absent(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return S_ISREG(st.st_mode) ? 0 : kNotRegularFile;
+}
+
 int AtomicFileWriter::open(const std::string& target) {
     // Renaming over a link would put a plain file in its place; the new
     // version replaces the file the link leads to instead.
     if (const int error = final_link_target(target, target_)) {
+        error_ = error;
+        return error_;
+    }
+    // Renaming over a device or a FIFO would replace a system's /dev/null by
+    // a file, when run as root.
+    if (const int error = regular_or_absent(target_)) {
         error_ = error;
         return error_;
     }
@@ -172,6 +214,7 @@ int AtomicFileWriter::open(const std::string& target) {
 }
 
 bool AtomicFileWriter::write_all(const char* data, size_t n) {
+    if (sum_ != nullptr) sum_->update(data, n);
     while (n > 0) {
         const ssize_t put = ::write(fd_, data, n);
         if (put < 0) {
@@ -222,6 +265,13 @@ int AtomicFileWriter::commit() {
     fd_ = -1;
     if (::close(fd) != 0) {
         error_ = errno;
+        discard();
+        return error_;
+    }
+    // The target may have been replaced since open(); checked once more
+    // right before the rename.
+    if (const int error = regular_or_absent(target_)) {
+        error_ = error;
         discard();
         return error_;
     }

@@ -7,7 +7,23 @@
 #include <cstring>
 #include <string>
 
+struct XXH3_state_s;
+
 namespace vellora {
+
+// The running checksum of the bytes of a file as they pass (XXH3, 64 bits).
+class Checksum {
+  public:
+    Checksum();
+    Checksum(const Checksum&) = delete;
+    Checksum& operator=(const Checksum&) = delete;
+    ~Checksum();
+    void update(const void* data, size_t n);
+    uint64_t digest() const;
+
+  private:
+    XXH3_state_s* state_;
+};
 
 // Size of the buffers through which history files are read and written.
 inline constexpr size_t kFileBufferSize = 8192;
@@ -63,12 +79,23 @@ class FileReader {
 
     // Bytes left before the end of the file as it was when opened.
     uint64_t remaining() const { return consumed_ >= size_ ? 0 : size_ - consumed_; }
+    uint64_t size() const { return size_; }
     int error() const { return error_; }
+
+    // From now on, every byte read from the file below offset `end` also goes
+    // into `sum`. Call before the first read.
+    void checksum_below(Checksum* sum, uint64_t end) {
+        sum_ = sum;
+        sum_end_ = end;
+    }
 
   private:
     bool read_slow(char* out, size_t n);
     size_t fill(char* out, size_t n);  // one read(2), retried on EINTR
 
+    Checksum* sum_ = nullptr;
+    uint64_t sum_end_ = 0;
+    uint64_t file_offset_ = 0;  // bytes taken from the file so far
     int fd_ = -1;
     int error_ = 0;
     uint64_t size_ = 0;
@@ -82,7 +109,10 @@ class FileReader {
 // complete: the bytes go through an 8 KiB buffer into a temporary file beside
 // the target, which commit() flushes to the disk and renames over the target.
 // A target that is a symbolic link stays one: the temporary file goes beside
-// the link's final target and replaces that file.
+// the link's final target and replaces that file. Only a regular file or
+// nothing is ever replaced: a final target that is a device, a FIFO, a socket
+// or a folder (a settings file linked to /dev/null, say) fails with
+// kNotRegularFile and is left as it is.
 // Destroying the writer without a successful commit removes the temporary file.
 class AtomicFileWriter {
   public:
@@ -92,7 +122,8 @@ class AtomicFileWriter {
     ~AtomicFileWriter();
 
     // Creates the temporary file (permission bits 0666 before the umask)
-    // beside the final target of `target`. 0 on success, else the errno value.
+    // beside the final target of `target`. 0 on success, else the errno value
+    // or kNotRegularFile.
     int open(const std::string& target);
 
     // Buffers the bytes; a block larger than the buffer goes straight to the
@@ -121,11 +152,16 @@ class AtomicFileWriter {
     int error() const { return error_; }
     const std::string& temp_path() const { return temp_; }
 
+    // From now on every byte that reaches the file also goes into `sum`
+    // (flush() first to count what the buffer holds).
+    void checksum_into(Checksum* sum) { sum_ = sum; }
+
   private:
     bool write_slow(const char* data, size_t n);
     bool write_all(const char* data, size_t n);
     void discard();
 
+    Checksum* sum_ = nullptr;
     int fd_ = -1;
     int error_ = 0;
     std::string target_;
@@ -153,6 +189,11 @@ class FileLock {
   private:
     int fd_ = -1;
 };
+
+// 0 when `path` (not followed if it is a link) is a regular file or does not
+// exist, EISDIR for a folder, kNotRegularFile when it is anything else, else
+// the errno value.
+int regular_or_absent(const std::string& path);
 
 // Removes what writers interrupted by a crash left in `folder`: files named
 // like AtomicFileWriter's temporary files ("<name>.<8 hex digits>.tmp") that

@@ -30,7 +30,7 @@ struct HistoryIndex {
 };
 
 struct HistoryError {
-    enum class Kind { DataDirUnavailable, Io, Json, Serialization, EntryNotFound };
+    enum class Kind { DataDirUnavailable, Io, Json, Serialization, EntryNotFound, Busy, IndexWrite };
 
     Kind kind = Kind::Io;
     std::string detail;         // Io: system error; Json: message; EntryNotFound: the id
@@ -45,8 +45,14 @@ struct HistoryError {
     static HistoryError entry_not_found(std::string id) {
         return {Kind::EntryNotFound, std::move(id), {}};
     }
+    // Another process held the history's lock longer than it ever should.
+    static HistoryError busy() { return {Kind::Busy, {}, {}}; }
+    // The index could not be written (`detail`: the system error).
+    static HistoryError index_write(std::string message) {
+        return {Kind::IndexWrite, std::move(message), {}};
+    }
 
-    // "IO error: ...", "Serialization error: Not a valid Vellora scan file", ...
+    // "IO error: ...", "Not a valid Vellora scan file", ...
     std::string text() const;
 };
 

@@ -78,7 +78,7 @@ ojson entry_json(const HistoryEntry& e) {
 std::optional<HistoryError> write_index(const std::string& path,
                                         const std::vector<HistoryEntry>& entries) {
     AtomicFileWriter out;
-    if (const int err = out.open(path)) return HistoryError::io(io_error_text(err));
+    if (const int err = out.open(path)) return HistoryError::index_write(io_error_text(err));
     {
         ojson doc = ojson::object();
         ojson& list = doc["entries"] = ojson::array();
@@ -91,8 +91,8 @@ std::optional<HistoryError> write_index(const std::string& path,
             return HistoryError::json(e.what());
         }
     }
-    if (!out.flush()) return HistoryError::json(io_error_text(out.error()));
-    if (const int err = out.commit()) return HistoryError::io(io_error_text(err));
+    if (!out.flush()) return HistoryError::index_write(io_error_text(out.error()));
+    if (const int err = out.commit()) return HistoryError::index_write(io_error_text(err));
     return std::nullopt;
 }
 

@@ -6,10 +6,13 @@
 #include <unistd.h>
 #include <uuid/uuid.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <unordered_set>
+
+#include <fmt/format.h>
 
 #include "history/file_io.h"
 #include "history/index_json.h"
@@ -80,6 +83,62 @@ void remove_unlisted_scans(const std::string& folder, const std::vector<HistoryE
     ::closedir(dir);
 }
 
+// "index.json.damaged-2026-12-15-214610" beside the index, for a copy of a
+// damaged index. A second copy in the same second gets a number.
+std::string damaged_copy_path(const std::string& index_path) {
+    const time_t now = ::time(nullptr);
+    tm parts {};
+    ::gmtime_r(&now, &parts);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d-%H%M%S", &parts);
+    std::string path = index_path + ".damaged-" + date;
+    struct stat st {};
+    for (int n = 2; ::lstat(path.c_str(), &st) == 0; ++n)
+        path = fmt::format("{}.damaged-{}-{}", index_path, date, n);
+    return path;
+}
+
+// Copies the damaged index's bytes aside; 0 or the errno value.
+int keep_aside(const std::string& from, const std::string& to) {
+    FileReader in;
+    if (const int err = in.open(from)) return err;
+    AtomicFileWriter out;
+    if (const int err = out.open(to)) return err;
+    char chunk[kFileBufferSize];
+    for (uint64_t left = in.remaining(); left > 0;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, sizeof chunk));
+        if (!in.read(chunk, n)) return in.error() != 0 ? in.error() : EIO;
+        if (!out.write(chunk, n)) return out.error();
+        left -= n;
+    }
+    return out.commit();
+}
+
+// Replaces a damaged index by one rebuilt from the saved scans, after keeping
+// a copy of it. Called with the index lock held; `why` is the parse error.
+Result<std::vector<HistoryEntry>, HistoryError> replace_damaged_index(HistoryStore& store,
+                                                                      const std::string& why) {
+    const std::string kept = damaged_copy_path(store.index_path);
+    if (const int err = keep_aside(store.index_path, kept))
+        return HistoryError::io(io_error_text(err));
+    std::vector<HistoryEntry> rebuilt = entries_from_saved_scans(store.history_dir);
+    if (auto err = write_index(store.index_path, rebuilt)) return *err;
+    store.notice = HistoryNotice{HistoryNotice::Kind::Damaged, why, kept, rebuilt.size()};
+    return rebuilt;
+}
+
+// The parser's own words, without its "[json.exception.parse_error.101] "
+// heading.
+std::string strip_json_prefix(const HistoryError& e) {
+    if (e.kind != HistoryError::Kind::Json) return e.text();
+    std::string why = e.detail;
+    if (why.starts_with("[json.exception.")) {
+        const size_t end = why.find("] ");
+        if (end != std::string::npos) why = why.substr(end + 2);
+    }
+    return why;
+}
+
 Timestamp now_timestamp(std::chrono::system_clock::time_point t) {
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
@@ -97,9 +156,32 @@ std::string HistoryError::text() const {
         case Kind::Json:
             return "JSON error: " + detail;
         case Kind::Serialization:
-            return "Serialization error: " + scan_error.text();
+            // The scan file's own text says what kind of failure it was.
+            return scan_error.text();
         case Kind::EntryNotFound:
             return "History entry not found: " + detail;
+        case Kind::Busy:
+            return "The history is busy: another Vellora process has held it for more than 3 "
+                   "seconds";
+        case Kind::IndexWrite:
+            return "Could not write the history index: " + detail;
+    }
+    return {};
+}
+
+std::string HistoryNotice::text() const {
+    const std::string found = fmt::format("{} saved {}", recovered, recovered == 1 ? "scan" : "scans");
+    switch (kind) {
+        case Kind::Missing:
+            return fmt::format("The history index was missing; it was rebuilt from {}", found);
+        case Kind::Unreadable:
+            return fmt::format("The history index could not be read ({}); the history was "
+                               "rebuilt from {}",
+                               detail, found);
+        case Kind::Damaged:
+            return fmt::format("The history index was damaged ({}); it was kept as {} and "
+                               "rebuilt from {}",
+                               detail, kept_as, found);
     }
     return {};
 }
@@ -148,19 +230,74 @@ Result<HistoryStore, HistoryError> open_history() {
     // saved scan; after an hour no writer can still be at work on it.
     remove_stale_temp_files(store.history_dir, std::chrono::hours(1));
 
+    // Without a usable index the saved scans are listed from their own files;
+    // none is ever removed for not being listed by an index that was not read.
+    const auto rebuild = [&](HistoryNotice::Kind kind, std::string detail) {
+        store.entries = entries_from_saved_scans(store.history_dir);
+        if (!store.entries.empty())
+            store.notice = HistoryNotice{kind, std::move(detail), {}, store.entries.size()};
+    };
     struct stat st {};
     if (::stat(store.index_path.c_str(), &st) != 0) {
-        // Without an index nothing is listed; an index that exists but cannot
-        // be examined may list everything, so nothing is removed then.
-        if (errno == ENOENT) remove_unlisted_scans(store.history_dir, {}, kUnlistedScanAge);
+        if (errno == ENOENT) {
+            rebuild(HistoryNotice::Kind::Missing, {});
+        } else {
+            rebuild(HistoryNotice::Kind::Unreadable, io_error_text(errno));
+        }
         return store;
     }
     auto index = read_index(store.index_path);
-    if (!index) return index.error();
+    if (!index && index.error().kind == HistoryError::Kind::Json) {
+        FileLock lock;
+        if (const int err = lock.lock(store.history_dir + "/index.lock", kLockPatience))
+            return err == EWOULDBLOCK ? HistoryError::busy() : HistoryError::io(io_error_text(err));
+        // Another process may have replaced it meanwhile.
+        index = read_index(store.index_path);
+        if (!index && index.error().kind == HistoryError::Kind::Json) {
+            auto rebuilt = replace_damaged_index(store, strip_json_prefix(index.error()));
+            if (!rebuilt) return rebuilt.error();
+            store.entries = std::move(rebuilt.value());
+            store.synced_ids = ids_of(store.entries);
+            return store;
+        }
+    }
+    if (!index) {
+        rebuild(HistoryNotice::Kind::Unreadable, strip_json_prefix(index.error()));
+        return store;
+    }
     store.entries = std::move(index.value().entries);
     store.synced_ids = ids_of(store.entries);
     remove_unlisted_scans(store.history_dir, store.entries, kUnlistedScanAge);
     return store;
+}
+
+std::vector<HistoryEntry> entries_from_saved_scans(const std::string& folder) {
+    std::vector<HistoryEntry> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return entries;
+    constexpr std::string_view kExtension = ".bin";
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string_view name = d->d_name;
+        if (!name.ends_with(kExtension)) continue;
+        const std::string_view id = name.substr(0, name.size() - kExtension.size());
+        if (!is_entry_id(id)) continue;
+        auto header = read_saved_scan_header(folder + "/" + d->d_name, Links::Refuse);
+        if (!header) continue;
+        HistoryEntry e;
+        e.id = std::string(id);
+        e.root_path = std::move(header.value().root_path);
+        e.scan_time = header.value().scan_time;
+        e.total_size = header.value().total_size;
+        e.file_count = header.value().file_count;
+        e.dir_count = header.value().dir_count;
+        e.drive_type = header.value().drive_type;
+        entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
+        return a.scan_time != b.scan_time ? a.scan_time > b.scan_time : a.id < b.id;
+    });
+    return entries;
 }
 
 std::vector<HistoryEntry> merge_entries(const std::vector<HistoryEntry>& mine,
@@ -172,31 +309,53 @@ std::vector<HistoryEntry> merge_entries(const std::vector<HistoryEntry>& mine,
     std::unordered_set<std::string_view> mine_ids;
     for (const HistoryEntry& e : mine) mine_ids.insert(e.id);
 
-    std::vector<HistoryEntry> merged;
-    merged.reserve(mine.size() + on_disk.size());
+    // New on either side since the last sync: saved after everything both
+    // sides know. The clock only orders new entries among themselves.
+    std::vector<HistoryEntry> fresh;
+    std::vector<HistoryEntry> known;
     for (const HistoryEntry& e : mine) {
-        // Known to both sides, or added here since the last sync.
-        if (contains(disk_ids, e.id) || !contains(base, e.id)) merged.push_back(e);
+        if (!contains(base, e.id)) {
+            fresh.push_back(e);
+        } else if (contains(disk_ids, e.id)) {
+            known.push_back(e);  // removed elsewhere otherwise
+        }
     }
+    const size_t own = fresh.size();
     for (const HistoryEntry& e : on_disk) {
         if (contains(mine_ids, e.id) || contains(base, e.id)) continue;  // kept, or removed here
-        auto at = merged.begin();
-        while (at != merged.end() && !saved_before(at->scan_time, e.scan_time)) ++at;
-        merged.insert(at, e);
+        fresh.push_back(e);
     }
-    return merged;
+    std::stable_sort(fresh.begin() + static_cast<std::ptrdiff_t>(own), fresh.end(),
+                     [](const HistoryEntry& a, const HistoryEntry& b) {
+                         return saved_before(b.scan_time, a.scan_time);
+                     });
+    std::inplace_merge(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(own), fresh.end(),
+                       [](const HistoryEntry& a, const HistoryEntry& b) {
+                           return saved_before(b.scan_time, a.scan_time);
+                       });
+    fresh.insert(fresh.end(), known.begin(), known.end());
+    return fresh;
 }
 
 std::optional<HistoryError> save_index(HistoryStore& store) {
     FileLock lock;
     if (const int err = lock.lock(store.history_dir + "/index.lock", kLockPatience))
-        return HistoryError::io(io_error_text(err));
+        return err == EWOULDBLOCK ? HistoryError::busy() : HistoryError::io(io_error_text(err));
     struct stat st {};
     if (::stat(store.index_path.c_str(), &st) == 0) {
         auto disk = read_index(store.index_path);
-        if (!disk) return disk.error();
-        store.entries = merge_entries(store.entries, disk.value().entries, store.synced_ids);
-        store.synced_ids = ids_of(disk.value().entries);
+        std::vector<HistoryEntry> on_disk;
+        if (disk) {
+            on_disk = std::move(disk.value().entries);
+        } else if (disk.error().kind == HistoryError::Kind::Json) {
+            auto rebuilt = replace_damaged_index(store, strip_json_prefix(disk.error()));
+            if (!rebuilt) return rebuilt.error();
+            on_disk = std::move(rebuilt.value());
+        } else {
+            return disk.error();
+        }
+        store.entries = merge_entries(store.entries, on_disk, store.synced_ids);
+        store.synced_ids = ids_of(on_disk);
     }
     // A missing index tells nothing about other processes: this one's own
     // entries are written as they are.
@@ -210,7 +369,8 @@ std::optional<HistoryError> add_scan(HistoryStore& store, const FinishedScan& sc
     HistoryEntry entry;
     entry.id = new_entry_id();
     if (auto err = write_saved_scan(bin_path(store, entry.id), scan, now)) {
-        if (err->kind == SavedScanError::Kind::Io) return HistoryError::io(err->detail);
+        if (err->kind == SavedScanError::Kind::Io)
+            return HistoryError::io(err->detail);
         return HistoryError::serialization(std::move(*err));
     }
     const ScanTotals totals = scan_totals(scan.tree);
@@ -221,8 +381,15 @@ std::optional<HistoryError> add_scan(HistoryStore& store, const FinishedScan& sc
     entry.dir_count = totals.dir_count;
     entry.drive_type = scan.drive_type;
     entry.fs_info = scan.fs_info;
+    const std::string id = entry.id;
     store.entries.insert(store.entries.begin(), std::move(entry));
-    return save_index(store);
+    auto err = save_index(store);
+    if (err) {
+        // Unlisted, the file would only wait to be removed as a leftover.
+        std::erase_if(store.entries, [&](const HistoryEntry& e) { return e.id == id; });
+        remove_bin(store, id);
+    }
+    return err;
 }
 
 Result<SavedScan, HistoryError> load_history_entry(const HistoryStore& store,

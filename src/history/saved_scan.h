@@ -9,13 +9,18 @@
 #include "history/file_io.h"
 #include "history/result.h"
 #include "tree/fs_info.h"
+#include "tree/scan_origin.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
 
 // First bytes of every saved scan file, and the layout version that follows.
 inline constexpr char SCAN_FILE_MAGIC[4] = {'V', 'L', 'R', 'A'};
-inline constexpr uint32_t SCAN_FILE_VERSION = 3;
+// Version 4 added the origin of imported trees and a checksum (XXH3, 64 bits,
+// little-endian) of every byte before it as the last 8 bytes of the file.
+// Version 3 files are still read (without checksum or origin).
+inline constexpr uint32_t SCAN_FILE_VERSION = 4;
+inline constexpr uint32_t SCAN_FILE_OLDEST_VERSION = 3;
 
 // A scan as kept in a saved scan file.
 struct SavedScan {
@@ -30,10 +35,11 @@ struct SavedScan {
     double scan_duration_secs = 0.0;
     std::vector<SkippedEntry> skipped;
     std::optional<FilesystemInfo> fs_info;
+    std::optional<ScanOrigin> origin;  // set for a tree read from an export
 };
 
 struct SavedScanError {
-    enum class Kind { NotScanFile, UnsupportedVersion, Encoding, Io };
+    enum class Kind { NotScanFile, UnsupportedVersion, Encoding, Io, Checksum };
 
     Kind kind = Kind::NotScanFile;
     uint32_t version = 0;  // UnsupportedVersion
@@ -52,6 +58,10 @@ struct SavedScanError {
     static SavedScanError io(std::string message, bool opening = false) {
         return {Kind::Io, 0, std::move(message), opening};
     }
+    // The file's bytes do not match its checksum: damaged after it was written.
+    static SavedScanError checksum(std::string path) {
+        return {Kind::Checksum, 0, std::move(path), false};
+    }
 
     // "Not a valid Vellora scan file", "Unsupported format version: 2", ...
     std::string text() const;
@@ -69,6 +79,7 @@ struct FinishedScan {
     DriveType drive_type;
     std::optional<Instant> started;
     std::optional<Instant> ended;
+    const ScanOrigin* origin = nullptr;  // set when the tree was read from an export
 };
 
 // Writes `scan` to `path`, with `scan_time` (default: now) as the moment of
@@ -84,6 +95,19 @@ std::optional<SavedScanError> write_saved_scan(const std::string& path, const Fi
 // file is not followed and fails to open.
 Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path,
                                                   Links links = Links::Follow);
+
+// The first fields of a saved scan: enough to list it in the history index
+// again without reading its tree.
+struct SavedScanHeader {
+    std::string root_path;
+    Timestamp scan_time;
+    uint64_t total_size = 0;
+    uint64_t file_count = 0;
+    uint64_t dir_count = 0;
+    std::optional<DriveType> drive_type;
+};
+Result<SavedScanHeader, SavedScanError> read_saved_scan_header(const std::string& path,
+                                                               Links links = Links::Follow);
 
 // Totals of a tree as the file and the history index record them: those of
 // the root node, or 0 when the tree has none.

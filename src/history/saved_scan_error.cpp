@@ -16,6 +16,9 @@ std::string SavedScanError::text() const {
             return "Serialization error: " + detail;
         case Kind::Io:
             return "IO error: " + detail;
+        case Kind::Checksum:
+            return fmt::format("The saved scan {} is damaged: its checksum does not match",
+                               detail);
     }
     return {};
 }

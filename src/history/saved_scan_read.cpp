@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <string_view>
 #include <vector>
@@ -223,7 +224,16 @@ SkippedEntry read_skipped(Decoder& d) {
     return s;
 }
 
-void read_body(Decoder& d, SavedScan& scan) {
+ScanOrigin read_origin(Decoder& d) {
+    ScanOrigin o;
+    d.text(o.source_file);
+    o.host = d.opt_text();
+    if (d.present()) o.exported_at = static_cast<int64_t>(d.u64());
+    o.root_known = d.boolean();
+    return o;
+}
+
+void read_body(Decoder& d, SavedScan& scan, uint32_t version) {
     d.text(scan.root_path);
     scan.scan_time = d.timestamp();
     scan.total_size = d.u64();
@@ -249,7 +259,7 @@ void read_body(Decoder& d, SavedScan& scan) {
     scan.fs_info = d.opt_fs_info();
     // Files written before hard links and partly read folders were kept end
     // here; their trees counted every link.
-    if (d.at_end()) {
+    if (version < 4 && d.at_end()) {
         scan.tree.set_count_links(true);
         return;
     }
@@ -274,6 +284,25 @@ void read_body(Decoder& d, SavedScan& scan) {
         if (id >= node_count || !scan.tree[id].is_dir()) fail_not_scan_file();
         scan.tree.set_partial_error(id, why);
     }
+    if (version >= 4 && d.present()) scan.origin = read_origin(d);
+}
+
+// After a decoding failure: reads the whole file again and compares the
+// checksum of its bytes with its last 8. A file that cannot be read to its end
+// counts as matching, so that its own error is told.
+bool checksum_matches(const std::string& path, Links links) {
+    FileReader in;
+    if (in.open(path, links) != 0 || in.size() < 8) return true;
+    Checksum sum;
+    in.checksum_below(&sum, in.size() - 8);
+    char chunk[kFileBufferSize];
+    while (in.remaining() > 8) {
+        const uint64_t n = std::min<uint64_t>(in.remaining() - 8, sizeof chunk);
+        if (!in.read(chunk, static_cast<size_t>(n))) return true;
+    }
+    uint64_t stored = 0;
+    if (!in.read(&stored, sizeof stored)) return true;
+    return from_little_endian(stored) == sum.digest();
 }
 
 }  // namespace
@@ -284,6 +313,10 @@ Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path, Links
         if (err == kNotRegularFile) return SavedScanError::not_scan_file();
         return SavedScanError::io(io_error_text(err), true);
     }
+    // The checksum takes every byte before the last 8, which hold it.
+    constexpr uint64_t kChecksumBytes = 8;
+    Checksum sum;
+    if (in.size() >= kChecksumBytes) in.checksum_below(&sum, in.size() - kChecksumBytes);
     const auto header_error = [&] {
         return SavedScanError::io(in.error() == 0 ? "unexpected end of file"
                                                   : io_error_text(in.error()));
@@ -295,16 +328,61 @@ Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path, Links
     uint32_t version;
     if (!in.read(&version, sizeof version)) return header_error();
     version = from_little_endian(version);
-    if (version != SCAN_FILE_VERSION) return SavedScanError::unsupported_version(version);
+    if (version < SCAN_FILE_OLDEST_VERSION || version > SCAN_FILE_VERSION)
+        return SavedScanError::unsupported_version(version);
 
     SavedScan scan;
     try {
         Decoder d(in);
-        read_body(d, scan);
+        read_body(d, scan, version);
+        if (version >= 4) {
+            // A body that ends early or late was cut or grown: the checksum
+            // must be the file's last 8 bytes.
+            if (in.remaining() != kChecksumBytes) return SavedScanError::checksum(path);
+            if (d.u64() != sum.digest()) return SavedScanError::checksum(path);
+        }
     } catch (DecodeFailure& f) {
+        // A damaged version 4 file says so, whatever its bytes now decode to.
+        if (version >= 4 && !checksum_matches(path, links)) return SavedScanError::checksum(path);
         return std::move(f.error);
     }
     return scan;
+}
+
+}  // namespace vellora
+
+namespace vellora {
+
+Result<SavedScanHeader, SavedScanError> read_saved_scan_header(const std::string& path,
+                                                               Links links) {
+    FileReader in;
+    if (const int err = in.open(path, links)) {
+        if (err == kNotRegularFile) return SavedScanError::not_scan_file();
+        return SavedScanError::io(io_error_text(err), true);
+    }
+    char magic[4];
+    uint32_t version = 0;
+    if (!in.read(magic, sizeof magic) || !in.read(&version, sizeof version))
+        return SavedScanError::io("unexpected end of file");
+    if (std::string_view(magic, 4) != std::string_view(SCAN_FILE_MAGIC, 4))
+        return SavedScanError::not_scan_file();
+    version = from_little_endian(version);
+    if (version < SCAN_FILE_OLDEST_VERSION || version > SCAN_FILE_VERSION)
+        return SavedScanError::unsupported_version(version);
+    SavedScanHeader h;
+    try {
+        Decoder d(in);
+        d.text(h.root_path);
+        h.scan_time = d.timestamp();
+        h.total_size = d.u64();
+        (void)d.u64();  // size on disk
+        h.file_count = d.u64();
+        h.dir_count = d.u64();
+        if (d.present()) h.drive_type = static_cast<DriveType>(d.variant(2));
+    } catch (DecodeFailure& f) {
+        return std::move(f.error);
+    }
+    return h;
 }
 
 }  // namespace vellora

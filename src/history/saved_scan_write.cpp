@@ -170,6 +170,16 @@ void put_links_and_partial(Encoder& e, const ScanTree& tree) {
     }
 }
 
+void put_origin(Encoder& e, const ScanOrigin* origin) {
+    e.boolean(origin != nullptr);
+    if (!origin) return;
+    e.text(origin->source_file);
+    e.opt_text(origin->host);
+    e.boolean(origin->exported_at.has_value());
+    if (origin->exported_at) e.u64(static_cast<uint64_t>(*origin->exported_at));
+    e.boolean(origin->root_known);
+}
+
 double duration_secs(const std::optional<Instant>& start, const std::optional<Instant>& end) {
     if (!start || !end || *end <= *start) return 0.0;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*end - *start).count();
@@ -177,7 +187,7 @@ double duration_secs(const std::optional<Instant>& start, const std::optional<In
 }
 
 SavedScanError write_error(int err) {
-    return SavedScanError::encoding("io error: " + io_error_text(err));
+    return SavedScanError::io(io_error_text(err));
 }
 
 }  // namespace
@@ -204,6 +214,8 @@ std::optional<SavedScanError> write_saved_scan(const std::string& path, const Fi
 
     AtomicFileWriter out;
     if (const int err = out.open(path)) return SavedScanError::io(io_error_text(err), true);
+    Checksum sum;
+    out.checksum_into(&sum);
     Encoder e(out);
 
     out.write(SCAN_FILE_MAGIC, sizeof SCAN_FILE_MAGIC);
@@ -233,8 +245,11 @@ std::optional<SavedScanError> write_saved_scan(const std::string& path, const Fi
     for (const SkippedEntry& s : scan.skipped) put_skipped(e, s);
     e.opt_fs_info(scan.fs_info);
     put_links_and_partial(e, tree);
+    put_origin(e, scan.origin);
 
     if (!out.flush()) return write_error(out.error());
+    out.checksum_into(nullptr);
+    e.u64(sum.digest());
     if (const int err = out.commit()) return SavedScanError::io(io_error_text(err));
     return std::nullopt;
 }

@@ -186,6 +186,26 @@ struct Translations {
     const char* fs_deleted_open;  // "Deleted files still open: {}"
     const char* fs_not_found;  // "Space not found by the scan: {}"
     const char* setting_count_links;  // "Count every hard link"
+    // History repair and imported scans.
+    const char* toast_history_rebuilt;  // "The history index was missing; it was rebuilt from the saved scans ({} found)"
+    const char* toast_history_unreadable;  // "The history index could not be read ({}); it was rebuilt from the saved scans ({} found)"
+    const char* toast_history_damaged;  // "The history index was damaged; it was kept as {} and rebuilt from the saved scans ({} found)"
+    const char* toast_history_open_failed;  // "The history could not be opened: {}"
+    const char* toast_history_save_failed;  // "The scan could not be saved to the history: {}"
+    const char* import_tab_title;  // "{} (imported)"
+    const char* import_status;  // "Imported: {}, {}, {}"
+    const char* import_unknown_host;  // "unknown computer"
+    const char* import_unknown_date;  // "unknown date"
+    const char* import_detail_file;  // "Export file: {}"
+    const char* import_detail_host;  // "Made on: {}"
+    const char* import_detail_date;  // "Exported: {}"
+    const char* refuse_unknown_place;  // "This export does not say which folder it describes: no rescan and no file actions"
+    const char* refuse_other_host;  // "Not done: the export was made on {}, not on this computer"
+    const char* refuse_missing;  // "Not done: {} does not exist on this computer"
+    const char* refuse_no_mtime;  // "Not done: the export does not say when {} was last changed, so it cannot be matched with the file on this computer"
+    const char* refuse_differs;  // "Not done: {} on this computer is not the entry the export describes (its type, size or modification time differ)"
+    const char* rescan_here_tip;  // "Rescan here: scan {} on this computer"
+    const char* history_future;  // "{} (dated in the future)"
 
     PluralFunction plural_files;
     PluralFunction plural_folders;
@@ -210,12 +230,12 @@ struct Translations {
     const char* group_separator;    // "," between groups of three digits
     const char* percent_template;   // "{}%"
     const char* date_format;        // "%m/%d/%Y" (strftime: day, month and year in their order)
-
     // History retention
     const char* history_retention;  // "Keeps every scan of the last week, ... at most {} per folder"
 };
 
-inline constexpr size_t kTranslationTextCount = 165;
+inline constexpr size_t kTranslationTextCount = 184;
+
 
 // One text field of Translations with its field name, for code that walks
 // every entry (checks, tooling).

@@ -1,5 +1,7 @@
 #include "ncdu/export.h"
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include <optional>
@@ -90,11 +92,24 @@ void put_info(Sink& s, std::string_view name, const NodeRef& n, const SkipKinds&
 
 }  // namespace
 
+std::string this_host_name() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
 bool write_ncdu_export(std::FILE* out, const ScanTree& tree, const std::string& root_path,
                        const SkipKinds& skipped, int64_t timestamp) {
     Sink s(out);
-    s.put(fmt::format("[1,2,{{\"progname\":\"vellora\",\"progver\":\"{}\",\"timestamp\":{}}},\n",
+    s.put(fmt::format("[1,2,{{\"progname\":\"vellora\",\"progver\":\"{}\",\"timestamp\":{}",
                       VELLORA_VERSION, timestamp));
+    // The machine the tree is on: an import elsewhere acts on no local file
+    // by guess.
+    if (const std::string host = this_host_name(); !host.empty()) {
+        s.put(",\"hostname\":");
+        put_string(s, host);
+    }
+    s.put("},\n");
     if (!tree.contains(tree.root)) {
         s.put("[{\"name\":");
         put_string(s, root_path);

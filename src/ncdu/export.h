@@ -17,8 +17,12 @@ using SkipKinds = std::unordered_map<NodeIndex, SkipReason::Kind>;
 // is named `root_path` (the scanned folder, absolute). Folders carry no sizes
 // of their own (their totals follow from their entries), skipped folders are
 // written as excluded, failed entries with read_error. `timestamp` is the time
-// the document is written, in seconds since the epoch. Returns false when a
-// write failed (errno tells why).
+// the document is written, in seconds since the epoch; the metadata also names
+// this machine ("hostname"). Returns false when a write failed (errno tells
+// why).
+// This machine's host name, or empty when it cannot be told.
+std::string this_host_name();
+
 bool write_ncdu_export(std::FILE* out, const ScanTree& tree, const std::string& root_path,
                        const SkipKinds& skipped, int64_t timestamp);
 

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -36,10 +38,14 @@ struct Info {
 // as they do for a scanned tree.
 class Builder {
   public:
-    explicit Builder(ImportedScan& out) : out_(out) {}
+    Builder(ImportedScan& out, const RawJsonSource& source) : out_(out), source_(source) {}
 
-    bool null() { return scalar(); }
+    bool null() {
+        if (in_size()) return wrong_size_type("null");
+        return scalar();
+    }
     bool boolean(bool v) {
+        if (in_size()) return wrong_size_type("a boolean");
         if (in_info()) {
             if (key_ == "read_error") info_.read_error = v;
             if (key_ == "notreg") info_.notreg = v;
@@ -49,8 +55,7 @@ class Builder {
         return scalar();
     }
     bool number_integer(json::number_integer_t v) {
-        if (v < 0 && in_info() && (key_ == "asize" || key_ == "dsize"))
-            return fail(fmt::format("{} of \"{}\" is negative", key_, lossy_utf8(info_.name)));
+        if (v < 0 && in_size()) return fail_at_key("is negative", true);
         if (v >= 0) return number_unsigned(static_cast<uint64_t>(v));
         if (in_info() && key_ == "mtime") info_.mtime = v;
         return scalar_number(v < 0 ? 0 : static_cast<uint64_t>(v), v < 0);
@@ -68,17 +73,31 @@ class Builder {
         }
         return scalar_number(v, false);
     }
-    bool number_float(json::number_float_t, const std::string&) {
-        if (in_info() && (key_ == "asize" || key_ == "dsize"))
-            return fail(fmt::format("{} of \"{}\" is not a whole number", key_,
-                                    lossy_utf8(info_.name)));
+    bool number_float(json::number_float_t, const std::string& text) {
+        if (in_size()) {
+            // Digits alone are a whole number past what 64 bits hold.
+            const bool digits = text.find_first_not_of("0123456789") == std::string::npos;
+            if (digits) return fail_at_key("is too large (2^64 or more)", true);
+            if (!text.empty() && text[0] == '-') return fail_at_key("is negative", true);
+            return fail_at_key("is not a whole number", true);
+        }
         return scalar();
     }
     bool string(std::string& v) {
+        if (in_size()) return wrong_size_type("a string");
+        if (state() == State::Meta) {
+            if (key_ == "hostname") out_.host = lossy_utf8(v);
+            return true;
+        }
         if (in_info()) {
             if (key_ == "name") {
                 info_.name = restore_raw_bytes(std::move(v));
                 info_.has_name = true;
+                // The root is a path; every other entry one name in a folder.
+                const size_t limit = root_started_ ? kMaxNameBytes : kMaxPathBytes;
+                if (info_.name.size() > limit)
+                    return fail(fmt::format("a name is longer than {} bytes (line {}, column {})",
+                                            limit, source_.line(), source_.column()));
             } else if (key_ == "excluded") {
                 info_.excluded = std::move(v);
             }
@@ -86,12 +105,17 @@ class Builder {
         }
         return scalar();
     }
-    bool binary(json::binary_t&) { return scalar(); }
+    bool binary(json::binary_t&) {
+        if (in_size()) return wrong_size_type("binary data");
+        return scalar();
+    }
     bool key(std::string& k) {
         if (in_info() || state() == State::Meta) key_ = std::move(k);
         return true;
     }
     bool start_object(std::size_t) {
+        if (in_size()) return wrong_size_type("an object");
+        if (stack_.size() >= kMaxNesting) return too_deep();
         switch (state()) {
             case State::Top:
                 if (top_index_ == 2) return enter(State::Meta);
@@ -123,6 +147,8 @@ class Builder {
         return info_.is_dir ? open_dir() : add_entry();
     }
     bool start_array(std::size_t) {
+        if (in_size()) return wrong_size_type("an array");
+        if (stack_.size() >= kMaxNesting) return too_deep();
         switch (state()) {
             case State::None:
                 return enter(State::Top);
@@ -164,10 +190,41 @@ class Builder {
     const std::string& error() const { return error_; }
     bool finished() const { return root_done_ && stack_.empty(); }
 
+    // Deepest nesting of arrays and objects read: a path can hold at most
+    // about 2,000 folders (4,096 bytes), so an export never nests deeper than
+    // that twice over; deeper nesting would only take memory.
+    static constexpr size_t kMaxNesting = 10'000;
+
   private:
+    // The longest name and root path an entry can have on this system.
+    static constexpr size_t kMaxNameBytes = NAME_MAX;
+    static constexpr size_t kMaxPathBytes = PATH_MAX;
+
     enum class State { None, Top, Meta, DirHead, Dir, Info, Skip };
     State state() const { return stack_.empty() ? State::None : stack_.back(); }
     bool in_info() const { return state() == State::Info; }
+    bool in_size() const { return in_info() && (key_ == "asize" || key_ == "dsize"); }
+
+    // Where the value just read ends, with its key: "(key "asize", line 3,
+    // column 21)". The parser knows a number has ended only at the character
+    // after it, so `lookahead` steps back over that one.
+    std::string position(bool lookahead) const {
+        const uint64_t column = source_.column() - (lookahead && source_.column() > 0 ? 1 : 0);
+        return fmt::format("(key \"{}\", line {}, column {})", lossy_utf8(key_), source_.line(),
+                           column);
+    }
+    bool fail_at_key(std::string_view what, bool number = false) {
+        const std::string of =
+            info_.has_name ? fmt::format(" of \"{}\"", lossy_utf8(info_.name)) : std::string();
+        return fail(fmt::format("{}{} {} {}", key_, of, what, position(number)));
+    }
+    bool wrong_size_type(std::string_view found) {
+        return fail_at_key(fmt::format("is not a non-negative whole number but {}", found));
+    }
+    bool too_deep() {
+        return fail(fmt::format("the export nests deeper than {} levels (line {}, column {})",
+                                kMaxNesting, source_.line(), source_.column()));
+    }
     bool enter(State s) {
         stack_.push_back(s);
         return true;
@@ -256,6 +313,7 @@ class Builder {
         if (root) {
             root_started_ = true;
             out_.root_path = lossy_utf8(info_.name);
+            out_.root_known = !out_.root_path.empty() && out_.root_path.front() == '/';
             apply(ScanMessage::dir_started(0, id, NO_PARENT, root_name_for(out_.root_path)));
         } else if (!info_.excluded.empty()) {
             stack_.back() = State::Skip;  // whatever it lists was not scanned
@@ -329,6 +387,7 @@ class Builder {
         uint64_t dev;  // the folder's own "dev", or the nearest folder's above
     };
     ImportedScan& out_;
+    const RawJsonSource& source_;
     std::vector<State> stack_;
     std::vector<OpenDir> dirs_;
     Info info_;
@@ -341,6 +400,13 @@ class Builder {
 };
 
 }  // namespace
+
+ScanOrigin import_origin(const ImportedScan& scan, const std::string& file) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(file, ec);
+    return ScanOrigin{ec ? file : absolute.lexically_normal().string(), scan.host, scan.timestamp,
+                      scan.root_known};
+}
 
 std::string ImportError::text() const {
     if (syntax) return fmt::format("line {}, column {}: {}", line, column, reason);
@@ -403,11 +469,16 @@ ImportResult import_input(ExportInput& input, const ImportOptions& options) {
     scan.tree.set_count_links(options.count_links);
     ProgressInput counted(input, scan, options.progress);
     RawJsonSource source(counted);
-    Builder builder(scan);
+    Builder builder(scan, source);
     const bool ok = json::sax_parse(source.begin(), RawJsonSource::end(), &builder);
     if (!source.read_error().empty()) {
         r.error.reason = source.read_error();
         r.error.io = true;
+        return r;
+    }
+    if (source.text_too_long()) {
+        r.error.reason = fmt::format("a text is longer than {} bytes (line {}, column {})",
+                                     RawJsonSource::kMaxTextBytes, source.line(), source.column());
         return r;
     }
     if (ok && builder.finished()) {
@@ -441,7 +512,14 @@ ImportResult import_ncdu_fd(int fd, const ImportOptions& options) {
 }
 
 ImportResult import_ncdu(const std::string& file, const ImportOptions& options) {
-    return import_opened(open_export(file), options);
+    ImportResult r = import_opened(open_export(file), options);
+    if (r.scan && !r.scan->root_known) {
+        // An export of an unknown place is kept under its own file's path.
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(file, ec);
+        r.scan->root_path = ec ? file : absolute.lexically_normal().string();
+    }
+    return r;
 }
 
 }  // namespace vellora

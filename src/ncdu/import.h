@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ncdu/export.h"
+#include "tree/scan_origin.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -20,7 +21,15 @@ struct ImportedScan {
     std::vector<SkippedEntry> skipped_entries;  // the same, with their paths
     uint64_t failures = 0;                      // entries marked read_error
     std::optional<int64_t> timestamp;           // when the export was written
+    std::optional<std::string> host;            // the machine it was made on, if it says
+    // False when the export's root is not an absolute path ("." or
+    // "relative/dir"): the tree then describes no known folder, and
+    // import_ncdu puts the export's own absolute path in `root_path`.
+    bool root_known = true;
 };
+
+// Where an imported tree came from, for a tab or a saved scan of it.
+ScanOrigin import_origin(const ImportedScan& scan, const std::string& file);
 
 struct ImportError {
     bool syntax = false;  // the file is not JSON at all (line and column are set)

@@ -13,8 +13,12 @@ namespace vellora {
 // accepting what ncdu writes: names that are not valid UTF-8, as raw bytes
 // inside strings. Each such byte is handed to the parser as a pair of Unicode
 // noncharacters (U+FDD0+hi, U+FDE0+lo) that `restore_raw_bytes` turns back into
-// the byte; noncharacters do not occur in real file names. Keeps the line and
-// column of the input, so that errors point into the file as it is.
+// the byte. A file name may hold those noncharacters itself (written as they
+// are or as a \u escape), so every real U+FDD0..U+FDEF inside a string is
+// handed over as a pair too (U+FDD8+hi, U+FDE0+lo of its offset from U+FDD0):
+// every pair in a parsed string is then one of ours, and restoring is exact.
+// Keeps the line and column of the input, so that errors point into the file
+// as it is.
 class RawJsonSource {
   public:
     explicit RawJsonSource(ExportInput& in) : in_(in) {}
@@ -22,13 +26,23 @@ class RawJsonSource {
     RawJsonSource& operator=(const RawJsonSource&) = delete;
 
     bool at_end() {
+        if (text_too_long()) return true;
         return pend_pos_ == pend_len_ && pos_ == len_ && !fill();
     }
+    // Longest text inside quotes that is read at all. Names hold at most a
+    // few hundred bytes and paths a few thousand, even with every byte
+    // written as an escape; a longer text would only take memory, so the
+    // input ends there and the import fails.
+    static constexpr uint64_t kMaxTextBytes = 64 * 1024;
+    bool text_too_long() const { return text_bytes_ > kMaxTextBytes; }
     unsigned char current() {
         if (pend_pos_ < pend_len_) return pend_[pend_pos_];
         if (pos_ == len_ && !fill()) return 0;
-        if (in_string_ && seq_left_ == 0 && buf_[pos_] >= 0x80 && !prepare_sequence())
-            return pend_[pend_pos_];
+        if (in_string_ && seq_left_ == 0) {
+            const unsigned char c = buf_[pos_];
+            if (c >= 0x80 && !prepare_sequence()) return pend_[pend_pos_];
+            if (c == '\\' && !escape_ && !prepare_escape()) return pend_[pend_pos_];
+        }
         return buf_[pos_];
     }
     void advance();
@@ -73,6 +87,14 @@ class RawJsonSource {
     // valid one passes as it is; an invalid lead byte is replaced by its marker
     // (returns false).
     bool prepare_sequence();
+    // At a backslash inside a string: an escaped U+FDD0..U+FDEF is replaced by
+    // its pair (returns false); any other escape passes as it is.
+    bool prepare_escape();
+    // Makes at least `n` bytes available from pos_ when the file has them.
+    void want(size_t n);
+    // Queues the pair for a byte (`high` = 0x90) or a real noncharacter
+    // (`high` = 0x98) and skips `consumed` input bytes.
+    void queue_pair(unsigned char high, unsigned value, size_t consumed);
 
     static constexpr size_t kSize = 1 << 16;
     ExportInput& in_;
@@ -83,6 +105,7 @@ class RawJsonSource {
     int pend_pos_ = 0, pend_len_ = 0;
     int seq_left_ = 0;  // continuation bytes of a checked sequence still to pass
     bool in_string_ = false, escape_ = false;
+    uint64_t text_bytes_ = 0;  // bytes of the text being read
     uint64_t line_ = 1, column_ = 0;
 };
 

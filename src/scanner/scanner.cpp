@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "scanner/cpu_quota.h"
@@ -592,9 +593,11 @@ template <typename F>
 std::thread spawn(F&& f) {
     try {
         return std::thread(std::forward<F>(f));
-    } catch (const std::system_error&) {
-        std::fputs("failed to spawn thread\n", stderr);
-        std::abort();
+    } catch (const std::system_error& e) {
+        // Under a small limit of processes a scan cannot go on; the program
+        // ends with the reason instead of an abort.
+        std::fprintf(stderr, "Error: Could not start a scanning thread: %s\n", e.what());
+        std::_Exit(1);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "history/file_io.h"
 #include "history/xdg.h"
+#include "tree/utf8.h"
 
 namespace vellora {
 
@@ -22,6 +23,7 @@ namespace {
 constexpr off_t kMaxConfigFileSize = 64 * 1024;
 
 std::string errno_text(int error) {
+    if (error == kNotRegularFile) return "not a regular file";
     return std::strerror(error);
 }
 
@@ -141,6 +143,25 @@ std::optional<ConfigError> replace_file(const std::string& path, std::string_vie
     return std::nullopt;
 }
 
+// A settings path whose final target is a device, a FIFO or anything else but
+// a regular file: the user's way to keep no settings (config.json linked to
+// /dev/null). Settings are then neither read nor written, and this is said
+// once. True when so.
+bool keeps_no_settings(const std::string& path) {
+    std::string target;
+    if (final_link_target(path, target) != 0) return false;  // errors are told on writing
+    if (regular_or_absent(target) != kNotRegularFile) return false;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        std::fprintf(stderr,
+                     "The settings file %s is not a regular file; the settings are neither "
+                     "read nor saved\n",
+                     escape_controls(lossy_utf8(path)).c_str());
+    }
+    return true;
+}
+
 std::optional<std::string> config_folder() {
     std::optional<std::string> base = config_home();
     if (!base) return std::nullopt;
@@ -163,6 +184,7 @@ std::optional<std::string> config_file_path() {
 Config load_config() {
     const std::optional<std::string> path = config_file_path();
     if (!path) return Config{};
+    if (keeps_no_settings(*path)) return Config{};
     const StoredFile stored = read_stored_file(*path);
     if (stored.kind != StoredFile::Text) return Config{};
     Config config = parse_config(stored.text).value_or(Config{});
@@ -175,6 +197,7 @@ std::optional<ConfigError> save_config(const Config& config) {
     if (!folder) return std::nullopt;
     if (auto error = make_dirs(*folder)) return error;
     const std::string path = *folder + "/config.json";
+    if (keeps_no_settings(path)) return std::nullopt;
     if (auto error = keep_invalid_file(path)) return error;
     Config bounded = config;
     bounded.window_state = clamp_window_state(config.window_state);

@@ -25,6 +25,15 @@ constexpr bool is_utf8_continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Text made safe for a terminal and for reading: C0 and C1 control characters
+// and DEL are written as escapes ("\n", "\t", "\r", otherwise "\x1b" style),
+// and so is every format character (bidirectional overrides and isolates,
+// zero-width characters, the byte order mark, tags: "\u{202e}" style), so a
+// file name can neither split a report line, send commands to the terminal,
+// nor show itself reversed or as another name. Expects valid UTF-8 (other
+// bytes pass through unchanged).
+std::string escape_controls(std::string_view text);
+
 // Number of Unicode characters in valid UTF-8 text.
 size_t utf8_length(std::string_view text);
 

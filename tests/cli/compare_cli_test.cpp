@@ -159,8 +159,12 @@ TEST(CompareCli, BaselinesThatCannotBeReadStopBeforeTheScan) {
          "Error: Cannot read the baseline " + not_export + ": not an ncdu-format export: "},
         {home.path(), {"--compare", d.path(), d.path()}, 1,
          "Error: Cannot read the baseline " + d.path() + ": it is a folder\n"},
+        // A damaged index is kept aside and rebuilt (here from no saved scan).
         {broken.path(), {"--compare", "last", d.path()}, 1,
-         "Error: Cannot read the history: JSON error: "},
+         "Note: The history index was damaged (parse error at line 1, column 4: syntax error "
+         "while parsing object key - invalid literal; last read: '{ no'; expected string "
+         "literal); it was kept as " +
+             index + ".damaged-"},
         {home.path(), {"--compare", "last", "-f", "ncdu", d.path()}, 2,
          "error: --compare reports in the summary, json or top format, not ncdu\n"},
     };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "history/history_test_support.h"
@@ -42,7 +44,7 @@ class ScopedEnv {
 };
 
 class HistoryTest : public ::testing::Test {
-  protected:
+  public:
     test::TempDir home;
     const std::string data_dir = home.path() + "/data";
     ScopedEnv home_env{"HOME", home.path().c_str()};
@@ -194,14 +196,127 @@ TEST_F(HistoryTest, UnknownKeysVanishAndMissingOptionalsStayNull) {
     EXPECT_NE(text.find("\"drive_type\": null,\n      \"fs_info\": null\n"), std::string::npos);
 }
 
-TEST_F(HistoryTest, DamagedIndexIsReportedAndLeftAlone) {
-    fs::create_directories(history_dir);
+// Three saved scans, listed by the index and made older than an hour, as
+// after a few days of use. Their ids, newest first.
+std::vector<std::string> save_three_old_scans(HistoryTest& t, HistoryStore& store);
+
+// Whatever happened to the index (deleted by the user, a link to a folder that
+// is briefly not there, a link loop, unreadable), opening the history loses no
+// saved scan: they are listed again from their own files and the user is told.
+TEST_F(HistoryTest, AMissingOrUnreadableIndexIsRebuiltFromTheSavedScans) {
+    struct Case {
+        const char* what;
+        std::function<void()> break_index;
+        HistoryNotice::Kind kind;
+        const char* detail;
+    };
+    const std::vector<Case> cases = {
+        {"deleted", [&] { fs::remove(index_path); }, HistoryNotice::Kind::Missing, ""},
+        {"dangling link",
+         [&] {
+             fs::remove(index_path);
+             fs::create_symlink(home.path() + "/unmounted/index.json", index_path);
+         },
+         HistoryNotice::Kind::Missing, ""},
+        {"link loop",
+         [&] {
+             fs::remove(index_path);
+             fs::create_symlink("index.json", index_path);
+         },
+         HistoryNotice::Kind::Unreadable, "Too many levels of symbolic links (os error 40)"},
+        {"a folder",
+         [&] {
+             fs::remove(index_path);
+             fs::create_directory(index_path);
+         },
+         HistoryNotice::Kind::Unreadable, "IO error: Is a directory (os error 21)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(history_dir);
+        HistoryStore first = open();
+        const std::vector<std::string> ids = save_three_old_scans(*this, first);
+        c.break_index();
+
+        HistoryStore store = open();
+        std::vector<std::string> listed;
+        for (const HistoryEntry& e : store.entries) listed.push_back(e.id);
+        EXPECT_EQ(listed, ids);
+        for (const std::string& id : ids) EXPECT_TRUE(fs::exists(bin(id))) << id;
+        ASSERT_TRUE(store.notice);
+        EXPECT_EQ(store.notice->kind, c.kind);
+        EXPECT_EQ(store.notice->detail, c.detail);
+        EXPECT_EQ(store.notice->recovered, 3u);
+        EXPECT_EQ(store.entries[0].root_path, "/data/c");
+        EXPECT_EQ(store.entries[0].total_size, 100u);
+        EXPECT_EQ(store.entries[0].file_count, 1u);
+        EXPECT_EQ(store.entries[0].drive_type, DriveType::HDD);
+        EXPECT_TRUE(load_history_entry(store, ids[2]));
+    }
+    // The text the command line prints.
+    EXPECT_EQ((HistoryNotice{HistoryNotice::Kind::Missing, {}, {}, 3}).text(),
+              "The history index was missing; it was rebuilt from 3 saved scans");
+    EXPECT_EQ((HistoryNotice{HistoryNotice::Kind::Unreadable, "Permission denied (os error 13)", {},
+                             1})
+                  .text(),
+              "The history index could not be read (Permission denied (os error 13)); the "
+              "history was rebuilt from 1 saved scan");
+}
+
+// A missing index, once rebuilt, is written with the next save: the link it
+// was leads to the new index, and every earlier scan is listed in it.
+TEST_F(HistoryTest, TheNextSaveWritesTheRebuiltIndex) {
+    HistoryStore first = open();
+    const std::vector<std::string> ids = save_three_old_scans(*this, first);
+    fs::remove(index_path);
+    fs::create_directories(home.path() + "/dotfiles");
+    fs::create_symlink(home.path() + "/dotfiles/index.json", index_path);
+    HistoryStore store = open();
+    EXPECT_FALSE(fs::exists(home.path() + "/dotfiles/index.json"));  // opening writes nothing
+    ASSERT_FALSE(add(store));
+    EXPECT_TRUE(fs::is_symlink(index_path));
+    auto index = read_index(index_path);
+    ASSERT_TRUE(index) << index.error().text();
+    ASSERT_EQ(index.value().entries.size(), 4u);
+    EXPECT_EQ(index.value().entries[1].id, ids[0]);
+}
+
+// A damaged index is copied aside and replaced at once by one rebuilt from the
+// saved scans; saving works again straight away, and the user is told where
+// the copy is.
+TEST_F(HistoryTest, ADamagedIndexIsKeptAsideAndRebuilt) {
+    HistoryStore first = open();
+    const std::vector<std::string> ids = save_three_old_scans(*this, first);
     const std::string damaged = R"({"entries": [{"id": )";
     test::write_file(index_path, damaged);
-    auto r = open_history();
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().text().rfind("JSON error: ", 0), 0u) << r.error().text();
-    EXPECT_EQ(test::read_file(index_path), damaged);
+
+    HistoryStore store = open();
+    ASSERT_EQ(store.entries.size(), 3u);
+    EXPECT_EQ(store.entries[0].id, ids[0]);
+    ASSERT_TRUE(store.notice);
+    EXPECT_EQ(store.notice->kind, HistoryNotice::Kind::Damaged);
+    EXPECT_EQ(store.notice->recovered, 3u);
+    const std::string kept = store.notice->kept_as;
+    EXPECT_TRUE(kept.starts_with(index_path + ".damaged-")) << kept;
+    EXPECT_EQ(test::read_file(kept), damaged);
+    EXPECT_NE(store.notice->text().find("it was kept as " + kept + " and rebuilt from 3 saved scans"),
+              std::string::npos)
+        << store.notice->text();
+    auto index = read_index(index_path);
+    ASSERT_TRUE(index) << index.error().text();
+    EXPECT_EQ(index.value().entries.size(), 3u);
+    ASSERT_FALSE(add(store));
+    EXPECT_EQ(read_index(index_path).value().entries.size(), 4u);
+
+    // Damaged while this process had it open: the next save keeps it aside too.
+    test::write_file(index_path, "{");
+    store.notice.reset();
+    ASSERT_FALSE(add(store));
+    EXPECT_EQ(read_index(index_path).value().entries.size(), 5u);
+    ASSERT_TRUE(store.notice);
+    EXPECT_EQ(store.notice->kind, HistoryNotice::Kind::Damaged);
+    EXPECT_EQ(test::read_file(store.notice->kept_as), "{");
+    EXPECT_NE(store.notice->kept_as, kept);
 }
 
 TEST_F(HistoryTest, LoadFailures) {
@@ -216,12 +331,12 @@ TEST_F(HistoryTest, LoadFailures) {
     test::write_file(bin(id), "NOPE, not a scan");
     r = load_history_entry(store, id);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().text(), "Serialization error: Not a valid Vellora scan file");
+    EXPECT_EQ(r.error().text(), "Not a valid Vellora scan file");
 
     test::write_file(bin(id), "VLR");
     r = load_history_entry(store, id);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().text(), "Serialization error: IO error: unexpected end of file");
+    EXPECT_EQ(r.error().text(), "IO error: unexpected end of file");
 
     fs::remove(bin(id));
     r = load_history_entry(store, id);
@@ -317,28 +432,28 @@ TEST_F(HistoryTest, UnsavableScanLeavesNoFileAndNoEntry) {
     auto err = add(store, "/data/\xff");
     ASSERT_TRUE(err);
     EXPECT_EQ(err->text(),
-              "Serialization error: Serialization error: path contains invalid UTF-8 characters");
+              "Serialization error: path contains invalid UTF-8 characters");
     EXPECT_TRUE(store.entries.empty());
     EXPECT_TRUE(test::folder_names(history_dir).empty());
 }
 
-// When only the index cannot be replaced, the entry stays in memory and its
-// .bin stays on disk, unlisted.
-TEST_F(HistoryTest, IndexWriteFailureKeepsTheEntryInMemory) {
+// When the index cannot be replaced, the save is undone at once: no entry in
+// memory that the index lacks, no unlisted file waiting an hour to be removed.
+TEST_F(HistoryTest, IndexWriteFailureUndoesTheSave) {
     HistoryStore store = open();
     fs::create_directories(index_path + "/blocked");
     auto err = add(store);
     ASSERT_TRUE(err);
     EXPECT_EQ(err->text(), "IO error: Is a directory (os error 21)");
-    ASSERT_EQ(store.entries.size(), 1u);
-    EXPECT_TRUE(fs::exists(bin(store.entries[0].id)));
+    EXPECT_TRUE(store.entries.empty());
     EXPECT_EQ(test::folder_names(history_dir),
-              (std::vector<std::string>{store.entries[0].id + ".bin", "index.json", "index.lock"}));
+              (std::vector<std::string>{"index.json", "index.lock"}));
 }
 
 TEST_F(HistoryTest, FailedIndexWriteLeavesTheOldIndexWhole) {
     HistoryStore store = open();
     ASSERT_FALSE(add(store));
+    const std::string saved_id = store.entries[0].id;
     const std::string old_index = test::read_file(index_path);
     for (int i = 0; i < 40; ++i) {
         HistoryEntry e = store.entries[0];
@@ -349,11 +464,11 @@ TEST_F(HistoryTest, FailedIndexWriteLeavesTheOldIndexWhole) {
         test::FileSizeLimit limit(8 * 1024);
         auto err = save_index(store);
         ASSERT_TRUE(err);
-        EXPECT_EQ(err->text(), "JSON error: File too large (os error 27)");
+        EXPECT_EQ(err->text(), "Could not write the history index: File too large (os error 27)");
     }
     EXPECT_EQ(test::read_file(index_path), old_index);
     EXPECT_EQ(test::folder_names(history_dir),
-              (std::vector<std::string>{store.entries[0].id + ".bin", "index.json", "index.lock"}));
+              (std::vector<std::string>{saved_id + ".bin", "index.json", "index.lock"}));
 }
 
 // Two windows share one history: each write first merges what the other wrote
@@ -438,6 +553,23 @@ TEST(HistoryMerge, EntriesFromDiskGoInTimeOrder) {
     EXPECT_EQ(ids, (std::vector<std::string>{"d4", "m3", "d2", "m1"}));
 }
 
+// An entry both sides knew was saved before anything new, whatever its time
+// says: one saved while the clock was ahead does not stay first for good.
+TEST(HistoryMerge, NewEntriesGoBeforeKnownOnesDatedInTheFuture) {
+    auto entry = [](const char* id, int64_t secs) {
+        HistoryEntry e;
+        e.id = id;
+        e.scan_time = Timestamp{secs, 0};
+        return e;
+    };
+    const std::vector<HistoryEntry> mine = {entry("ahead", 4'000'000'000), entry("old", 10)};
+    const std::vector<HistoryEntry> disk = {entry("ahead", 4'000'000'000), entry("new", 20),
+                                            entry("old", 10)};
+    std::vector<std::string> ids;
+    for (const HistoryEntry& e : merge_entries(mine, disk, {"ahead", "old"})) ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"new", "ahead", "old"}));
+}
+
 // Saved scans that no entry lists are removed when the history opens, once
 // they are old enough that no save can still be writing its index entry.
 TEST_F(HistoryTest, OpeningRemovesOldUnlistedScans) {
@@ -500,6 +632,33 @@ TEST_F(HistoryTest, LinkInPlaceOfASavedScanIsNotFollowed) {
     EXPECT_TRUE(read_saved_scan(bin(id), Links::Follow));
 }
 
+std::vector<std::string> save_three_old_scans(HistoryTest& t, HistoryStore& store) {
+    for (const char* root : {"/data/a", "/data/b", "/data/c"}) {
+        EXPECT_FALSE(t.add(store, root));
+    }
+    std::vector<std::string> ids;
+    const auto old = fs::file_time_type::clock::now() - 3h;
+    for (const HistoryEntry& e : store.entries) {
+        ids.push_back(e.id);
+        fs::last_write_time(t.bin(e.id), old);
+    }
+    return ids;
+}
+
+// The index is written through links, but never over a FIFO or a device a
+// link leads to: the save fails and the node stays as it was.
+TEST_F(HistoryTest, AnIndexLinkedToAFifoIsNeverReplaced) {
+    HistoryStore store = open();
+    const std::string fifo = home.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, index_path);
+    auto err = add(store);
+    ASSERT_TRUE(err);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(index_path));
+    EXPECT_EQ(test::folder_names(history_dir), (std::vector<std::string>{"index.json", "index.lock"}));
+}
+
 TEST(HistoryErrorText, EveryVariant) {
     const std::vector<std::pair<HistoryError, std::string>> cases = {
         {HistoryError::data_dir_unavailable(), "Could not determine application data directory"},
@@ -507,13 +666,18 @@ TEST(HistoryErrorText, EveryVariant) {
          "IO error: Permission denied (os error 13)"},
         {HistoryError::json("bad"), "JSON error: bad"},
         {HistoryError::serialization(SavedScanError::not_scan_file()),
-         "Serialization error: Not a valid Vellora scan file"},
-        {HistoryError::serialization(SavedScanError::unsupported_version(4)),
-         "Serialization error: Unsupported format version: 4"},
-        {HistoryError::serialization(SavedScanError::encoding("io error: x")),
-         "Serialization error: Serialization error: io error: x"},
-        {HistoryError::serialization(SavedScanError::io("y")), "Serialization error: IO error: y"},
+         "Not a valid Vellora scan file"},
+        {HistoryError::serialization(SavedScanError::unsupported_version(5)),
+         "Unsupported format version: 5"},
+        {HistoryError::serialization(SavedScanError::encoding("x")), "Serialization error: x"},
+        {HistoryError::serialization(SavedScanError::io("y")), "IO error: y"},
+        {HistoryError::serialization(SavedScanError::checksum("/h/a.bin")),
+         "The saved scan /h/a.bin is damaged: its checksum does not match"},
         {HistoryError::entry_not_found("abc"), "History entry not found: abc"},
+        {HistoryError::busy(),
+         "The history is busy: another Vellora process has held it for more than 3 seconds"},
+        {HistoryError::index_write("No space left on device (os error 28)"),
+         "Could not write the history index: No space left on device (os error 28)"},
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(error.text(), text);
 }

@@ -1,6 +1,7 @@
 // Decodes a file written by the program field by field, the way the layout of a
 // saved scan lays them out, so that any change of order, width or tag shows.
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <cstring>
 
@@ -124,7 +125,7 @@ TEST(SavedScanLayout, SmallTreeDecodesFieldByField) {
 
     Cursor c(test::read_file(path));
     EXPECT_EQ(c.raw(4), "VLRA");
-    EXPECT_EQ(c.u32(), 3u);
+    EXPECT_EQ(c.u32(), 4u);
     EXPECT_EQ(c.text(), "/data/top");
     EXPECT_EQ(c.u64(), 1'700'000'123u);  // scan_time
     EXPECT_EQ(c.u32(), 456u);
@@ -214,6 +215,9 @@ TEST(SavedScanLayout, SmallTreeDecodesFieldByField) {
     EXPECT_EQ(c.u8(), 0u);   // a file with several links counts once
     EXPECT_EQ(c.u64(), 0u);  // no hard links
     EXPECT_EQ(c.u64(), 0u);  // no folder read in part
+    EXPECT_EQ(c.u8(), 0u);  // no origin: a scan, not an import
+    const std::string bytes = test::read_file(path);
+    EXPECT_EQ(c.u64(), XXH3_64bits(bytes.data(), bytes.size() - 8));  // checksum
     EXPECT_TRUE(c.at_end());
 }
 
@@ -230,7 +234,7 @@ TEST(SavedScanLayout, EmptyTreeHasZeroTotalsAndRootZero) {
 
     Cursor c(test::read_file(path));
     EXPECT_EQ(c.raw(4), "VLRA");
-    EXPECT_EQ(c.u32(), 3u);
+    EXPECT_EQ(c.u32(), 4u);
     EXPECT_EQ(c.text(), "/");
     c.u64();
     EXPECT_LT(c.u32(), 1'000'000'000u);
@@ -245,6 +249,9 @@ TEST(SavedScanLayout, EmptyTreeHasZeroTotalsAndRootZero) {
     EXPECT_EQ(c.u8(), 0u);   // a file with several links counts once
     EXPECT_EQ(c.u64(), 0u);  // no hard links
     EXPECT_EQ(c.u64(), 0u);  // no folder read in part
+    EXPECT_EQ(c.u8(), 0u);  // no origin
+    const std::string bytes = test::read_file(path);
+    EXPECT_EQ(c.u64(), XXH3_64bits(bytes.data(), bytes.size() - 8));  // checksum
     EXPECT_TRUE(c.at_end());
 }
 

@@ -118,10 +118,14 @@ TEST_F(SavedScanTest, FuzzerRegressionInputs) {
     EXPECT_GT(seen, 0) << "no regression inputs in " << folder;
 }
 
-TEST_F(SavedScanTest, ExtraBytesAfterTheBodyAreIgnored) {
+// A file of the current version ends with its checksum, so bytes added after
+// it are damage.
+TEST_F(SavedScanTest, ExtraBytesAfterTheChecksumAreDamage) {
     const std::string path = dir.path() + "/scan.bin";
     ASSERT_FALSE(save(test::sample_tree(), path));
-    EXPECT_EQ(read_text(test::read_file(path) + "trailing garbage"), "ok");
+    const std::string damaged = read_text(test::read_file(path) + "trailing garbage");
+    EXPECT_NE(damaged.find("is damaged: its checksum does not match"), std::string::npos)
+        << damaged;
 }
 
 TEST_F(SavedScanTest, AbsentDriveTypeReadsBackAsNone) {
@@ -200,7 +204,7 @@ TEST_F(SavedScanTest, HeaderErrors) {
         {"vlra" + test::scan_file({}).substr(4), "Not a valid Vellora scan file"},
         {"VLRA\x03", "IO error: unexpected end of file"},
         {test::file_header(2).s + "anything", "Unsupported format version: 2"},
-        {test::file_header(4).s, "Unsupported format version: 4"},
+        {test::file_header(5).s, "Unsupported format version: 5"},
         {test::file_header().s, "Serialization error: io error: unexpected end of file"},
     };
     for (const Case& c : cases)
@@ -285,29 +289,77 @@ TEST_F(SavedScanTest, NanosecondsOfAWholeSecondOrMoreCarryIntoSeconds) {
     EXPECT_EQ(r.value().tree[0].modified(), (Timestamp{12, 500'000'000}));
 }
 
-// Every prefix of a valid file is a truncated file: the header part fails as an
-// IO error, the body part as a serialization error, both at the end of file.
-TEST_F(SavedScanTest, EveryTruncationIsAnEndOfFileError) {
+// Every prefix of a file of the earlier version is a truncated file: the
+// header part fails as an IO error, the body part as a serialization error,
+// both at the end of file.
+TEST_F(SavedScanTest, EveryTruncationOfAnEarlierVersionIsAnEndOfFileError) {
+    NodeBytes root;
+    root.children = std::vector<uint64_t>{1};
+    NodeBytes file;
+    file.is_dir = 0;
+    file.parent = 0;
+    file.children.reset();
+    file.modified = {{1'700'000'000, 5}};
+    const std::string full = test::scan_file({root, file});
+    ASSERT_EQ(read_text(full), "ok");
+    for (size_t len = 0; len < full.size(); ++len) {
+        const std::string expected = len < 8
+                                         ? "IO error: unexpected end of file"
+                                         : "Serialization error: io error: unexpected end of file";
+        ASSERT_EQ(read_text(full.substr(0, len)), expected) << "prefix of " << len << " bytes";
+    }
+}
+
+// A saved scan of the current version carries a checksum: every truncation
+// and every changed byte after the header is an error that names the file,
+// never a scan read back with other values.
+TEST_F(SavedScanTest, EveryTruncationOrChangedByteIsCaughtByTheChecksum) {
     skipped = {{"/data/top/net", "net", SkipReason{SkipReason::Kind::NetworkShare, "nfs"},
                 FilesystemInfo{1, "nfs", 1, 1, 1, 1, "v", "d"}}};
     fs = FilesystemInfo{2049, "ext4", 1000, 600, 500, 4096, "Data", std::nullopt};
     const std::string path = dir.path() + "/scan.bin";
     ASSERT_FALSE(save(test::sample_tree(), path));
     const std::string full = test::read_file(path);
-    // The section of hard links and partly read folders (empty here: the
-    // rule, two counts) follows the filesystem; a file that ends before it
-    // is one written by an earlier version, and reads.
-    const size_t earlier_format = full.size() - (1 + 8 + 8);
-    for (size_t len = 0; len < full.size(); ++len) {
-        if (len == earlier_format) {
-            ASSERT_EQ(read_text(full.substr(0, len)), "ok");
-            continue;
+    ASSERT_EQ(read_text(full), "ok");
+    const auto is_damage = [](const std::string& text) {
+        return text.starts_with("The saved scan " + std::string()) &&
+               text.ends_with(".bin is damaged: its checksum does not match");
+    };
+    for (size_t len = 8; len < full.size(); ++len)
+        ASSERT_TRUE(is_damage(read_text(full.substr(0, len)))) << "prefix of " << len << " bytes";
+    for (size_t at = 8; at < full.size(); ++at) {
+        for (const unsigned char flip : {0x01, 0x80, 0xFF}) {
+            std::string changed = full;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            ASSERT_TRUE(is_damage(read_text(changed))) << "byte " << at << " ^ " << int(flip);
         }
-        const std::string expected = len < 8
-                                         ? "IO error: unexpected end of file"
-                                         : "Serialization error: io error: unexpected end of file";
-        ASSERT_EQ(read_text(full.substr(0, len)), expected) << "prefix of " << len << " bytes";
     }
+    const std::string named = dir.path() + "/named.bin";
+    test::write_file(named, full.substr(0, full.size() - 1));
+    auto r = read_saved_scan(named);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text(),
+              "The saved scan " + named + " is damaged: its checksum does not match");
+}
+
+// An imported tree keeps where it came from across a save.
+TEST_F(SavedScanTest, OriginOfAnImportedTreeRoundTrips) {
+    const ScanTree tree = test::sample_tree();
+    const std::string path = dir.path() + "/origin.bin";
+    for (const ScanOrigin& origin :
+         {ScanOrigin{"/home/u/exports/server.json", "server", 1'700'000'123, true},
+          ScanOrigin{"/tmp/x.json", std::nullopt, std::nullopt, false}}) {
+        FinishedScan scan{"/data/top", tree, skipped, fs, DriveType::SSD, {}, {}};
+        scan.origin = &origin;
+        ASSERT_FALSE(write_saved_scan(path, scan));
+        auto r = read_saved_scan(path);
+        ASSERT_TRUE(r) << r.error().text();
+        EXPECT_EQ(r.value().origin, origin);
+    }
+    ASSERT_FALSE(save(tree, path));
+    auto r = read_saved_scan(path);
+    ASSERT_TRUE(r) << r.error().text();
+    EXPECT_FALSE(r.value().origin);
 }
 
 // Lengths and counts far beyond the file must fail at once, not allocate.
@@ -394,18 +446,18 @@ TEST_F(SavedScanTest, FailedWriteLeavesTheOldFile) {
         test::FileSizeLimit limit(16 * 1024);
         auto err = save(big, path);
         ASSERT_TRUE(err);
-        EXPECT_EQ(err->text(), "Serialization error: io error: File too large (os error 27)");
+        EXPECT_EQ(err->text(), "IO error: File too large (os error 27)");
     }
     EXPECT_EQ(test::read_file(path), old);
     EXPECT_EQ(test::folder_names(dir.path()), std::vector<std::string>{"scan.bin"});
 
-    // A target that cannot be replaced: the rename fails and the temporary
-    // file goes away.
+    // A target that is not a file is never replaced: refused before anything
+    // is written.
     const std::string folder = dir.dir("taken.bin");
     auto err = save(test::sample_tree(), folder);
     ASSERT_TRUE(err);
     EXPECT_EQ(err->text(), "IO error: Is a directory (os error 21)");
-    EXPECT_FALSE(err->opening);
+    EXPECT_TRUE(err->opening);
     EXPECT_EQ(test::folder_names(dir.path()), (std::vector<std::string>{"scan.bin", "taken.bin"}));
 
     err = save(test::sample_tree(), dir.path() + "/no/such/folder/scan.bin");

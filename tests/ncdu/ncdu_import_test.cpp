@@ -86,8 +86,10 @@ TEST(NcduImport, RawBytesInNamesAreAccepted) {
 TEST(NcduImport, RawBytesAcrossReadBlocks) {
     // Sequences (valid and not) that straddle the reader's 64 KiB blocks.
     for (size_t pad = 65520; pad < 65540; ++pad) {
-        const std::string head = "[1,2,{},[{\"name\":\"/r\"},{\"name\":\"";
-        std::string name(pad - head.size(), 'x');
+        // White space between the values moves the name to the block's end.
+        std::string head = "[1,2,{},[{\"name\":\"/r\"},";
+        head += std::string(pad - head.size() - 12, ' ') + "{\"name\":\"xxx";
+        std::string name;
         name += "\xe2\x82\xac\xff\xe2\x82";  // euro sign, a stray byte, a cut sequence
         const auto r = import_text(head + name + "\",\"asize\":1}]]");
         ASSERT_TRUE(r.scan) << pad << ": " << r.error.text();
@@ -119,7 +121,7 @@ TEST(NcduImport, RefusesWhatIsNotAnExport) {
         {"[1,2,{},[{\"name\":\"/r\"},{\"name\":\"a\\u0000b\"}]]",
          "an entry has an empty name or one with a NUL byte"},
         {"[1,2,{},[{\"name\":\"/r\"},{\"name\":\"a\",\"asize\":-1}]]",
-         "asize of \"a\" is negative"},
+         "asize of \"a\" is negative (key \"asize\", line 1, column 45)"},
         {"[1,2,{},[{\"name\":\"/r\"},7]]", "a directory entry is neither an object nor an array"},
         {"[1,2,{},[{\"name\":\"/r\"},[{\"name\":\"x\"}]", "line 1, column 37: syntax error while "
                                                        "parsing array - unexpected end of input; "
@@ -140,6 +142,86 @@ TEST(NcduImport, RefusesWhatIsNotAnExport) {
         EXPECT_FALSE(r.scan) << c.text;
         EXPECT_EQ(r.error.text(), c.error) << c.text;
     }
+}
+
+// A size must be a non-negative whole number below 2^64; anything else is
+// refused with its key and where it ends in the file, never read as 0.
+TEST(NcduImport, SizesOfTheWrongTypeAreRefusedWithTheirPosition) {
+    struct Case {
+        std::string value;
+        std::string error;
+    };
+    const std::string before = "[1,2,{},[{\"name\":\"/r\"},\n{\"name\":\"a\",\"asize\":";
+    const Case cases[] = {
+        {"\"12345\"", "asize of \"a\" is not a non-negative whole number but a string (key "
+                      "\"asize\", line 2, column 27)"},
+        {"true", "asize of \"a\" is not a non-negative whole number but a boolean (key \"asize\", "
+                 "line 2, column 24)"},
+        {"null", "asize of \"a\" is not a non-negative whole number but null (key \"asize\", line "
+                 "2, column 24)"},
+        {"[1]", "asize of \"a\" is not a non-negative whole number but an array (key \"asize\", "
+                "line 2, column 21)"},
+        {"{}", "asize of \"a\" is not a non-negative whole number but an object (key \"asize\", "
+               "line 2, column 21)"},
+        {"100.0", "asize of \"a\" is not a whole number (key \"asize\", line 2, column 25)"},
+        {"1e3", "asize of \"a\" is not a whole number (key \"asize\", line 2, column 23)"},
+        {"18446744073709551616",
+         "asize of \"a\" is too large (2^64 or more) (key \"asize\", line 2, column 40)"},
+        {"-18446744073709551617",
+         "asize of \"a\" is negative (key \"asize\", line 2, column 41)"},
+    };
+    for (const Case& c : cases) {
+        const auto r = import_text(before + c.value + "}]]");
+        EXPECT_FALSE(r.scan) << c.value;
+        EXPECT_EQ(r.error.text(), c.error) << c.value;
+    }
+    const auto r = import_text(before + "18446744073709551615,\"dsize\":0}]]");
+    ASSERT_TRUE(r.scan) << r.error.text();
+    EXPECT_EQ(r.scan->tree.get(1).size(), UINT64_MAX);
+}
+
+// What a hostile export could make take memory without bounds is refused: a
+// name longer than the system allows, a text far longer than any name or
+// path, nesting deeper than any path.
+TEST(NcduImport, LimitsOfNamesTextsAndNesting) {
+    const std::string head = "[1,2,{},[{\"name\":\"/r\"},{\"name\":\"";
+    auto r = import_text(head + std::string(255, 'n') + "\"}]]");
+    EXPECT_TRUE(r.scan) << r.error.text();
+    r = import_text(head + std::string(256, 'n') + "\"}]]");
+    EXPECT_EQ(r.error.text(), "a name is longer than 255 bytes (line 1, column 289)");
+    r = import_text(head + std::string(10'000'000, 'n') + "\"}]]");
+    EXPECT_EQ(r.error.text(), "a text is longer than 65536 bytes (line 1, column 65569)");
+    std::string deep = "[1,2,{},[{\"name\":\"/r\"},{\"name\":\"f\",\"x\":";
+    deep += std::string(200'000, '[');
+    r = import_text(deep);
+    EXPECT_EQ(r.error.text(), "the export nests deeper than 10000 levels (line 1, column 10037)");
+}
+
+// A root that is not an absolute path names no known folder: the tree is kept
+// under the export's own path and marked as of an unknown place.
+TEST(NcduImport, RootsThatAreNotAbsoluteAreOfAnUnknownPlace) {
+    TempDir d;
+    for (const char* root : {".", "../../etc", "relative/dir", ""}) {
+        const std::string file = write_file(
+            d, "e.json",
+            std::string("[1,2,{\"hostname\":\"web1\",\"timestamp\":5},[{\"name\":\"") + root +
+                "\"},{\"name\":\"a\",\"asize\":1}]]");
+        const auto r = import_ncdu(file);
+        if (std::string(root).empty()) {
+            EXPECT_FALSE(r.scan);
+            continue;
+        }
+        ASSERT_TRUE(r.scan) << root << ": " << r.error.text();
+        EXPECT_FALSE(r.scan->root_known) << root;
+        EXPECT_EQ(r.scan->root_path, file) << root;
+        const ScanOrigin origin = import_origin(*r.scan, file);
+        EXPECT_EQ(origin, (ScanOrigin{file, "web1", 5, false})) << root;
+    }
+    const auto r = import_text("[1,2,{},[{\"name\":\"/srv\"}]]");
+    ASSERT_TRUE(r.scan);
+    EXPECT_TRUE(r.scan->root_known);
+    EXPECT_EQ(r.scan->root_path, "/srv");
+    EXPECT_FALSE(r.scan->host);
 }
 
 TEST(NcduImport, DeepNestingIsReadWithoutRecursion) {

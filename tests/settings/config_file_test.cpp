@@ -4,9 +4,12 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +306,46 @@ TEST_F(ConfigFile, StandardFolders) {
         EXPECT_EQ(config_home(), c.config) << c.what;
         EXPECT_EQ(data_home(), c.data) << c.what;
         EXPECT_EQ(config_file_path(), c.config + "/vellora/config.json") << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vellora
+
+namespace vellora {
+namespace {
+
+// Settings linked to a device or a FIFO (config.json -> /dev/null is a common
+// way to keep none) are neither read nor written: the node stays what it was,
+// even for root, and no temporary file is left beside it.
+TEST_F(ConfigFile, ADeviceOrFifoAsTheSettingsFileIsLeftAsItIs) {
+    struct Node {
+        const char* what;
+        mode_t type;
+        dev_t device;
+    };
+    const Node nodes[] = {{"fifo", S_IFIFO, 0}, {"device like /dev/null", S_IFCHR, makedev(1, 3)}};
+    for (const Node& n : nodes) {
+        for (const bool linked : {true, false}) {
+            SCOPED_TRACE(std::string(n.what) + (linked ? " behind a link" : ""));
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const std::string node = linked ? temp.path() + "/node" : file;
+            fs::remove(node);
+            if (::mknod(node.c_str(), n.type | 0600, n.device) != 0) {
+                GTEST_SKIP() << "cannot make a " << n.what << " here: " << std::strerror(errno);
+            }
+            if (linked) fs::create_symlink(node, file);
+            EXPECT_EQ(load_config(), Config{});
+            EXPECT_FALSE(save_config(sample()));
+            struct stat st {};
+            ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, n.type);
+            EXPECT_EQ(st.st_rdev, n.device);
+            EXPECT_EQ(fs::is_symlink(file), linked);
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{"config.json"});
+            EXPECT_EQ(load_config(), Config{});
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "gui/chrome/header.h"
 
+#include "gui/chrome/import_label.h"
+
 #include <algorithm>
 
 #include <imgui_internal.h>
@@ -57,7 +59,17 @@ std::optional<TabAction> draw_tab(AppState& app, size_t i, const std::string& ti
     }
     const float mid = min.y + kTabHeight / 2;
     const ImVec2 icon_at(min.x + 12, mid - 8);
-    paint_icon(app, draw, Icon::Folder, icon_at, 16, active ? p.accent : p.text_muted);
+    // An imported tree is marked in the warning colour, with where it came
+    // from on hover: it is not this computer's disk.
+    const Colour icon_colour = tab.origin ? p.warning : active ? p.accent : p.text_muted;
+    paint_icon(app, draw, tab.origin ? Icon::File : Icon::Folder, icon_at, 16, icon_colour);
+    if (tab.origin && hit.hovered) {
+        ImGui::BeginTooltip();
+        ImGui::TextUnformatted(import_label(*tab.origin).c_str());
+        for (const std::string& line : import_details(*tab.origin))
+            ImGui::TextUnformatted(line.c_str());
+        ImGui::EndTooltip();
+    }
     if (tab.scanning) {
         draw->AddCircleFilled(ImVec2(icon_at.x + 22, icon_at.y + 6), 4, p.accent.im());
     }
@@ -177,12 +189,26 @@ Theme next_theme(Theme theme) {
     return Theme::Light;
 }
 
-std::string tab_title(const Tab& tab) {
-    if (!tab.root_path) return tr().new_tab;
-    if (*tab.root_path == "/") return root_display_name(tab.fs_info);
-    const auto name = last_component(trim_path_end(*tab.root_path));
+namespace {
+
+std::string folder_title(const std::string& root, const Tab& tab) {
+    if (root == "/") return root_display_name(tab.fs_info);
+    const auto name = last_component(trim_path_end(root));
     if (!name || name->empty() || *name == "/" || !is_valid_utf8(*name)) return "Unknown";
     return std::string(*name);
+}
+
+}  // namespace
+
+std::string tab_title(const Tab& tab) {
+    if (!tab.root_path) return tr().new_tab;
+    if (!tab.origin) return folder_title(*tab.root_path, tab);
+    // An export of an unknown place is known by its own file's name.
+    const auto file = last_component(tab.origin->source_file);
+    const std::string name = tab.origin->root_known
+                                 ? folder_title(*tab.root_path, tab)
+                                 : lossy_utf8(file ? *file : tab.origin->source_file);
+    return fill(tr().import_tab_title, name);
 }
 
 std::string truncate_title(std::string_view title) {

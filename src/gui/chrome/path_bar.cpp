@@ -269,9 +269,16 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
             action = content_action::ToggleHistory{};
         }
         parts.history = ImRect(right - 32, button_y, right, button_y + 32);
-        const std::string rescan_tip = std::string(t.rescan) + " - Ctrl+R";
+        // On an imported tree the button scans this computer's folder; an
+        // export of an unknown place has none.
+        const bool unknown_place = tab.origin && !tab.origin->root_known;
+        const std::string rescan_tip =
+            unknown_place ? std::string(t.refuse_unknown_place)
+            : tab.origin  ? fill(t.rescan_here_tip, lossy_utf8(tab.root_path.value_or(""))) +
+                               " - Ctrl+R"
+                          : std::string(t.rescan) + " - Ctrl+R";
         if (icon_button(app, "##rescan", ImVec2(right - 68, button_y), 32, Icon::Refresh, 18,
-                        rescan_tip.c_str())) {
+                        rescan_tip.c_str(), !unknown_place)) {
             action = content_action::Rescan{};
         }
         parts.rescan = ImRect(right - 68, button_y, right - 36, button_y + 32);

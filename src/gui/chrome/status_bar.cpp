@@ -13,6 +13,7 @@
 #include <imgui_internal.h>
 
 #include "cli/format.h"
+#include "gui/chrome/import_label.h"
 #include "gui/history_panel/history_format.h"
 #include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
@@ -255,6 +256,18 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
         ImGui::SetCursorPosY((kStatusBarHeight - ImGui::GetTextLineHeight()) / 2);
         return true;
     };
+    // An imported tree says so first, before anything else can crowd it out.
+    if (tab.origin) {
+        const std::string imported = import_label(*tab.origin);
+        if (!next(text_w(imported))) return end_status_bar();
+        label(p.warning, imported);
+        if (ImGui::IsItemHovered()) {
+            ImGui::BeginTooltip();
+            for (const std::string& line : import_details(*tab.origin))
+                ImGui::TextUnformatted(line.c_str());
+            ImGui::EndTooltip();
+        }
+    }
     if (!next(text_w(mode))) return end_status_bar();
     label(p.text_secondary, mode);
     if (ImGui::IsItemHovered()) {

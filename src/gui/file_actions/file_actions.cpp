@@ -8,11 +8,13 @@
 #include <gio/gio.h>
 #include <imgui.h>
 
+#include "gui/file_actions/imported_check.h"
 #include "gui/file_actions/trash.h"
 
 #include "gui/shell/app_state.h"
 #include "gui/tabs/changes.h"
 #include "i18n/i18n.h"
+#include "ncdu/export.h"
 #include "gui/shell/ui_language.h"
 #include "tree/paths.h"
 
@@ -178,6 +180,15 @@ void perform_file_action(AppState& app, FileAction action, uint64_t node) {
         // Guessing from the repaired text could act on another entry.
         add_toast(app.toasts, fill(t.file_action_raw_unknown, name), ToastKind::Error, now);
         return;
+    }
+    // An imported tree describes another place: only copying its path is
+    // harmless (when the place is known); the rest acts only on the exact file
+    // the export describes.
+    if (action != FileAction::Copy || (tab.origin && !tab.origin->root_known)) {
+        if (const auto refusal = imported_action_refusal(tab, node, *path, this_host_name())) {
+            add_toast(app.toasts, *refusal, ToastKind::Error);
+            return;
+        }
     }
     const Services& services = app.services;
     switch (action) {

@@ -114,9 +114,24 @@ std::string shorten_from_left(std::string_view title, float max_width,
     return tail(fits);
 }
 
+namespace {
+
+// A scan saved while the clock was ahead (a virtual machine restored from a
+// snapshot, a clock not yet set) shows its date with a warning, never as
+// "today". A minute of leeway covers clocks a little apart.
+constexpr int64_t kFutureLeewaySecs = 60;
+
+bool dated_in_future(Timestamp then, Timestamp now) {
+    return then.secs > now.secs + kFutureLeewaySecs;
+}
+
+}  // namespace
+
 std::string relative_time(const Translations& t, Timestamp then, Timestamp now) {
     const int64_t d = local_day_difference(then, now);
     const std::tm tm = local_time(then);
+    if (dated_in_future(then, now))
+        return fill(t.history_future, format_date(tm, t) + ", " + clock_text(tm));
     if (d == 0) return fill(t.time_today, clock_text(tm));
     if (d == 1) return fill(t.time_yesterday, clock_text(tm));
     if (d < 7) return fill(t.time_ago, d, t.plural_days(static_cast<uint64_t>(d)));
@@ -124,6 +139,7 @@ std::string relative_time(const Translations& t, Timestamp then, Timestamp now) 
 }
 
 std::string recent_scan_time(const Translations& t, Timestamp then, Timestamp now) {
+    if (dated_in_future(then, now)) return fill(t.history_future, format_date(local_time(then), t));
     const int64_t d = local_day_difference(then, now);
     if (d >= 7) return format_date(local_time(then), t);
     return relative_time(t, then, now);

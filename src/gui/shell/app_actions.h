@@ -56,6 +56,13 @@ void complete_scan(AppState& app, Tab& tab, Instant now);
 // Opens a saved scan in the target tab.
 void open_history_entry(AppState& app, const std::string& id, Instant now);
 
+// Opens the history into app.history_store; says so once when it could not be
+// opened or had to be rebuilt (notification and standard error).
+void open_history_store(AppState& app, Instant now);
+
+// Tells the user, once, what the history had to repair (see HistoryNotice).
+void tell_history_notice(AppState& app, Instant now);
+
 // Reads an ncdu-format export (from ncdu, gdu or Vellora) and opens it in the
 // target tab like a reopened history entry, then adds it to the history.
 void open_imported_scan(AppState& app, const std::string& file, Instant now);

@@ -53,7 +53,7 @@ AppState create_app_state(const std::optional<std::string>& start_folder, Servic
         scan_in_tab(app.tabs[0], *start_folder, now, app.services.start_scan,
                     app.services.probe_filesystem);
     }
-    if (auto store = open_history()) app.history_store = std::move(store.value());
+    open_history_store(app, now);
     return app;
 }
 

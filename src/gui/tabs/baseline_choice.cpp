@@ -1,7 +1,5 @@
 #include "gui/tabs/baseline_choice.h"
 
-#include <algorithm>
-
 #include "tree/paths.h"
 
 namespace vellora {
@@ -13,15 +11,13 @@ bool same_root_path(std::string_view a, std::string_view b) {
 std::optional<size_t> earlier_scan(const std::vector<HistoryEntry>& entries, size_t of) {
     if (of >= entries.size()) return std::nullopt;
     const HistoryEntry& shown = entries[of];
-    std::optional<size_t> best;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    // The store lists entries in the order they were saved, newest first; the
+    // clock may have been wrong when one was saved, so its time decides nothing.
+    for (size_t i = of + 1; i < entries.size(); ++i) {
         const HistoryEntry& e = entries[i];
-        if (i == of || e.id == shown.id || !(e.scan_time < shown.scan_time)) continue;
-        if (!same_root_path(e.root_path, shown.root_path)) continue;
-        // Equal times keep the one listed first (the store is newest first).
-        if (!best || entries[*best].scan_time < e.scan_time) best = i;
+        if (e.id != shown.id && same_root_path(e.root_path, shown.root_path)) return i;
     }
-    return best;
+    return std::nullopt;
 }
 
 std::optional<size_t> find_entry(const std::vector<HistoryEntry>& entries, std::string_view id) {
@@ -45,10 +41,7 @@ std::vector<size_t> baseline_choices(const std::vector<HistoryEntry>& entries,
         if (entries[i].id == shown_id) continue;
         if (same_root_path(entries[i].root_path, root_path)) out.push_back(i);
     }
-    std::stable_sort(out.begin(), out.end(), [&](size_t a, size_t b) {
-        return entries[b].scan_time < entries[a].scan_time;
-    });
-    return out;
+    return out;  // in the store's order: the most recently saved first
 }
 
 }  // namespace vellora

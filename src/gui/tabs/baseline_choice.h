@@ -15,8 +15,9 @@ namespace vellora {
 // trailing slashes (names compared byte for byte).
 bool same_root_path(std::string_view a, std::string_view b);
 
-// The scan made just before `entries[of]` of the same folder: the most recent
-// entry of that path saved strictly earlier. Absent for a folder's first scan.
+// The scan saved just before `entries[of]` of the same folder: the next entry
+// of that path in the store's order (newest saved first), whatever the clock
+// said when each was saved. Absent for a folder's first scan.
 std::optional<size_t> earlier_scan(const std::vector<HistoryEntry>& entries, size_t of);
 
 // The index of the entry with this id, if the history still lists it.
@@ -28,7 +29,7 @@ std::optional<size_t> default_baseline(const std::vector<HistoryEntry>& entries,
                                        std::string_view shown_id);
 
 // What the picker offers: every saved scan of `root_path` but the shown one,
-// newest first (later scans too: comparing backwards is allowed). The shown
+// most recently saved first (later scans too: comparing backwards is allowed). The shown
 // scan's entry may be gone from the history by now.
 std::vector<size_t> baseline_choices(const std::vector<HistoryEntry>& entries,
                                      std::string_view root_path, std::string_view shown_id);

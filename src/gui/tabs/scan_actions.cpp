@@ -14,6 +14,7 @@
 #include "history/retention.h"
 #include "ncdu/import.h"
 #include "tree/paths.h"
+#include "tree/utf8.h"
 
 namespace vellora {
 namespace {
@@ -42,12 +43,15 @@ std::unordered_set<std::string> open_history_entries(const AppState& app) {
     return open;
 }
 
-void save_to_history(AppState& app, Tab& tab, const FinishedScan& scan) {
+void save_to_history(AppState& app, Tab& tab, const FinishedScan& scan, Instant now) {
     std::vector<std::string> before;
     for (const HistoryEntry& e : app.history_store->entries) before.push_back(e.id);
     if (const auto error = add_scan(*app.history_store, scan)) {
-        fmt::print(stderr, "Failed to save to history: {}\n", error->text());
+        fmt::print(stderr, "Failed to save to history: {}\n", escape_controls(error->text()));
+        add_toast(app.toasts, fill(tr().toast_history_save_failed, error->text()), ToastKind::Error,
+                  now);
     }
+    tell_history_notice(app, now);
     for (const HistoryEntry& e : app.history_store->entries) {
         if (e.root_path != scan.root_path) continue;
         if (std::find(before.begin(), before.end(), e.id) != before.end()) continue;
@@ -57,8 +61,9 @@ void save_to_history(AppState& app, Tab& tab, const FinishedScan& scan) {
     // The folder's older scans thinned as the setting says, but none that a
     // tab shows or compares with.
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    const Timestamp now{std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count(), 0};
-    const PruneResult pruned = prune_history(*app.history_store, scan.root_path, now,
+    const Timestamp wall_now{std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count(),
+                             0};
+    const PruneResult pruned = prune_history(*app.history_store, scan.root_path, wall_now,
                                              Retention{app.config.history_keep},
                                              open_history_entries(app));
     if (pruned.error) fmt::print(stderr, "Failed to thin the history: {}\n", pruned.error->text());
@@ -70,6 +75,40 @@ bool is_directory(const std::string& path) {
 }
 
 }  // namespace
+
+void tell_history_notice(AppState& app, Instant now) {
+    if (!app.history_store || !app.history_store->notice) return;
+    const HistoryNotice notice = std::move(*app.history_store->notice);
+    app.history_store->notice.reset();
+    fmt::print(stderr, "{}\n", escape_controls(notice.text()));
+    const Translations& t = tr();
+    std::string text;
+    switch (notice.kind) {
+        case HistoryNotice::Kind::Missing:
+            text = fill(t.toast_history_rebuilt, notice.recovered);
+            break;
+        case HistoryNotice::Kind::Unreadable:
+            text = fill(t.toast_history_unreadable, notice.detail, notice.recovered);
+            break;
+        case HistoryNotice::Kind::Damaged:
+            text = fill(t.toast_history_damaged, notice.kept_as, notice.recovered);
+            break;
+    }
+    add_toast(app.toasts, text, ToastKind::Info, now);
+}
+
+void open_history_store(AppState& app, Instant now) {
+    auto store = open_history();
+    if (!store) {
+        fmt::print(stderr, "The history could not be opened: {}\n",
+                   escape_controls(store.error().text()));
+        add_toast(app.toasts, fill(tr().toast_history_open_failed, store.error().text()),
+                  ToastKind::Error, now);
+        return;
+    }
+    app.history_store = std::move(store.value());
+    tell_history_notice(app, now);
+}
 
 void open_folder_dialog(AppState& app) {
     if (app.folder_picker.valid() || app.services.folder_chooser == nullptr) return;
@@ -106,6 +145,19 @@ void scan_chosen_folder(AppState& app, const std::string& path, Instant now) {
 void rescan_active(AppState& app, Instant now) {
     Tab& tab = app.active();
     if (!tab.root_path) return;
+    const std::string path = *tab.root_path;
+    if (tab.origin) {
+        // "Rescan here": the export's folder on this computer, as a local scan.
+        if (!tab.origin->root_known) {
+            add_toast(app.toasts, tr().refuse_unknown_place, ToastKind::Error, now);
+            return;
+        }
+        if (!is_directory(path)) {
+            add_toast(app.toasts, fill(tr().refuse_missing, lossy_utf8(path)), ToastKind::Error,
+                      now);
+            return;
+        }
+    }
     tab.drive_type = drive_for_scan(app, *tab.root_path);
     tab.count_links = app.config.count_links;
     rescan_in_tab(tab, now, app.services.start_scan, app.services.probe_filesystem);
@@ -166,7 +218,7 @@ void announce_and_save(AppState& app, Tab& tab, Instant now) {
     if (!tab.root_path || !app.history_store) return;
     const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
                             tab.drive_type, tab.scan_started, tab.scan_finished};
-    save_to_history(app, tab, scan);
+    save_to_history(app, tab, scan, now);
 }
 
 }  // namespace
@@ -197,6 +249,7 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
     tab.scan_started.reset();
     tab.scan_finished.reset();
     tab.scan_started_wall = saved.scan_time;
+    tab.origin = std::move(saved.origin);
     if (saved.drive_type) tab.drive_type = *saved.drive_type;
     tab.loaded_duration.reset();
     if (saved.scan_duration_secs > 0.0) tab.loaded_duration = saved.scan_duration_secs;
@@ -218,6 +271,7 @@ void open_imported_scan(AppState& app, const std::string& file, Instant now) {
     tab.tree = std::move(scan.tree);
     ++tab.tree_version;
     tab.root_path = scan.root_path;
+    tab.origin = import_origin(scan, file);
     tab.skipped = std::move(scan.skipped_entries);
     tab.fs_info.reset();
     tab.scanning = false;
@@ -233,9 +287,10 @@ void open_imported_scan(AppState& app, const std::string& file, Instant now) {
               format_scan_summary(tr(), root.file_count(), root.dir_count(), root.size()),
               ToastKind::Success, now);
     if (!app.history_store) return;
-    const FinishedScan finished{*tab.root_path, tab.tree,        tab.skipped,  tab.fs_info,
-                                tab.drive_type, std::nullopt,     std::nullopt};
-    save_to_history(app, tab, finished);
+    FinishedScan finished{*tab.root_path, tab.tree,        tab.skipped,  tab.fs_info,
+                          tab.drive_type, std::nullopt,     std::nullopt};
+    finished.origin = &*tab.origin;
+    save_to_history(app, tab, finished, now);
 }
 
 void apply_content_action(AppState& app, const ContentAction& action, Instant now) {

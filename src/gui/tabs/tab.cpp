@@ -43,6 +43,7 @@ void invalidate_layout(Tab& tab, Instant now) {
 void reset_for_new_tree(Tab& tab, Instant now) {
     stop_scan(tab);
     tab.tree = ScanTree();
+    tab.origin.reset();
     tab.tree_serial = next_tree_serial();
     ++tab.tree_version;
     tab.back_stack.clear();

@@ -19,6 +19,7 @@
 #include "lists/build_list.h"
 #include "scanner/unseen_space.h"
 #include "tree/fs_info.h"
+#include "tree/scan_origin.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -88,6 +89,9 @@ struct Tab {
     std::optional<double> loaded_duration;
     DriveType drive_type = DriveType::SSD;
     std::optional<FilesystemInfo> fs_info;
+    // Set while the tab shows a tree read from an export (or a saved scan of
+    // one): nothing in it is acted on as the local disk by guess.
+    std::optional<ScanOrigin> origin;
     // A finished scan of a filesystem's root: what the filesystem holds
     // beyond it.
     std::optional<UnseenSpace> unseen_space;

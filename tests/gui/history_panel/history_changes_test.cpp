@@ -27,13 +27,14 @@ TEST(HistoryChanges, EachScanAfterAFoldersFirstShowsTheChangeSinceThePreviousOne
         entry("d3", "/data", 400, 3 * GiB),        // shrank since d2
         entry("s2", "/srv", 350, 10),              // shrank since s1, whatever lies between
         entry("d2", "/data/", 300, 5 * GiB),       // the same folder with a slash
-        entry("s1", "/srv", 200, 10 * GiB + 10),   // first of /srv
+        entry("s1", "/srv", 200, 10 * GiB + 10),   // grew since u
         entry("d1", "/data", 100, 1 * GiB + 512),  // first of /data
-        entry("u", "/srv", 500, 10),               // out of order in the store: after s2
+        // Listed last, so saved first, whatever its clock said: first of /srv.
+        entry("u", "/srv", 500, 10),
     };
     const std::optional<int64_t> expected[] = {
         -2 * static_cast<int64_t>(GiB), -static_cast<int64_t>(10 * GiB), 4 * static_cast<int64_t>(GiB) - 512,
-        std::nullopt, std::nullopt, 0,
+        static_cast<int64_t>(10 * GiB), std::nullopt, std::nullopt,
     };
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(total_change(entries, i), expected[i]) << entries[i].id;

@@ -64,6 +64,18 @@ TEST(BaselineChoice, TheDefaultIsTheSameFoldersScanSavedJustBefore) {
     EXPECT_EQ(ids, (std::vector<std::string>{"late", "tie", "slash", "old"}));
 }
 
+// A scan saved while the clock was ahead is still the one saved before the
+// next: the store's order of saving decides, not the times.
+TEST(BaselineChoice, TheOrderOfSavingDecidesNotTheClock) {
+    const std::vector<HistoryEntry> entries = {
+        entry("shown", "/data", 1'700'000'000), entry("ahead", "/data", 4'000'000'000),
+        entry("old", "/data", 1'600'000'000)};
+    const auto got = default_baseline(entries, "shown");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(entries[*got].id, "ahead");
+    EXPECT_EQ(default_baseline(entries, "ahead"), std::optional<size_t>(2));
+}
+
 // Loads that the test finishes by hand, in any order.
 struct ManualLoads {
     struct Load {
