@@ -2,9 +2,9 @@
 # Starts the real program inside a virtual X server (xvfb-run around this
 # script, screen 1280x900) with settings that once kept it from ever opening:
 # a stored window far larger than the screen and far off it, then a FIFO in
-# place of the settings file. Each time the window must appear on the screen,
-# close on SIGTERM with status 0 (under LeakSanitizer: without leaks) and
-# write settings that open again.
+# place of the settings file. Each time the window must appear on the screen
+# and close on SIGTERM with status 0 (under LeakSanitizer: without leaks); the
+# stored settings are rewritten so that they open again, the FIFO is left as is.
 # Usage: geometry_smoke_test.sh /path/to/vellora [keep_libraries_loaded.so]
 # The library, when given, is preloaded into the program so that LeakSanitizer
 # can tell the GL driver's own memory from leaks (see its source).
@@ -37,6 +37,7 @@ window_geometry() {
 }
 
 run_once() {
+    local expect=${1:-file}
     # The preloaded library comes before a sanitizer runtime; that is fine here.
     LD_PRELOAD=$keep ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0 \
         "$bin" > "$work/out.log" 2>&1 &
@@ -49,7 +50,11 @@ run_once() {
     wait "$pid"
     status=$?
     [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
-    [ -f "$config" ] && [ ! -p "$config" ] || fail "settings file not written on close"
+    if [ "$expect" = fifo ]; then
+        [ -p "$config" ] || fail "the FIFO in place of the settings file was replaced"
+    else
+        [ -f "$config" ] && [ ! -p "$config" ] || fail "settings file not written on close"
+    fi
 }
 
 number() { sed -n '/window_state/,$p' "$config" | grep "\"$1\":" | head -n 1 | sed 's/.*: *\([-0-9.e]*\).*/\1/'; }
@@ -66,6 +71,7 @@ awk -v x="$(number x)" -v y="$(number y)" -v sw="$screen_w" -v sh="$screen_h" \
 
 rm -f "$config"
 mkfifo "$config"
-run_once
-grep -q '"window_state"' "$config" || fail "settings written over the FIFO are incomplete"
+# A FIFO means "keep no settings": the window opens with defaults, on the
+# screen, and leaves the FIFO as it was.
+run_once fifo
 echo "geometry smoke test passed"

@@ -57,8 +57,12 @@ TEST(SavedScanLinks, FilesWithoutTheSectionCountedEveryLink) {
     const std::optional<FilesystemInfo> fs;
     const std::string root = "/r", path = dir.path() + "/old.bin";
     ASSERT_FALSE(write_saved_scan(path, {root, t, skipped, fs, DriveType::SSD, {}, {}}));
-    const std::string full = test::read_file(path);
-    test::write_file(path, full.substr(0, full.size() - (1 + 8 + 8)));
+    // The same scan as a version 3 file: no links section (a flag and two
+    // counts), no origin flag and no checksum at the end.
+    std::string old = test::read_file(path);
+    old.resize(old.size() - (1 + 8 + 8) - 1 - 8);
+    old[4] = 3;  // the version, little-endian, after the four-byte magic
+    test::write_file(path, old);
     auto r = read_saved_scan(path);
     ASSERT_TRUE(r) << r.error().text();
     EXPECT_TRUE(r.value().tree.count_links());

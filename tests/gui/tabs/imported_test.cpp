@@ -46,7 +46,7 @@ struct Trash {
     void watch(Harness& h) {
         h.app().services.move_to_trash = [this](const std::string& p) {
             paths.push_back(p);
-            return true;
+            return std::optional<std::string>{};
         };
     }
 };
