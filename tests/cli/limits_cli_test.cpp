@@ -13,6 +13,10 @@ namespace {
 // small import stays well within) ends with a message and status 1, not an
 // abort.
 TEST(Limits, AnImportThatRunsOutOfMemoryEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no address-space "
+                    "limit can be set under it; the normal build runs this test";
+#endif
     test::TempDir d;
     const std::string small = d.path() + "/small.json";
     std::ofstream(small) << R"([1,2,{},[{"name":"/s"},{"name":"a","asize":1}]])";

@@ -34,8 +34,9 @@ void GlyphPlan::finish() {
     for (Part& part : parts) {
         ImFontGlyphRangesBuilder builder;
         for (ImWchar c : part.chars) builder.AddChar(c);
-        part.ranges.clear();
-        builder.BuildRanges(&part.ranges);
+        ImVector<ImWchar> built;
+        builder.BuildRanges(&built);
+        part.ranges.assign(built.begin(), built.end());
     }
 }
 

@@ -30,7 +30,9 @@ struct GlyphPlan {
     struct Part {
         FallbackFace face;
         std::set<ImWchar> chars;
-        ImVector<ImWchar> ranges;  // ImGui's ranges of `chars`, built by finish()
+        // ImGui's ranges of `chars`, built by finish(). A std::vector: an
+        // empty ImVector copies through memcpy from a null pointer.
+        std::vector<ImWchar> ranges;
     };
     std::vector<Part> parts;
 

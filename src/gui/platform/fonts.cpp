@@ -58,7 +58,7 @@ ImFont* add_font(ImFontAtlas& atlas, const char* file, int pixels, const GlyphPl
         merge.MergeMode = true;
         merge.FontNo = static_cast<unsigned>(part.face.index);
         atlas.AddFontFromFileTTF(part.face.file.c_str(), static_cast<float>(pixels), &merge,
-                                 part.ranges.Data);
+                                 part.ranges.data());
     }
     return font;
 }
