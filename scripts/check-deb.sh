@@ -92,8 +92,9 @@ install_debs() {
     echo "$(wc -l <"$layer/added") packages, $(awk '{ kb += $2 } END { printf "%.1f MB", kb / 1024 }' "$layer/added")"
 }
 
-# The desktop's packages: toolkits, Mesa and OpenGL, X11 and Wayland, fonts.
-desktop_re='^(libgtk|libgdk|libgl|libegl|libgbm|mesa|libdrm|libx11|libxcb|libxext|libwayland|libcairo|libpango|libharfbuzz|fonts-|libfontconfig)'
+# The desktop's packages: toolkits, Mesa and OpenGL, X11 and Wayland, fonts (GLib is
+# not one: the command line folds case with it).
+desktop_re='^(libgtk|libgdk|libgl1|libglx|libgles|libglvnd|libglapi|libegl|libgbm|mesa|libdrm|libx11|libxcb|libxext|libwayland|libcairo|libpango|libharfbuzz|fonts-|libfontconfig)'
 added_names() { awk '{ print $1 }' "$layer/added" | grep -vx "$1" | tr '\n' ' '; }
 
 echo "== vellora-cli alone, without recommended packages (a server)"
