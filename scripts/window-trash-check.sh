@@ -55,7 +55,7 @@ kill -0 "$pid" && echo "window alive after resting on the row"
 ls "$XDG_DATA_HOME/Trash/files/" | sed 's/^/in the trash: /'
 [ -e "$tree/largest" ] && echo "largest still on disk" || echo "largest gone from disk"
 
-xdotool mousemove --window "$win" 1140 762 click 1   # Undo on the notification
+xdotool mousemove --window "$win" 1145 731 click 1   # Undo on the notification, above the status bar
 sleep 1
 import -window root "$out/trash-undone.png"
 [ -e "$tree/largest/inner/big.bin" ] && echo "largest back on disk" || echo "largest NOT back"
