@@ -2,17 +2,10 @@
 // arena, so that a tree without them pays nothing per node.
 #include <algorithm>
 
+#include "tree/quantities.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
-
-namespace {
-
-uint64_t sat_add(uint64_t v, uint64_t d) {
-    return d > ~uint64_t{0} - v ? ~uint64_t{0} : v + d;
-}
-
-}  // namespace
 
 std::string_view NodeRef::partial_error() const {
     const auto& m = tree_->partial_;
@@ -156,8 +149,8 @@ ScanTree::SharedBytes ScanTree::shared_outside(uint64_t id) const {
         }
         if (!in || !out_side) continue;
         const NodeRef n = get(*in);
-        out.size = sat_add(out.size, n.size());
-        out.disk_size = sat_add(out.disk_size, n.disk_size());
+        out.size = add_saturating(out.size, n.size());
+        out.disk_size = add_saturating(out.disk_size, n.disk_size());
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "tree/scan_tree.h"
 
 #include "tree/paths.h"
+#include "tree/quantities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,14 +11,7 @@ namespace vellora {
 
 namespace {
 
-constexpr uint64_t kMaxU64 = std::numeric_limits<uint64_t>::max();
 
-uint64_t sat_add(uint64_t v, uint64_t d) {
-    return d > kMaxU64 - v ? kMaxU64 : v + d;
-}
-uint64_t sat_sub(uint64_t v, uint64_t d) {
-    return d > v ? 0 : v - d;
-}
 // The side record's 32-bit counts.
 uint32_t clamp32(uint64_t v) {
     return v >= UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
@@ -333,8 +327,8 @@ void ScanTree::add_to_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_s
     if (parent >= count_) return;
     for_ancestors(parent, [&](NodeIndex a) {
         auto& e = ext_mut(a);
-        e.size = sat_add(e.size, size);
-        e.disk_size = sat_add(e.disk_size, disk_size);
+        e.size = add_saturating(e.size, size);
+        e.disk_size = add_saturating(e.disk_size, disk_size);
     });
 }
 
@@ -342,8 +336,8 @@ void ScanTree::sub_from_ancestors(NodeIndex parent, uint64_t size, uint64_t disk
     if (parent >= count_) return;
     for_ancestors(parent, [&](NodeIndex a) {
         auto& e = ext_mut(a);
-        e.size = sat_sub(e.size, size);
-        e.disk_size = sat_sub(e.disk_size, disk_size);
+        e.size = subtract_saturating(e.size, size);
+        e.disk_size = subtract_saturating(e.disk_size, disk_size);
     });
 }
 
@@ -449,8 +443,8 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
                 for_ancestors(r.parent, [&](NodeIndex a) {
                     auto& e = ext_mut(a);
                     if (!linked) {
-                        e.size = sat_add(e.size, m.size);
-                        e.disk_size = sat_add(e.disk_size, m.disk_size);
+                        e.size = add_saturating(e.size, m.size);
+                        e.disk_size = add_saturating(e.disk_size, m.disk_size);
                     }
                     e.file_count = sat_inc(e.file_count);
                 });
@@ -544,8 +538,8 @@ void ScanTree::remove_node(uint64_t id) {
         if (flags_[p] & detail::kHasExt) ext_mut(p).children.erase_value(nid);
         for_ancestors(p, [&](NodeIndex a) {
             auto& e = ext_mut(a);
-            e.size = sat_sub(e.size, size);
-            e.disk_size = sat_sub(e.disk_size, disk);
+            e.size = subtract_saturating(e.size, size);
+            e.disk_size = subtract_saturating(e.disk_size, disk);
             e.file_count = sat_sub(e.file_count, files);
             e.dir_count = sat_sub(e.dir_count, dirs);
         });

@@ -1,10 +1,9 @@
 #include "gui/views/change_view.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 #include <fmt/format.h>
 
-#include "cli/format.h"
-#include "gui/history_panel/history_format.h"
+#include "gui/base/calendar.h"
 #include "i18n/i18n.h"
 #include "text/number_format.h"
 
@@ -34,7 +33,6 @@ ItemChange item_change(const ActiveChanges& changes, const ScanTree& current, ui
 }
 
 std::string format_change(int64_t change) {
-    if (change == 0) return format_size(0, tr());
     return format_signed_size(change, tr());
 }
 

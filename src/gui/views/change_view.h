@@ -40,8 +40,8 @@ struct FolderSizes {
 FolderSizes folder_sizes(const ActiveChanges& changes, const ScanTree& current, uint64_t folder,
                          SizeMode mode);
 
-// A change as a signed size with the typographic minus: "+1.20 GiB", "−512 B",
-// "0 B" (the command line writes a plain hyphen).
+// A change as the window writes signed sizes, in the interface's language:
+// "+1.20 GiB", "−512 B", "±0 B".
 std::string format_change(int64_t change);
 
 // The date a change is counted from, short as the path bar's toggle writes

@@ -1,6 +1,6 @@
 #include "gui/views/disk_facts_tooltip.h"
 
-#include "cli/format.h"
+#include "text/number_format.h"
 
 namespace vellora {
 
@@ -13,7 +13,7 @@ std::vector<DiskFactLine> disk_fact_lines(const Translations& t, const ScanTree&
         out.push_back({n.counted_elsewhere() ? t.link_counted_elsewhere : t.link_counted_here});
     if (n.is_dir() && tree.hard_link_count() > 0) {
         const uint64_t shared = tree.shared_outside(node).disk_size;
-        if (shared > 0) out.push_back({fill(t.shared_outside, format_size(shared))});
+        if (shared > 0) out.push_back({fill(t.shared_outside, format_size(shared, t))});
     }
     if (const std::string_view why = n.partial_error(); !why.empty())
         out.push_back({fill(t.partly_read, why), true});

@@ -1,10 +1,9 @@
 #include "gui/views/results_view.h"
 
 #include "gui/drawing/widgets.h"
-#include "gui/shell/ui_language.h"
-#include "gui/views/lists/lists_view.h"
-#include "gui/views/sunburst/sunburst_view.h"
-#include "gui/views/treemap/treemap_view.h"
+#include "gui/shell/app_state.h"
+#include "gui/base/ui_language.h"
+#include "gui/tabs/view.h"
 
 namespace vellora {
 namespace {
@@ -45,20 +44,12 @@ std::optional<ContentAction> draw_results_body(AppState& app, Tab& tab, ImVec2 m
     const FileFilters& filters = tab.view.filters;
     // The filters' sums follow the tree; every view reads them.
     filters.prepare(tab.tree, tab.tree_version);
-    if (filters.any() && !tab.scanning && tab.view.view_mode != ViewMode::Pyramid) {
+    if (filters.any() && !tab.scanning && tab.view.view_mode != ViewMode::Lists) {
         if (const auto passing = filters.passing_files(tab.current); passing && *passing == 0) {
             return draw_no_matches(app, area);
         }
     }
-    switch (tab.view.view_mode) {
-        case ViewMode::Treemap:
-            return draw_treemap(app, tab, area, now);
-        case ViewMode::Sunburst:
-            return draw_sunburst(app, tab, area, now);
-        case ViewMode::Pyramid:
-            return draw_lists(app, tab, area, now);
-    }
-    return std::nullopt;
+    return tab_view(tab, tab.view.view_mode).draw(app, tab, area, now);
 }
 
 }  // namespace vellora

@@ -9,7 +9,7 @@
 
 #include "gui/dialogs/dialogs.h"
 #include "gui/harness.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

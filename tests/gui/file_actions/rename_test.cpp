@@ -12,7 +12,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/harness.h"
 #include "gui/file_actions/rename.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/harness.h"
 #include "gui/shell/app_actions.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 #include "gui/views/sunburst/sunburst_legend.h"
 #include "sunburst_layout/legend_geometry.h"
+#include "gui/views/sunburst/sunburst_view.h"
 
 namespace vellora {
 namespace {
@@ -73,9 +75,9 @@ class SunburstTest : public ::testing::Test {
     }
     Tab& tab() { return h.app().active(); }
     Rect area() { return *tab().view.layout.last_layout_rect; }
-    SunburstGeometry geometry() { return sunburst_geometry(area(), tab().view.sunburst.params); }
+    SunburstGeometry geometry() { return sunburst_geometry(area(), sunburst_state(tab()).params); }
     const SunburstArc* arc_of(uint64_t node) {
-        for (const SunburstArc& a : tab().view.sunburst.arcs) {
+        for (const SunburstArc& a : sunburst_state(tab()).arcs) {
             if (a.node == node) return &a;
         }
         return nullptr;
@@ -93,7 +95,7 @@ class SunburstTest : public ::testing::Test {
     ImVec2 centre() { return ImVec2(geometry().cx, geometry().cy); }
     Rect legend() {
         const LegendSize s = h.app().config.legend_size;
-        const auto& st = tab().view.sunburst;
+        const auto& st = sunburst_state(tab());
         return legend_rect(area(), s.width, s.height, {st.legend_offset_x, st.legend_offset_y});
     }
     // Press at `from`, move to `to` with the button held, release there.
@@ -121,13 +123,13 @@ ImU32 arc_fill(const SunburstArc& a, float lift = 0) {
 TEST_F(SunburstTest, ShowingTheViewBuildsTheRingsOfTheCurrentFolderEvenWithAnUnchangedArea) {
     scanned();
     ASSERT_TRUE(tab().view.layout.last_layout_rect);  // the treemap was laid out
-    EXPECT_TRUE(tab().view.sunburst.arcs.empty());
+    EXPECT_TRUE(sunburst_state(tab()).arcs.empty());
     show(ViewMode::Sunburst);
-    const auto& arcs = tab().view.sunburst.arcs;
+    const auto& arcs = sunburst_state(tab()).arcs;
     ASSERT_EQ(arcs.size(), 6u);
     EXPECT_EQ(arcs[0].node, kAlpha);
     EXPECT_EQ(arcs[1].node, kA1);
-    EXPECT_EQ(tab().view.sunburst.legend.size(), 3u);
+    EXPECT_EQ(sunburst_state(tab()).legend.size(), 3u);
     // Every arc is drawn in its colour; the centre disc without an arrow at
     // the root.
     for (const SunburstArc& a : arcs) EXPECT_TRUE(h.drew_colour(arc_fill(a))) << a.node;
@@ -139,8 +141,8 @@ TEST_F(SunburstTest, HoveringAnArcHighlightsItAndItsSubtreePushedOutward) {
     scanned();
     show(ViewMode::Sunburst);
     h.move_to(on_arc(kAlpha));
-    EXPECT_EQ(tab().view.sunburst.hovered, kAlpha);
-    EXPECT_TRUE(tab().view.treemap.hover_fades.at(kAlpha).hovered);
+    EXPECT_EQ(sunburst_state(tab()).hovered, kAlpha);
+    EXPECT_TRUE(sunburst_state(tab()).hover_fades.at(kAlpha).hovered);
     EXPECT_TRUE(h.app().frame_requested);  // the fade runs
     h.frame({}, 600ms);
     const SunburstArc alpha = *arc_of(kAlpha);
@@ -157,8 +159,8 @@ TEST_F(SunburstTest, HoveringAnArcHighlightsItAndItsSubtreePushedOutward) {
 
     // The centre and empty space hover nothing.
     h.move_to(centre());
-    EXPECT_FALSE(tab().view.sunburst.hovered);
-    EXPECT_FALSE(tab().view.treemap.hover_fades.at(kAlpha).hovered);
+    EXPECT_FALSE(sunburst_state(tab()).hovered);
+    EXPECT_FALSE(sunburst_state(tab()).hover_fades.at(kAlpha).hovered);
 }
 
 TEST_F(SunburstTest, ClickingAFolderArcEntersItAndTheCentreGoesBack) {
@@ -174,9 +176,9 @@ TEST_F(SunburstTest, ClickingAFolderArcEntersItAndTheCentreGoesBack) {
     EXPECT_EQ(tab().current, kAlpha);
     EXPECT_EQ(tab().back_stack, std::vector<uint64_t>{0});
     h.frame();
-    ASSERT_EQ(tab().view.sunburst.arcs.size(), 2u);
-    EXPECT_EQ(tab().view.sunburst.arcs[0].node, kA1);
-    EXPECT_EQ(tab().view.sunburst.arcs[0].depth, 1u);
+    ASSERT_EQ(sunburst_state(tab()).arcs.size(), 2u);
+    EXPECT_EQ(sunburst_state(tab()).arcs[0].node, kA1);
+    EXPECT_EQ(sunburst_state(tab()).arcs[0].depth, 1u);
     EXPECT_TRUE(h.drew_colour(Colour::hex(0x9696a0).im()));  // the back arrow
 
     h.move_to(centre());
@@ -202,7 +204,7 @@ TEST_F(SunburstTest, LegendRowsOpenFoldersAndScrollWithinTheirLength) {
     scanned(40);
     show(ViewMode::Sunburst);
     const Rect r = legend();
-    auto& st = tab().view.sunburst;
+    auto& st = sunburst_state(tab());
     ASSERT_EQ(st.legend.size(), 43u);
     EXPECT_EQ(st.legend.at(0).node, kAlpha);
     const ImVec2 row0(r.min_x + 40, r.min_y + kLegendHeader + kLegendRowPitch / 2);
@@ -230,7 +232,7 @@ TEST_F(SunburstTest, LegendRowsOpenFoldersAndScrollWithinTheirLength) {
     h.click(row0);
     EXPECT_EQ(tab().current, kAlpha);
     h.frame();
-    EXPECT_EQ(tab().view.sunburst.legend.size(), 2u);
+    EXPECT_EQ(sunburst_state(tab()).legend.size(), 2u);
 }
 
 TEST_F(SunburstTest, DraggingTheLegendStops100PxInsideTheRightAndBottomEdges) {
@@ -287,25 +289,25 @@ TEST_F(SunburstTest, SwitchingViewsKeepsEachViewsStateAndRebuildsTheOneShown) {
     const Rect r = legend();
     drag(ImVec2((r.min_x + r.max_x) / 2, r.min_y + 16),
          ImVec2((r.min_x + r.max_x) / 2 - 100, r.min_y + 46));
-    const float offset_x = tab().view.sunburst.legend_offset_x;
+    const float offset_x = sunburst_state(tab()).legend_offset_x;
     EXPECT_FLOAT_EQ(offset_x, -100);
     h.move_to(on_arc(kBeta));
-    ASSERT_EQ(tab().view.sunburst.hovered, kBeta);
+    ASSERT_EQ(sunburst_state(tab()).hovered, kBeta);
     h.click(on_arc(kAlpha));
     ASSERT_EQ(tab().current, kAlpha);
 
     show(ViewMode::Treemap);
-    EXPECT_FALSE(tab().view.sunburst.hovered);  // nothing stays lit in the treemap
+    EXPECT_FALSE(sunburst_state(tab()).hovered);  // nothing stays lit in the treemap
     ASSERT_FALSE(tab().view.layout.layout.empty());
     EXPECT_EQ(tab().view.layout.layout[0].node, kA1);  // the folder entered in the sunburst
     EXPECT_TRUE(tab().view.layout.expanded_folders.contains(kAlpha));
 
-    show(ViewMode::Pyramid);
+    show(ViewMode::Lists);
     show(ViewMode::Sunburst);
     EXPECT_EQ(tab().current, kAlpha);
-    EXPECT_FLOAT_EQ(tab().view.sunburst.legend_offset_x, offset_x);
-    ASSERT_FALSE(tab().view.sunburst.arcs.empty());
-    EXPECT_EQ(tab().view.sunburst.arcs[0].node, kA1);
+    EXPECT_FLOAT_EQ(sunburst_state(tab()).legend_offset_x, offset_x);
+    ASSERT_FALSE(sunburst_state(tab()).arcs.empty());
+    EXPECT_EQ(sunburst_state(tab()).arcs[0].node, kA1);
 }
 
 // Horizontal extent of the vertices of one colour below `y`.

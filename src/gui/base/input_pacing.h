@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/shell/clock.h"
+#include "gui/base/clock.h"
 
 namespace vellora {
 

@@ -1,4 +1,4 @@
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 
 #include <imgui.h>
 

@@ -1,6 +1,6 @@
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 
 namespace vellora {
 

@@ -1,6 +1,6 @@
 #include "gui/shell/app_actions.h"
 #include "gui/chrome/header.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

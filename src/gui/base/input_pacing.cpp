@@ -1,4 +1,4 @@
-#include "gui/shell/input_pacing.h"
+#include "gui/base/input_pacing.h"
 
 #include <algorithm>
 

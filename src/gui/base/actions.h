@@ -6,7 +6,7 @@
 
 #include "filters/filters.h"
 #include "settings/config.h"
-#include "gui/views/view_mode.h"
+#include "gui/base/view_mode.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -149,11 +149,27 @@ struct DeleteRequested {
 struct ClearRequested {
     bool operator==(const ClearRequested&) const = default;
 };
+// Answered "Delete" and "Clear" in their confirmations.
+struct DeleteConfirmed {
+    std::string id;
+    bool operator==(const DeleteConfirmed&) const = default;
+};
+struct ClearConfirmed {
+    bool operator==(const ClearConfirmed&) const = default;
+};
 }  // namespace history_action
 
 using HistoryPanelAction =
     std::variant<history_action::Close, history_action::Open, history_action::DeleteRequested,
-                 history_action::ClearRequested>;
+                 history_action::ClearRequested, history_action::DeleteConfirmed,
+                 history_action::ClearConfirmed>;
+
+// A new name confirmed in the rename dialog of the active tab.
+struct RenameConfirmed {
+    uint64_t node = 0;
+    std::string name;
+    bool operator==(const RenameConfirmed&) const = default;
+};
 
 // The answer of a yes/no dialog in one frame.
 enum class DialogResult : uint8_t { Open, Confirmed, Cancelled };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/clock.h"
+#include "gui/base/clock.h"
 #include "settings/config.h"
 
 namespace vellora {

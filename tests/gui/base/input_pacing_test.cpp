@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/shell/input_pacing.h"
+#include "gui/base/input_pacing.h"
 
 namespace vellora {
 namespace {

@@ -1,6 +1,6 @@
-#include "gui/shell/press_time.h"
+#include "gui/base/press_time.h"
 
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 
 namespace vellora {
 

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "gui/drawing/svg_raster.h"
+#include "gui/base/svg_raster.h"
 
 namespace vellora {
 

@@ -1,4 +1,4 @@
-#include "gui/drawing/svg_raster.h"
+#include "gui/base/svg_raster.h"
 
 #include <algorithm>
 #include <cmath>

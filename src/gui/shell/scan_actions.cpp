@@ -6,10 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "cli/format.h"
 #include "text/number_format.h"
 #include "gui/shell/app_actions.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/tabs/changes.h"
 #include "history/retention.h"
 #include "ncdu/import.h"
@@ -26,7 +25,7 @@ bool same_path(std::string_view a, std::string_view b) {
 // Every view is built anew for what the filters let through.
 void filters_changed(Tab& tab, Instant now) {
     invalidate_layout(tab, now);
-    tab.view.sunburst.built_for.reset();
+    views_rebuild(tab);
 }
 
 // Saves the tab's finished tree to the history. The entry it got (found as
@@ -204,16 +203,21 @@ void take_up_kept_changes(Tab& tab) {
     tab.changes.baseline = kept.baseline;
     tab.changes.enabled = kept.changes_enabled;
     rebuild_comparison(tab);
-    tab.view.lists_dirty = true;
+    views_stale(tab);
+}
+
+// "Scan complete" with the tree's counts, after a scan and an import alike.
+void announce_scan_complete(AppState& app, const Tab& tab, Instant now) {
+    const NodeRef root = tab.tree[tab.tree.root];
+    add_toast(app.toasts,
+              format_scan_summary(tr(), root.file_count(), root.dir_count(), root.size()),
+              ToastKind::Success, now);
 }
 
 void announce_and_save(AppState& app, Tab& tab, Instant now) {
     if (tab.tree.empty()) return;
-    const NodeRef root = tab.tree[tab.tree.root];
-    if (root.name().empty()) return;
-    add_toast(app.toasts,
-              format_scan_summary(tr(), root.file_count(), root.dir_count(), root.size()),
-              ToastKind::Success, now);
+    if (tab.tree[tab.tree.root].name().empty()) return;
+    announce_scan_complete(app, tab, now);
     if (tab.root_path) note_unseen_space(tab);
     if (!tab.root_path || !app.history_store) return;
     const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
@@ -238,22 +242,18 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
     }
     SavedScan& saved = loaded.value();
     Tab& tab = target_tab(app);
-    reset_for_new_tree(tab, now);
-    tab.tree = std::move(saved.tree);
-    ++tab.tree_version;
-    tab.root_path = saved.root_path;
-    tab.skipped = std::move(saved.skipped);
-    tab.fs_info = std::move(saved.fs_info);
-    tab.scanning = false;
-    tab.view.layout.scanning = false;
-    tab.scan_started.reset();
-    tab.scan_finished.reset();
-    tab.scan_started_wall = saved.scan_time;
-    tab.origin = std::move(saved.origin);
-    if (saved.drive_type) tab.drive_type = *saved.drive_type;
-    tab.loaded_duration.reset();
-    if (saved.scan_duration_secs > 0.0) tab.loaded_duration = saved.scan_duration_secs;
-    mark_layout_dirty(tab);
+    std::optional<double> duration;
+    if (saved.scan_duration_secs > 0.0) duration = saved.scan_duration_secs;
+    show_finished_tree(tab,
+                       FinishedTree{.tree = std::move(saved.tree),
+                                    .root_path = saved.root_path,
+                                    .skipped = std::move(saved.skipped),
+                                    .fs_info = std::move(saved.fs_info),
+                                    .scan_started_wall = saved.scan_time,
+                                    .duration = duration,
+                                    .origin = std::move(saved.origin),
+                                    .drive_type = saved.drive_type},
+                       now);
     show_saved_scan(app, tab, id);
     add_toast(app.toasts, tr().toast_loaded_from_history, ToastKind::Success, now);
 }
@@ -267,25 +267,20 @@ void open_imported_scan(AppState& app, const std::string& file, Instant now) {
     }
     ImportedScan& scan = *imported.scan;
     Tab& tab = target_tab(app);
-    reset_for_new_tree(tab, now);
-    tab.tree = std::move(scan.tree);
-    ++tab.tree_version;
-    tab.root_path = scan.root_path;
-    tab.origin = import_origin(scan, file);
-    tab.skipped = std::move(scan.skipped_entries);
-    tab.fs_info.reset();
-    tab.scanning = false;
-    tab.view.layout.scanning = false;
-    tab.scan_started.reset();
-    tab.scan_finished.reset();
-    tab.scan_started_wall.reset();
-    if (scan.timestamp) tab.scan_started_wall = Timestamp{*scan.timestamp, 0};
-    tab.loaded_duration.reset();
-    mark_layout_dirty(tab);
-    const NodeRef root = tab.tree[tab.tree.root];
-    add_toast(app.toasts,
-              format_scan_summary(tr(), root.file_count(), root.dir_count(), root.size()),
-              ToastKind::Success, now);
+    std::optional<Timestamp> started;
+    if (scan.timestamp) started = Timestamp{*scan.timestamp, 0};
+    ScanOrigin origin = import_origin(scan, file);
+    show_finished_tree(tab,
+                       FinishedTree{.tree = std::move(scan.tree),
+                                    .root_path = scan.root_path,
+                                    .skipped = std::move(scan.skipped_entries),
+                                    .fs_info = std::nullopt,
+                                    .scan_started_wall = started,
+                                    .duration = std::nullopt,
+                                    .origin = std::move(origin),
+                                    .drive_type = std::nullopt},
+                       now);
+    announce_scan_complete(app, tab, now);
     if (!app.history_store) return;
     FinishedScan finished{*tab.root_path, tab.tree,        tab.skipped,  tab.fs_info,
                           tab.drive_type, std::nullopt,     std::nullopt};
@@ -360,7 +355,22 @@ void apply_welcome_action(AppState& app, const WelcomeAction& action, Instant no
     }
 }
 
+namespace {
+
+// Announces how a confirmed history operation went.
+void report_history_result(AppState& app, const std::optional<HistoryError>& error,
+                           const char* failed_text, const char* done_text, Instant now) {
+    if (error) {
+        add_toast(app.toasts, fill(failed_text, error->text()), ToastKind::Error, now);
+    } else {
+        add_toast(app.toasts, done_text, ToastKind::Success, now);
+    }
+}
+
+}  // namespace
+
 void apply_history_action(AppState& app, const HistoryPanelAction& action, Instant now) {
+    const Translations& t = tr();
     if (std::holds_alternative<history_action::Close>(action)) {
         app.history.history_open = false;
     } else if (const auto* open = std::get_if<history_action::Open>(&action)) {
@@ -370,6 +380,16 @@ void apply_history_action(AppState& app, const HistoryPanelAction& action, Insta
         app.pending_history_delete = del->id;
     } else if (std::holds_alternative<history_action::ClearRequested>(action)) {
         app.clear_history_requested = true;
+    } else if (const auto* gone = std::get_if<history_action::DeleteConfirmed>(&action)) {
+        if (app.history_store) {
+            report_history_result(app, delete_entry(*app.history_store, gone->id),
+                                  t.toast_delete_failed, t.toast_deleted_from_history, now);
+        }
+    } else if (std::holds_alternative<history_action::ClearConfirmed>(action)) {
+        if (app.history_store) {
+            report_history_result(app, clear_history(*app.history_store), t.toast_clear_failed,
+                                  t.toast_history_cleared, now);
+        }
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "gui/shell/clock.h"
+#include "gui/base/clock.h"
 
 namespace vellora {
 
