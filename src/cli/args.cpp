@@ -69,7 +69,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         ->default_str("10")
         ->check(CLI::Validator(whole_number, "NONNEGATIVE"));
     auto* ssd = app.add_flag("--ssd", args.ssd, "Force SSD mode (parallel scanning, 3×CPU workers)");
-    auto* hdd = app.add_flag("--hdd", args.hdd, "Force HDD mode (sequential scanning, 1 worker)");
+    auto* hdd = app.add_flag("--hdd", args.hdd, "Force HDD mode (2 folder workers, 1 file worker: close to sequential)");
     ssd->excludes(hdd);
     hdd->excludes(ssd);
     std::string compare;

@@ -62,7 +62,7 @@ TEST(CommandLine, HelpAndVersion) {
           "Run in CLI mode (no GUI)", "Output format (summary, json, top, ncdu)",
           "Number of top items to show (used with --format top)",
           "Force SSD mode (parallel scanning, 3×CPU workers)",
-          "Force HDD mode (sequential scanning, 1 worker)",
+          "Force HDD mode (2 folder workers, 1 file worker: close to sequential)",
           "Path to analyze, or an export to open (required in CLI mode)",
           "Summary with total size, file count, directory count", "Totals and the first level, largest first, as JSON",
           "The N largest files and folders at any depth", "ncdu     Whole tree in ncdu's JSON export format"})
