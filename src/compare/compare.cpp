@@ -87,13 +87,11 @@ class ChildTable {
     std::vector<Slot> slots_;
 };
 
-// A table at most this full keeps probes short.
-constexpr double kMaxLoad = 0.7;
-
 struct Hashed {
     NodeIndex id;
     uint64_t hash;
 };
+// Children hashed, and their table slots fetched, ahead of their matching.
 constexpr size_t kBlock = 16;
 
 // Calls `each(block)` with blocks of the children of `kids` whose keys are
@@ -144,146 +142,202 @@ struct Scratch {
     std::string cur_buf, base_buf;
 };
 
-}  // namespace
+// The walk of compare_trees, phase by phase: the children of each pair of
+// matched folders are matched by the hashes of their keys, then the names
+// whose bytes one tree does not know by their repaired text, and what is
+// left of the baseline's children is deleted.
+class Matcher {
+  public:
+    Matcher(const ScanTree& current, const ScanTree& baseline)
+        : current_(current),
+          baseline_(baseline),
+          baseline_of_(current.size(), NO_NODE),
+          matched_((baseline.size() + 63) / 64, 0) {
+        // The table of one folder holds at most this many children: a folder
+        // of a million entries is matched in several passes over its
+        // children, each taking one share of the hashes, rather than with a
+        // table as large as the folder.
+        const size_t max_slots =
+            std::max<size_t>(kMinTableSlots, current.size() * kTableSlotsPerEightNodes / 8);
+        per_pass_ = static_cast<size_t>(static_cast<double>(max_slots) * kMaxLoad);
+    }
 
-TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) {
-    TreeComparison cmp;
-    cmp.baseline_of_.assign(current.size(), NO_NODE);
-    cmp.baseline_matched_.assign((baseline.size() + 63) / 64, 0);
-    if (!named(current, static_cast<NodeIndex>(current.root)) ||
-        !named(baseline, static_cast<NodeIndex>(baseline.root)))
-        return cmp;
+    // Matches the roots (whatever their names) and everything below them.
+    void run() {
+        const auto root_cur = static_cast<NodeIndex>(current_.root);
+        const auto root_base = static_cast<NodeIndex>(baseline_.root);
+        if (current_.get(root_cur).is_dir() == baseline_.get(root_base).is_dir())
+            match(root_cur, root_base);
+        while (!folders_.empty()) {
+            const auto [cur, base] = folders_.back();
+            folders_.pop_back();
+            const auto cur_kids = current_.get(cur).children();
+            const auto base_kids = baseline_.get(base).children();
+            s_.cur_unsure.clear();
+            s_.base_unsure.clear();
+            match_by_hash(cur_kids, base_kids);
+            if (!s_.cur_unsure.empty() || !s_.base_unsure.empty())
+                match_by_repaired_text(cur_kids, base_kids);
+            note_deleted(cur, base_kids);
+        }
+    }
 
-    std::vector<std::pair<NodeIndex, NodeIndex>> folders;  // matched pairs still to open
-    std::vector<std::pair<NodeIndex, NodeIndex>> deleted;  // (current parent, baseline)
-    Scratch s;
-    auto match = [&](NodeIndex cur, NodeIndex base) {
-        const bool dir = current.get(cur).is_dir();
-        cmp.baseline_of_[cur] = base;
-        cmp.baseline_matched_[base / 64] |= uint64_t{1} << (base % 64);
-        if (dir) folders.emplace_back(cur, base);
-    };
-    const auto matched_now = [&](NodeIndex cur) { return cmp.baseline_of_[cur] != NO_NODE; };
-    const auto root_cur = static_cast<NodeIndex>(current.root);
-    const auto root_base = static_cast<NodeIndex>(baseline.root);
-    if (current.get(root_cur).is_dir() == baseline.get(root_base).is_dir())
-        match(root_cur, root_base);
-    // The table of one folder holds at most this many children: a folder of
-    // a million entries is matched in several passes over its children, each
-    // taking one share of the hashes, rather than with a table as large as
-    // the folder.
-    const size_t max_slots = std::max<size_t>(4096, current.size() * 3 / 8);
-    const auto per_pass = static_cast<size_t>(static_cast<double>(max_slots) * kMaxLoad);
+    // Hands the result over; the deleted entries grouped by their current
+    // folder, each group in baseline order.
+    void finish(std::vector<NodeIndex>& baseline_of, std::vector<uint64_t>& matched,
+                std::vector<NodeIndex>& deleted_parent, std::vector<NodeIndex>& deleted_node) {
+        std::stable_sort(deleted_.begin(), deleted_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        deleted_parent.reserve(deleted_.size());
+        deleted_node.reserve(deleted_.size());
+        for (const auto& [parent, node] : deleted_) {
+            deleted_parent.push_back(parent);
+            deleted_node.push_back(node);
+        }
+        baseline_of = std::move(baseline_of_);
+        matched = std::move(matched_);
+    }
+
+  private:
+    // A table at most this full keeps probes short.
+    static constexpr double kMaxLoad = 0.7;
+    // The bound on one folder's table: slots per eight nodes of the tree,
+    // and never below the smallest.
+    static constexpr size_t kTableSlotsPerEightNodes = 3;
+    static constexpr size_t kMinTableSlots = 4096;
+
+    void match(NodeIndex cur, NodeIndex base) {
+        baseline_of_[cur] = base;
+        matched_[base / 64] |= uint64_t{1} << (base % 64);
+        if (current_.get(cur).is_dir()) folders_.emplace_back(cur, base);
+    }
+    bool matched_now(NodeIndex cur) const { return baseline_of_[cur] != NO_NODE; }
+    bool base_matched(NodeIndex base) const { return (matched_[base / 64] >> (base % 64)) & 1; }
+
+    // Children whose keys both trees know, by the hashes of their keys, in
+    // as many passes as the bound on the table asks.
+    void match_by_hash(std::span<const NodeIndex> cur_kids, std::span<const NodeIndex> base_kids) {
+        const size_t passes = std::max<size_t>(1, (base_kids.size() + per_pass_ - 1) / per_pass_);
+        const size_t share = (base_kids.size() + passes - 1) / passes;
+        for (size_t pass = 0; pass < passes; ++pass) {
+            s_.table.reset(static_cast<size_t>(static_cast<double>(share) / kMaxLoad) + 1);
+            std::vector<NodeIndex>* unsure = pass == 0 ? &s_.base_unsure : nullptr;
+            for_keyed(baseline_, base_kids, pass, passes, s_.table, s_.base_buf, unsure,
+                      [&](std::span<const Hashed> block) {
+                          for (const Hashed& h : block) s_.table.add(h.hash, h.id);
+                      });
+            unsure = pass == 0 ? &s_.cur_unsure : nullptr;
+            for_keyed(current_, cur_kids, pass, passes, s_.table, s_.cur_buf, unsure,
+                      [&](std::span<const Hashed> block) { match_block(block); });
+        }
+    }
 
     // The baseline entries a block of current children points at are read
     // for the whole block before any is compared, so that their cache misses
     // overlap instead of following one another.
-    const auto match_block = [&](std::span<const Hashed> block) {
+    void match_block(std::span<const Hashed> block) {
         NodeIndex first[kBlock];
         std::string_view text[kBlock];
         bool is_dir[kBlock];
-        for (size_t i = 0; i < block.size(); ++i) first[i] = s.table.first(block[i].hash);
+        for (size_t i = 0; i < block.size(); ++i) first[i] = s_.table.first(block[i].hash);
         for (size_t i = 0; i < block.size(); ++i) {
             if (first[i] == NO_NODE) continue;
-            const NodeRef b = baseline.get(first[i]);
+            const NodeRef b = baseline_.get(first[i]);
             is_dir[i] = b.is_dir();
             text[i] = b.name();
         }
         for (size_t i = 0; i < block.size(); ++i) {
             const NodeIndex c = block[i].id;
             std::string_view key;
-            key_of(current, c, s.cur_buf, key);
+            key_of(current_, c, s_.cur_buf, key);
             // A file replaced by a folder (or the reverse) is a deletion and
             // an addition, not a change of size.
-            const bool dir = current.get(c).is_dir();
+            const bool dir = current_.get(c).is_dir();
             if (first[i] == NO_NODE) continue;
             // Plain names, the usual case: the text is the key on both sides.
-            if (is_dir[i] == dir && text[i] == key && !cmp.baseline_matched(first[i]) &&
+            if (is_dir[i] == dir && text[i] == key && !base_matched(first[i]) &&
                 key.find(kReplacement) == std::string_view::npos) {
                 match(c, first[i]);
                 continue;
             }
-            const NodeIndex b = s.table.find(block[i].hash, [&](NodeIndex candidate) {
+            const NodeIndex b = s_.table.find(block[i].hash, [&](NodeIndex candidate) {
                 std::string_view other;
-                return !cmp.baseline_matched(candidate) &&
-                       baseline.get(candidate).is_dir() == dir &&
-                       key_of(baseline, candidate, s.base_buf, other) && other == key;
+                return !base_matched(candidate) && baseline_.get(candidate).is_dir() == dir &&
+                       key_of(baseline_, candidate, s_.base_buf, other) && other == key;
             });
             if (b != NO_NODE) match(c, b);
         }
-    };
+    }
 
-    while (!folders.empty()) {
-        const auto [cur, base] = folders.back();
-        folders.pop_back();
-        const auto cur_kids = current.get(cur).children();
-        const auto base_kids = baseline.get(base).children();
-        s.cur_unsure.clear();
-        s.base_unsure.clear();
-        const size_t passes = std::max<size_t>(1, (base_kids.size() + per_pass - 1) / per_pass);
-        const size_t share = (base_kids.size() + passes - 1) / passes;
-        for (size_t pass = 0; pass < passes; ++pass) {
-            s.table.reset(static_cast<size_t>(static_cast<double>(share) / kMaxLoad) + 1);
-            std::vector<NodeIndex>* unsure = pass == 0 ? &s.base_unsure : nullptr;
-            for_keyed(baseline, base_kids, pass, passes, s.table, s.base_buf, unsure,
-                      [&](std::span<const Hashed> block) {
-                          for (const Hashed& h : block) s.table.add(h.hash, h.id);
-                      });
-            unsure = pass == 0 ? &s.cur_unsure : nullptr;
-            for_keyed(current, cur_kids, pass, passes, s.table, s.cur_buf, unsure,
-                      [&](std::span<const Hashed> block) { match_block(block); });
+    // A name whose bytes one tree does not know matches by its repaired
+    // text, but only when that text leaves no choice on either side:
+    // otherwise two different files could be taken for one.
+    void match_by_repaired_text(std::span<const NodeIndex> cur_kids,
+                                std::span<const NodeIndex> base_kids) {
+        s_.cur_left.clear();
+        s_.base_left.clear();
+        for (const NodeIndex c : cur_kids) {
+            if (!named(current_, c) || matched_now(c)) continue;
+            const std::string_view text = current_.get(c).name();
+            if (text.find(kReplacement) != std::string_view::npos)
+                s_.cur_left.push_back({text, c, !current_.raw_name(c)});
         }
-        // A name whose bytes one tree does not know matches by its repaired
-        // text, but only when that text leaves no choice on either side:
-        // otherwise two different files could be taken for one.
-        if (!s.cur_unsure.empty() || !s.base_unsure.empty()) {
-            s.cur_left.clear();
-            s.base_left.clear();
-            for (const NodeIndex c : cur_kids) {
-                if (!named(current, c) || matched_now(c)) continue;
-                const std::string_view text = current.get(c).name();
-                if (text.find(kReplacement) != std::string_view::npos)
-                    s.cur_left.push_back({text, c, !current.raw_name(c)});
-            }
-            for (const NodeIndex b : base_kids) {
-                if (!named(baseline, b) || cmp.baseline_matched(b)) continue;
-                const std::string_view text = baseline.get(b).name();
-                if (text.find(kReplacement) != std::string_view::npos)
-                    s.base_left.push_back({text, b, !baseline.raw_name(b)});
-            }
-            sort_leftovers(s.cur_left);
-            sort_leftovers(s.base_left);
-            const auto run_end = [](const std::vector<Leftover>& v, size_t from) {
-                size_t to = from + 1;
-                while (to < v.size() && v[to].text == v[from].text) ++to;
-                return to;
-            };
-            size_t i = 0, j = 0;
-            while (i < s.cur_left.size() && j < s.base_left.size()) {
-                const size_t i_end = run_end(s.cur_left, i), j_end = run_end(s.base_left, j);
-                const Leftover& c = s.cur_left[i];
-                const Leftover& b = s.base_left[j];
-                const int order = c.text.compare(b.text);
-                if (order == 0 && i_end - i == 1 && j_end - j == 1 && (c.unsure || b.unsure) &&
-                    current.get(c.id).is_dir() == baseline.get(b.id).is_dir())
-                    match(c.id, b.id);
-                if (order <= 0) i = i_end;
-                if (order >= 0) j = j_end;
-            }
+        for (const NodeIndex b : base_kids) {
+            if (!named(baseline_, b) || base_matched(b)) continue;
+            const std::string_view text = baseline_.get(b).name();
+            if (text.find(kReplacement) != std::string_view::npos)
+                s_.base_left.push_back({text, b, !baseline_.raw_name(b)});
         }
-        // In baseline order, so that lists of deleted entries read like the folder.
+        sort_leftovers(s_.cur_left);
+        sort_leftovers(s_.base_left);
+        const auto run_end = [](const std::vector<Leftover>& v, size_t from) {
+            size_t to = from + 1;
+            while (to < v.size() && v[to].text == v[from].text) ++to;
+            return to;
+        };
+        size_t i = 0, j = 0;
+        while (i < s_.cur_left.size() && j < s_.base_left.size()) {
+            const size_t i_end = run_end(s_.cur_left, i), j_end = run_end(s_.base_left, j);
+            const Leftover& c = s_.cur_left[i];
+            const Leftover& b = s_.base_left[j];
+            const int order = c.text.compare(b.text);
+            if (order == 0 && i_end - i == 1 && j_end - j == 1 && (c.unsure || b.unsure) &&
+                current_.get(c.id).is_dir() == baseline_.get(b.id).is_dir())
+                match(c.id, b.id);
+            if (order <= 0) i = i_end;
+            if (order >= 0) j = j_end;
+        }
+    }
+
+    // In baseline order, so that lists of deleted entries read like the folder.
+    void note_deleted(NodeIndex cur, std::span<const NodeIndex> base_kids) {
         for (const NodeIndex b : base_kids)
-            if (named(baseline, b) && !cmp.baseline_matched(b)) deleted.emplace_back(cur, b);
+            if (named(baseline_, b) && !base_matched(b)) deleted_.emplace_back(cur, b);
     }
 
-    std::stable_sort(deleted.begin(), deleted.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    cmp.deleted_parent_.reserve(deleted.size());
-    cmp.deleted_node_.reserve(deleted.size());
-    for (const auto& [parent, node] : deleted) {
-        cmp.deleted_parent_.push_back(parent);
-        cmp.deleted_node_.push_back(node);
+    const ScanTree& current_;
+    const ScanTree& baseline_;
+    std::vector<NodeIndex> baseline_of_;  // by current index
+    std::vector<uint64_t> matched_;       // bit set, by baseline index
+    std::vector<std::pair<NodeIndex, NodeIndex>> folders_;  // matched pairs still to open
+    std::vector<std::pair<NodeIndex, NodeIndex>> deleted_;  // (current parent, baseline)
+    size_t per_pass_ = 0;
+    Scratch s_;
+};
+
+}  // namespace
+
+TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline) {
+    TreeComparison cmp;
+    if (!named(current, static_cast<NodeIndex>(current.root)) ||
+        !named(baseline, static_cast<NodeIndex>(baseline.root))) {
+        cmp.baseline_of_.assign(current.size(), NO_NODE);
+        cmp.baseline_matched_.assign((baseline.size() + 63) / 64, 0);
+        return cmp;
     }
+    Matcher m(current, baseline);
+    m.run();
+    m.finish(cmp.baseline_of_, cmp.baseline_matched_, cmp.deleted_parent_, cmp.deleted_node_);
     return cmp;
 }
 

@@ -32,6 +32,43 @@
 
 namespace vellora {
 
+// ---- tuning ------------------------------------------------------------------
+
+namespace {
+
+// Solid-state drives: folder workers, and file workers per processor the
+// process may use (or in all when that number is unknown).
+constexpr unsigned kSsdDirWorkers = 4;
+constexpr unsigned kSsdFileWorkersPerCpu = 3;
+constexpr unsigned kSsdFileWorkersUnknownCpus = 12;
+constexpr unsigned kSsdInlineStatLimit = 100;
+// Rotating disks: few workers, so that the head moves close to sequentially.
+constexpr unsigned kHddDirWorkers = 2;
+constexpr unsigned kHddFileWorkers = 1;
+constexpr unsigned kHddInlineStatLimit = 50;
+
+// How long an idle worker waits for work before it looks whether the scan
+// has ended.
+constexpr auto kWait = std::chrono::milliseconds(100);
+// Files of one folder handed to the file workers as one job.
+constexpr uint32_t kFilesPerJob = 128;
+// Bytes of directory entries read by one getdents64 call.
+constexpr size_t kListingBufferBytes = 64 * 1024;
+// How long a worker sleeps while the receiver is more than the backlog behind.
+constexpr auto kBacklogPause = std::chrono::microseconds(200);
+// Batches the receiver takes off the channel at once.
+constexpr size_t kReceiveBulk = 64;
+// Times the receiver yields, a batch being usually a moment away, before it
+// sleeps until a worker wakes it.
+constexpr unsigned kReceiverSpins = 8;
+// The longest single sleep of a waiting receiver, so that workers that end
+// without a message are noticed.
+constexpr std::int64_t kReceiverSleepStepUs = 10000;
+// Niceness of the worker threads (see setup_worker_thread).
+constexpr int kWorkerNiceness = 5;
+
+}  // namespace
+
 // ---- configuration -----------------------------------------------------------
 
 unsigned available_parallelism() {
@@ -46,9 +83,15 @@ unsigned available_parallelism() {
 }
 
 ScanConfig config_for(DriveType drive) {
-    if (drive == DriveType::HDD) return ScanConfig{2, 1, 50};
+    if (drive == DriveType::HDD)
+        return ScanConfig{.dir_workers = kHddDirWorkers,
+                          .file_workers = kHddFileWorkers,
+                          .inline_stat_limit = kHddInlineStatLimit};
     const unsigned cpus = available_parallelism();
-    return ScanConfig{4, cpus ? 3 * cpus : 12, 100};
+    return ScanConfig{
+        .dir_workers = kSsdDirWorkers,
+        .file_workers = cpus ? kSsdFileWorkersPerCpu * cpus : kSsdFileWorkersUnknownCpus,
+        .inline_stat_limit = kSsdInlineStatLimit};
 }
 
 std::string os_error_text(int err) {
@@ -111,8 +154,6 @@ struct DirJob {
     std::shared_ptr<HeldDir> parent_fd;
     uint64_t id = 0;
 };
-
-constexpr uint32_t kFilesPerJob = 128;
 
 // A run of consecutive files of one folder, with their names; file i of the
 // run has the node id first_id + i. Handing files over in runs keeps a huge
@@ -189,7 +230,7 @@ struct ScanShared {
                    max_backlog &&
                receiver_open.load(std::memory_order_relaxed) &&
                !cancelled.load(std::memory_order_relaxed))
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(kBacklogPause);
         if (receiver_open.load(std::memory_order_relaxed)) {
             messages.enqueue(tok, MessageBatch{folder, std::move(out)});
             wake_receiver();
@@ -224,8 +265,6 @@ struct ScanShared {
 };
 
 namespace {
-
-constexpr auto kWait = std::chrono::milliseconds(100);
 
 std::optional<Timestamp> mtime_of(const struct stat& st) {
     if (st.st_mtim.tv_nsec < 0 || st.st_mtim.tv_nsec >= 1000000000L) return std::nullopt;
@@ -273,7 +312,7 @@ ScanMessage examine_file(ScanShared& s, int dirfd, int err, std::string_view raw
 // many workers, or the messages pile up in the channel.
 void setup_worker_thread(const char* name) {
     pthread_setname_np(pthread_self(), name);
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNiceness);
 }
 
 // Descriptors each worker may need at once: the folder it opens and, while it
@@ -352,40 +391,27 @@ Crossing crossing_of(ScanShared& s, int fd, const char* name, const struct stat&
     return Crossing::Mount;
 }
 
-// Lists one folder: sends its subfolders and the files examined here, queues
-// the rest of its files in runs and its subfolders as new jobs.
-void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
-                moodycamel::ProducerToken& file_tok,
-                std::vector<ScanMessage>& out, std::vector<char>& buf) {
-    out.clear();
-    scan_fds::take(kFdsPerWorker);
-    int fd = open_dir(*job.dir, job.parent_fd ? job.parent_fd->fd : -1);
-    job.parent_fd.reset();  // the parent's descriptor is no longer needed by this job
-    NameList dirs;
-    std::vector<NameList> files;
-    int partial_err = 0;
-    if (fd < 0 || !list_folder(s, fd, buf, dirs, files, partial_err)) {
-        const int err = errno;
-        if (fd >= 0) ::close(fd);
-        scan_fds::give(kFdsPerWorker);
-        std::string name;
-        if (job.dir->parent) {
-            name = lossy_utf8(job.dir->name);
-        } else if (const auto last = last_component(job.dir->name)) {
-            name = lossy_utf8(*last);
-        }
-        out.push_back(
-            ScanMessage::entry_failed(s.scan_id, job.id, job.id, std::move(name), os_error_text(err)));
-        s.send(msg_tok, job.id, out);
-        return;
+// The failure of a folder that could not be opened or listed at all: one
+// EntryFailed for it, and nothing below it.
+void send_unlistable(ScanShared& s, const DirJob& job, int err, moodycamel::ProducerToken& msg_tok,
+                     std::vector<ScanMessage>& out) {
+    std::string name;
+    if (job.dir->parent) {
+        name = lossy_utf8(job.dir->name);
+    } else if (const auto last = last_component(job.dir->name)) {
+        name = lossy_utf8(*last);
     }
-    size_t n_files = 0;
-    for (const NameList& run : files) n_files += run.size();
-    const size_t n_entries = dirs.size() + n_files;
-    // The subfolders, the files examined here, and DirFinished.
-    out.reserve(dirs.size() + (n_files <= s.inline_stat_limit ? n_files : 0) + 1);
+    out.push_back(
+        ScanMessage::entry_failed(s.scan_id, job.id, job.id, std::move(name), os_error_text(err)));
+    s.send(msg_tok, job.id, out);
+}
 
-    // Subfolders, in listing order.
+// Gives every subfolder of the listed folder `fd` an id and its message:
+// skipped (another filesystem, a snapshot, a folder seen before) or started,
+// in which case its job is returned. The jobs count as pending before they
+// exist and before their folder stops counting.
+std::vector<DirJob> announce_subfolders(ScanShared& s, const DirJob& job, int fd,
+                                        const NameList& dirs, std::vector<ScanMessage>& out) {
     std::vector<DirJob> new_jobs;
     for (size_t i = 0; i < dirs.size(); ++i) {
         const std::string_view raw = dirs[i];
@@ -426,67 +452,114 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
             new_jobs.push_back(DirJob{std::move(chain), {}, id});
         }
     }
-    // The subfolders count as pending before their jobs exist and before this
-    // folder stops counting.
     if (!new_jobs.empty()) s.pending_dirs.fetch_add(new_jobs.size(), std::memory_order_acq_rel);
+    return new_jobs;
+}
 
+// A small folder's files, examined by the worker that listed it.
+void examine_inline(ScanShared& s, const DirJob& job, int fd, const std::vector<NameList>& files,
+                    std::vector<ScanMessage>& out) {
+    for (const NameList& run : files) {
+        for (size_t i = 0; i < run.size(); ++i) {
+            if (s.cancelled.load(std::memory_order_relaxed)) return;
+            const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
+            out.push_back(examine_file(s, fd, 0, run[i], id, job.id));
+        }
+    }
+}
+
+// A large folder's files, as runs for the file workers (`od` is the folder
+// they share). They count as pending before the folder stops counting.
+std::vector<FileJob> queue_file_runs(ScanShared& s, std::vector<NameList>& files, size_t n_files,
+                                     const std::shared_ptr<OpenDir>& od) {
+    s.pending_files.fetch_add(n_files, std::memory_order_acq_rel);
     std::vector<FileJob> file_jobs;
-    std::shared_ptr<OpenDir> od;
-    if (n_files <= s.inline_stat_limit) {
-        for (const NameList& run : files) {
-            for (size_t i = 0; i < run.size(); ++i) {
-                if (s.cancelled.load(std::memory_order_relaxed)) break;
-                const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
-                out.push_back(examine_file(s, fd, 0, run[i], id, job.id));
-            }
-        }
-    } else {
-        s.pending_files.fetch_add(n_files, std::memory_order_acq_rel);
-        od = std::make_shared<OpenDir>();
-        od->dir = job.dir;
-        od->id = job.id;
-        size_t queued = 0;
-        file_jobs.reserve(files.size());
-        for (NameList& run : files) {
-            if (s.cancelled.load(std::memory_order_relaxed)) break;
-            const size_t count = run.size();
-            const uint64_t first_id = s.next_id.fetch_add(count, std::memory_order_relaxed);
-            file_jobs.push_back(FileJob{od, std::move(run), first_id});
-            queued += count;
-        }
-        // Files that were never queued because of cancellation no longer count.
-        if (queued < n_files)
-            s.pending_files.fetch_sub(n_files - queued, std::memory_order_acq_rel);
+    file_jobs.reserve(files.size());
+    size_t queued = 0;
+    for (NameList& run : files) {
+        if (s.cancelled.load(std::memory_order_relaxed)) break;
+        const size_t count = run.size();
+        const uint64_t first_id = s.next_id.fetch_add(count, std::memory_order_relaxed);
+        file_jobs.push_back(FileJob{od, std::move(run), first_id});
+        queued += count;
     }
+    // Files that were never queued because of cancellation no longer count.
+    if (queued < n_files) s.pending_files.fetch_sub(n_files - queued, std::memory_order_acq_rel);
+    return file_jobs;
+}
 
-    // Keep this folder open for its subfolders and files when the budget
-    // allows it, leaving enough for every worker's own descriptors; otherwise
-    // they find their way down from the scanned path again.
+// Keeps the folder `fd` open for its subfolders and files when the budget
+// allows it, leaving enough for every worker's own descriptors; otherwise
+// it is closed and they find their way down from the scanned path again.
+void keep_open_or_close(ScanShared& s, int fd, std::vector<DirJob>& new_jobs, bool files_queued,
+                        OpenDir* od) {
     scan_fds::give(kFdsPerWorker);
-    std::shared_ptr<HeldDir> held;
-    if ((!new_jobs.empty() || !file_jobs.empty()) && scan_fds::try_take(1, s.fds_to_keep)) {
-        held = std::make_shared<HeldDir>(fd);
-    } else {
+    if ((new_jobs.empty() && !files_queued) || !scan_fds::try_take(1, s.fds_to_keep)) {
         ::close(fd);
+        return;
     }
-    if (held) {
-        for (auto& j : new_jobs) j.parent_fd = held;
-        if (od) od->fd = held;
-    }
+    auto held = std::make_shared<HeldDir>(fd);
+    for (auto& j : new_jobs) j.parent_fd = held;
+    if (od) od->fd = held;
+}
 
-    out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, n_entries));
-    if (partial_err != 0) out.back().text = os_error_text(partial_err);
-    s.send(msg_tok, job.id, out);
+// Hands the folder's work on: its messages to the receiver, its runs of
+// files to the file workers (waking idle folder workers to help), its
+// subfolders to the folder workers.
+void dispatch(ScanShared& s, uint64_t folder, moodycamel::ProducerToken& msg_tok,
+              moodycamel::ProducerToken& file_tok, std::vector<ScanMessage>& out,
+              std::vector<FileJob>& file_jobs, std::vector<DirJob>& new_jobs) {
+    s.send(msg_tok, folder, out);
     if (!file_jobs.empty()) {
         const size_t runs = file_jobs.size();
         s.file_queue.enqueue_bulk(file_tok, std::make_move_iterator(file_jobs.begin()), runs);
-        // Idle folder workers help with the runs (see dir_worker); wake the
-        // ones that wait for a folder.
         const size_t helpers = std::min<size_t>(runs - 1, s.dir_workers - 1);
         for (size_t i = 0; i < helpers; ++i) s.dir_queue.push(DirJob{{}, {}, kWakeUp});
     }
-    if (!new_jobs.empty())
-        s.dir_queue.push_bulk(new_jobs.begin(), new_jobs.size());
+    if (!new_jobs.empty()) s.dir_queue.push_bulk(new_jobs.begin(), new_jobs.size());
+}
+
+// Lists one folder: sends its subfolders and the files examined here, queues
+// the rest of its files in runs and its subfolders as new jobs.
+void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
+                moodycamel::ProducerToken& file_tok, std::vector<ScanMessage>& out,
+                std::vector<char>& buf) {
+    out.clear();
+    scan_fds::take(kFdsPerWorker);
+    const int fd = open_dir(*job.dir, job.parent_fd ? job.parent_fd->fd : -1);
+    job.parent_fd.reset();  // the parent's descriptor is no longer needed by this job
+    NameList dirs;
+    std::vector<NameList> files;
+    int partial_err = 0;
+    if (fd < 0 || !list_folder(s, fd, buf, dirs, files, partial_err)) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        scan_fds::give(kFdsPerWorker);
+        send_unlistable(s, job, err, msg_tok, out);
+        return;
+    }
+    size_t n_files = 0;
+    for (const NameList& run : files) n_files += run.size();
+    const bool inline_files = n_files <= s.inline_stat_limit;
+    // The subfolders, the files examined here, and DirFinished.
+    out.reserve(dirs.size() + (inline_files ? n_files : 0) + 1);
+
+    std::vector<DirJob> new_jobs = announce_subfolders(s, job, fd, dirs, out);
+    std::vector<FileJob> file_jobs;
+    std::shared_ptr<OpenDir> od;
+    if (inline_files) {
+        examine_inline(s, job, fd, files, out);
+    } else {
+        od = std::make_shared<OpenDir>();
+        od->dir = job.dir;
+        od->id = job.id;
+        file_jobs = queue_file_runs(s, files, n_files, od);
+    }
+    keep_open_or_close(s, fd, new_jobs, !file_jobs.empty(), od.get());
+
+    out.push_back(ScanMessage::dir_finished(s.scan_id, job.id, dirs.size() + n_files));
+    if (partial_err != 0) out.back().text = os_error_text(partial_err);
+    dispatch(s, job.id, msg_tok, file_tok, out, file_jobs, new_jobs);
 }
 
 // Examines one run of files and sends their messages. Returns true when this
@@ -527,7 +600,7 @@ void dir_worker(std::shared_ptr<ScanShared> sp) {
     ScanShared& s = *sp;
     moodycamel::ProducerToken msg_tok(s.messages), file_tok(s.file_queue);
     std::vector<ScanMessage> out, file_out;
-    std::vector<char> buf(64 * 1024);
+    std::vector<char> buf(kListingBufferBytes);
     DirJob job;
     FileJob file_job;
     for (;;) {
@@ -666,14 +739,8 @@ ScanHandle& ScanHandle::operator=(ScanHandle&& o) noexcept {
         shared_ = std::move(o.shared_);
         dir_threads_ = std::move(o.dir_threads_);
         file_threads_ = std::move(o.file_threads_);
-        ready_ = std::move(o.ready_);
-        ready_pos_ = o.ready_pos_;
+        order_ = std::move(o.order_);
         bulk_ = std::move(o.bulk_);
-        waiting_ = std::move(o.waiting_);
-        known_ = std::move(o.known_);
-        received_ = o.received_;
-        finished_ = std::move(o.finished_);
-        finished_delivered_ = o.finished_delivered_;
         o.shared_.reset();
     }
     return *this;
@@ -698,8 +765,7 @@ void ScanHandle::release() {
     while (shared_->messages.try_dequeue(b)) {
     }
     shared_.reset();
-    ready_.clear();
-    waiting_.clear();
+    order_ = MessageOrder{};
 }
 
 void ScanHandle::cancel() {
@@ -717,106 +783,38 @@ void ScanHandle::join() {
         if (t.joinable()) t.join();
 }
 
-void ScanHandle::deliver(MessageBatch&& b) {
-    // Delivering a folder's start releases every batch that waited for it.
-    std::vector<MessageBatch> work;
-    work.push_back(std::move(b));
-    while (!work.empty()) {
-        MessageBatch cur = std::move(work.back());
-        work.pop_back();
-        for (const ScanMessage& m : cur.messages) {
-            if (m.kind != MessageKind::DirStarted || m.id >= MAX_NODES) continue;
-            if (known_.size() <= m.id) known_.resize(m.id + 1 + known_.size() / 2);
-            known_[m.id] = true;
-            if (waiting_.empty()) continue;
-            auto it = waiting_.find(m.id);
-            if (it != waiting_.end()) {
-                // Reverse so the worklist releases them in their arrival order.
-                for (auto r = it->second.rbegin(); r != it->second.rend(); ++r)
-                    work.push_back(std::move(*r));
-                waiting_.erase(it);
-            }
-        }
-        ready_.push_back(std::move(cur));
-    }
-}
-
-void ScanHandle::sort_in(MessageBatch&& b) {
-    if (b.messages.empty()) return;
-    if (b.messages.front().kind == MessageKind::ScanFinished) {
-        finished_ = std::move(b.messages.front());
-        return;
-    }
-    const uint64_t before = received_;
-    received_ += b.messages.size();
-    shared_->taken.fetch_add(b.messages.size(), std::memory_order_relaxed);
+void ScanHandle::take_in(MessageBatch&& b) {
+    const bool counted = !b.messages.empty() && b.messages.front().kind != MessageKind::ScanFinished;
+    const uint64_t before = order_.received();
+    order_.add(std::move(b));
+    if (!counted) return;
+    const uint64_t now = order_.received();
+    shared_->taken.fetch_add(now - before, std::memory_order_relaxed);
     if (const uint64_t every = shared_->release_freed_memory_every;
-        every != 0 && before / every != received_ / every)
+        every != 0 && before / every != now / every)
         ::malloc_trim(0);
-    if (b.folder == NO_PARENT || known(b.folder)) {
-        deliver(std::move(b));
-    } else {
-        const uint64_t folder = b.folder;
-        waiting_[folder].push_back(std::move(b));
-    }
-}
-
-void ScanHandle::release_all_waiting() {
-    // Batches still waiting have no folder to follow; hand them over anyway,
-    // the tree ignores them.
-    for (auto& [k, v] : waiting_)
-        for (auto& b : v) ready_.push_back(std::move(b));
-    waiting_.clear();
 }
 
 RecvStatus ScanHandle::receive(ScanMessage& out, std::chrono::milliseconds timeout) {
     if (!shared_) return RecvStatus::Closed;
     auto& q = shared_->messages;
-    constexpr size_t kBulk = 64;
-    if (bulk_.size() < kBulk) bulk_.resize(kBulk);
+    if (bulk_.size() < kReceiveBulk) bulk_.resize(kReceiveBulk);
     std::optional<std::chrono::steady_clock::time_point> deadline;  // taken once it is needed
     unsigned idle_rounds = 0;
     for (;;) {
-        while (!ready_.empty()) {
-            auto& front = ready_.front().messages;
-            if (ready_pos_ < front.size()) {
-                out = std::move(front[ready_pos_++]);
-                return RecvStatus::Message;
-            }
-            ready_.pop_front();
-            ready_pos_ = 0;
-        }
-        if (finished_ && !finished_delivered_ && received_ >= finished_->count()) {
-            // Everything sent has arrived.
-            release_all_waiting();
-            MessageBatch fin;
-            fin.messages.push_back(std::move(*finished_));
-            ready_.push_back(std::move(fin));
-            finished_delivered_ = true;
-            continue;
-        }
+        if (order_.next(out)) return RecvStatus::Message;
         // Nothing follows ScanFinished, so there is no need to wait for more.
-        if (finished_delivered_) return RecvStatus::Closed;
-        const size_t n = q.try_dequeue_bulk(bulk_.begin(), kBulk);
+        if (order_.done()) return RecvStatus::Closed;
+        const size_t n = q.try_dequeue_bulk(bulk_.begin(), kReceiveBulk);
         if (n > 0) {
             idle_rounds = 0;
-            for (size_t i = 0; i < n; ++i) sort_in(std::move(bulk_[i]));
+            for (size_t i = 0; i < n; ++i) take_in(std::move(bulk_[i]));
             continue;
         }
         if (shared_->live_workers.load(std::memory_order_acquire) == 0 &&
             q.size_approx() == 0) {
             // All producers are gone: nothing more will come.
-            if (!waiting_.empty()) {
-                release_all_waiting();
-                continue;
-            }
-            if (finished_ && !finished_delivered_) {
-                MessageBatch fin;
-                fin.messages.push_back(std::move(*finished_));
-                ready_.push_back(std::move(fin));
-                finished_delivered_ = true;
-                continue;
-            }
+            if (order_.producers_gone()) continue;
             return RecvStatus::Closed;
         }
         if (timeout.count() <= 0) return RecvStatus::Timeout;
@@ -826,7 +824,7 @@ RecvStatus ScanHandle::receive(ScanMessage& out, std::chrono::milliseconds timeo
         // Say that we wait, look once more (a batch may have come in between),
         // and sleep until a worker sends or the time is up. Spin briefly
         // first: a batch is usually a moment away.
-        if (++idle_rounds < 8) {
+        if (++idle_rounds < kReceiverSpins) {
             std::this_thread::yield();
             continue;
         }
@@ -835,7 +833,7 @@ RecvStatus ScanHandle::receive(ScanMessage& out, std::chrono::milliseconds timeo
             const auto left =
                 std::chrono::duration_cast<std::chrono::microseconds>(*deadline - now).count();
             // Short steps, so workers that end without a message are noticed.
-            shared_->receiver_wake.wait(std::min<std::int64_t>(left, 10000) + 1);
+            shared_->receiver_wake.wait(std::min<std::int64_t>(left, kReceiverSleepStepUs) + 1);
         }
         shared_->receiver_waiting.store(false, std::memory_order_relaxed);
     }

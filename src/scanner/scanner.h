@@ -2,14 +2,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
+#include "scanner/message_order.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -44,15 +43,6 @@ ScanConfig config_for(DriveType drive);
 
 struct ScanShared;
 
-// The messages one worker sends at once: those of one listed folder, or of
-// one run of a folder's files. Every message of a batch is about the same
-// folder (`folder`; NO_PARENT for the root's start and the end), so the
-// batch as a whole waits for that folder's DirStarted.
-struct MessageBatch {
-    uint64_t folder = NO_PARENT;
-    std::vector<ScanMessage> messages;
-};
-
 enum class RecvStatus { Message, Timeout, Closed };
 
 // The caller's side of a running scan. Discarding it cancels the scan and lets
@@ -82,25 +72,16 @@ class ScanHandle {
   private:
     friend ScanHandle start_scan(const std::string& path, const ScanConfig& config);
     void release();
-    void sort_in(MessageBatch&& b);
-    void deliver(MessageBatch&& b);
-    void release_all_waiting();
-    bool known(uint64_t id) const { return id < known_.size() && known_[id]; }
+    void take_in(MessageBatch&& b);
 
     std::shared_ptr<ScanShared> shared_;
     std::vector<std::thread> dir_threads_;
     std::vector<std::thread> file_threads_;
 
-    // Reordering state: workers send through per-thread queues, so a child's
-    // batch can overtake its folder's DirStarted; such batches wait here.
-    std::deque<MessageBatch> ready_;
-    size_t ready_pos_ = 0;  // next message of ready_.front()
-    std::vector<MessageBatch> bulk_;
-    std::unordered_map<uint64_t, std::vector<MessageBatch>> waiting_;
-    std::vector<bool> known_;
-    uint64_t received_ = 0;
-    std::optional<ScanMessage> finished_;
-    bool finished_delivered_ = false;
+    // Workers send through queues of their own, so a child's batch can
+    // overtake its folder's DirStarted; the order is restored here.
+    MessageOrder order_;
+    std::vector<MessageBatch> bulk_;  // batches taken off the channel at once
 };
 
 // Starts scanning `path` on worker threads and returns at once.

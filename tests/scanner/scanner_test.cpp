@@ -66,7 +66,7 @@ std::optional<NodeIndex> child(const ScanTree& t, NodeIndex parent, std::string_
 }
 
 TEST(Scanner, ConfigForDriveTypes) {
-    EXPECT_EQ(config_for(DriveType::HDD), (ScanConfig{2, 1, 50}));
+    EXPECT_EQ(config_for(DriveType::HDD), (ScanConfig{.dir_workers = 2, .file_workers = 1, .inline_stat_limit = 50}));
     const ScanConfig ssd = config_for(DriveType::SSD);
     EXPECT_EQ(ssd.dir_workers, 4u);
     EXPECT_EQ(ssd.inline_stat_limit, 100u);
@@ -102,7 +102,7 @@ TEST(Scanner, BuildsTheWholeTree) {
     // Both drive types, and a single folder worker with no file workers and a
     // backlog of one message: it must examine the files it hands over itself
     // and wait for the receiver after every batch.
-    ScanConfig lone{1, 0, 3};
+    ScanConfig lone{.dir_workers = 1, .file_workers = 0, .inline_stat_limit = 3};
     lone.max_backlog = 1;
     for (const ScanConfig& config : {config_for(DriveType::SSD), config_for(DriveType::HDD), lone}) {
         const ScanResult r = scan(d.path(), config);
@@ -142,7 +142,7 @@ TEST(Scanner, KeepsTheBytesOfNamesThatAreNotUtf8) {
     // Both drive types, and a single folder worker with no file workers and a
     // backlog of one message: it must examine the files it hands over itself
     // and wait for the receiver after every batch.
-    ScanConfig lone{1, 0, 3};
+    ScanConfig lone{.dir_workers = 1, .file_workers = 0, .inline_stat_limit = 3};
     lone.max_backlog = 1;
     for (const ScanConfig& config : {config_for(DriveType::SSD), config_for(DriveType::HDD), lone}) {
         const ScanResult r = scan(d.path(), config);
@@ -182,7 +182,7 @@ TEST(Scanner, InlineLimitDecidesWhoExaminesFiles) {
     for (const int files : {3, 4}) {
         TempDir d;
         for (int i = 0; i < files; ++i) d.file("f" + std::to_string(i), 1);
-        ScanHandle h = start_scan(d.path(), ScanConfig{1, 0, 3});
+        ScanHandle h = start_scan(d.path(), ScanConfig{.dir_workers = 1, .file_workers = 0, .inline_stat_limit = 3});
         ScanMessage m;
         int scanned = 0;
         bool dir_finished = false;
@@ -353,7 +353,7 @@ TEST(Scanner, CountsTreesDeeperThanPathMax) {
     // Both drive types, and a single folder worker with no file workers and a
     // backlog of one message: it must examine the files it hands over itself
     // and wait for the receiver after every batch.
-    ScanConfig lone{1, 0, 3};
+    ScanConfig lone{.dir_workers = 1, .file_workers = 0, .inline_stat_limit = 3};
     lone.max_backlog = 1;
     for (const ScanConfig& config : {config_for(DriveType::SSD), config_for(DriveType::HDD), lone}) {
         const ScanResult r = scan(d.path(), config);
