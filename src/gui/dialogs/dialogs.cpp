@@ -1,5 +1,6 @@
 #include "gui/dialogs/dialogs.h"
 
+#include "gui/chrome/status_bar.h"  // format_scan_date
 #include "i18n/i18n.h"
 #include "gui/base/ui_language.h"
 
@@ -16,7 +17,9 @@ std::string history_delete_message(const AppState& app, const std::string& id) {
     const Translations& t = tr();
     if (app.history_store) {
         for (const HistoryEntry& e : app.history_store->entries) {
-            if (e.id == id) return fill(t.history_delete_text, e.root_path);
+            // The folder and the scan's date: a folder has many scans.
+            if (e.id == id)
+                return fill(t.history_delete_dated, e.root_path, format_scan_date(e.scan_time));
         }
     }
     return fill(t.history_delete_text, t.history_entry_fallback);
