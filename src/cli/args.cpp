@@ -31,6 +31,17 @@ constexpr const char* kFormatValues =
     "  json     Totals and the first level, largest first, as JSON\n"
     "  top      The N largest files and folders at any depth\n"
     "  ncdu     Whole tree in ncdu's JSON export format\n"
+    "  types    Files by kind: one tab-separated line per extension\n"
+    "  ages     Files by age and by size, tab-separated\n"
+    "\n"
+    "types prints category, extension (without its dot; empty for none), files and\n"
+    "bytes, largest first. ages prints 'year' lines (YYYY, files, bytes; 'future'\n"
+    "and 'undated' lines when such files exist), 'size' lines for sizes in powers\n"
+    "of two (the lower bound in bytes, files, bytes), then 'percentile' lines for\n"
+    "50, 90 and 99 (bytes). Both count apparent sizes (the files' lengths).\n"
+    "\n"
+    "--find PATTERN keeps only the entries whose name contains PATTERN, or matches\n"
+    "it as a whole when it holds * or ?, without regard to case (--format top).\n"
     "\n"
     "PATH may also be a JSON export made by ncdu, gdu or --format ncdu, plain or\n"
     "compressed with gzip or zstd, from a file, a pipe or standard input (-): it\n"
@@ -60,10 +71,11 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
 
     std::string format = "summary";
     app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
-    app.add_option("-f,--format", format, "Output format (summary, json, top, ncdu)")
-        ->option_text("FORMAT")
-        ->default_str("summary")
-        ->check(CLI::IsMember({"summary", "json", "top", "ncdu"}));
+    auto* format_option =
+        app.add_option("-f,--format", format, "Output format (summary, json, top, ncdu, types, ages)")
+            ->option_text("FORMAT")
+            ->default_str("summary")
+            ->check(CLI::IsMember({"summary", "json", "top", "ncdu", "types", "ages"}));
     app.add_option("-n,--top", args.top, "Number of top items to show (used with --format top)")
         ->option_text("TOP")
         ->default_str("10")
@@ -89,6 +101,11 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         ->check(CLI::Validator(whole_number, "NONNEGATIVE"))
         ->check(CLI::Range(uint64_t{1}, std::numeric_limits<uint64_t>::max()))
         ->needs(save);
+    std::string find;
+    app.add_option("--find", find,
+                   "List only entries whose name contains PATTERN (or matches it, with * and ?), "
+                   "case ignored; implies --format top")
+        ->option_text("PATTERN");
     std::string path;
     app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
         ->type_name("");
@@ -115,16 +132,31 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
     args.format = format == "json"   ? OutputFormat::json
                   : format == "top"  ? OutputFormat::top
                   : format == "ncdu" ? OutputFormat::ncdu
+                  : format == "types" ? OutputFormat::types
+                  : format == "ages" ? OutputFormat::ages
                                      : OutputFormat::summary;
     if (app.count("PATH")) args.path = path;
     if (app.count("--compare")) args.compare = compare;
     if (app.count("--keep")) args.keep = keep;
-    if (args.compare && args.format == OutputFormat::ncdu) {
-        std::cerr << "error: --compare reports in the summary, json or top format, not ncdu\n\n"
+    const auto usage_error = [](const char* what) {
+        std::cerr << "error: " << what << "\n\n"
                   << "Usage: vellora [OPTIONS] [PATH]\n\n"
                   << "For more information, try '--help'.\n";
         return 2;
+    };
+    if (app.count("--find")) {
+        if (format_option->count() != 0 && args.format != OutputFormat::top)
+            return usage_error("--find lists the largest matching entries: --format top");
+        if (find.empty()) return usage_error("--find needs a pattern");
+        args.find = find;
+        args.format = OutputFormat::top;
     }
+    if (args.compare && args.format == OutputFormat::ncdu)
+        return usage_error("--compare reports in the summary, json or top format, not ncdu");
+    if (args.compare && (args.format == OutputFormat::types || args.format == OutputFormat::ages))
+        return usage_error("--compare reports in the summary, json or top format, not types or ages");
+    if (args.compare && args.find)
+        return usage_error("--find lists entries of one scan, not changes (--compare)");
     return std::nullopt;
 }
 
@@ -138,7 +170,7 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     const std::optional<std::string> path =
         typed && !from_stdin ? std::optional<std::string>(absolute_path(*typed)) : typed;
     if (args.cli) {
-        const RunOptions options{args.compare, args.save, args.count_links, args.keep};
+        const RunOptions options{args.compare, args.save, args.count_links, args.keep, args.find};
         if (!path) {
             std::fputs("error: PATH is required with --cli\n\n"
                        "Usage: vellora [OPTIONS] [PATH]\n\n"

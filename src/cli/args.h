@@ -19,6 +19,7 @@ struct Args {
     bool save = false;
     bool count_links = false;  // every link of a file with several adds its sizes
     std::optional<uint64_t> keep;  // saved scans kept per folder (with --save)
+    std::optional<std::string> find;  // name pattern of the top report's entries
 };
 
 // Parses the command line. When the process should end right away (help,

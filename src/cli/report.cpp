@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "cli/format.h"
+#include "find/name_search.h"
 #include "tree/utf8.h"
 
 namespace vellora {
@@ -138,7 +139,9 @@ std::string json_report(const JsonReport& r) {
     return out;
 }
 
-std::string top_report(const ScanTree& tree, uint64_t top) {
+std::string top_report(const ScanTree& tree, uint64_t top, const std::optional<std::string>& find) {
+    const std::optional<NameMatcher> only =
+        find ? std::optional<NameMatcher>(std::in_place, *find) : std::nullopt;
     using Item = std::pair<uint64_t, NodeIndex>;  // (size, index)
     const auto larger = [](const Item& a, const Item& b) { return a.first > b.first; };
     // Min-heap of the largest items seen so far; never more than the tree holds.
@@ -148,6 +151,7 @@ std::string top_report(const ScanTree& tree, uint64_t top) {
         if (i == tree.root || top == 0) continue;
         const NodeRef n = tree.get(i);
         if (!n.has_name()) continue;
+        if (only && !only->matches(n.name())) continue;
         if (heap.size() < top) {
             heap.emplace_back(n.size(), static_cast<NodeIndex>(i));
             std::push_heap(heap.begin(), heap.end(), larger);

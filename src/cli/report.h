@@ -12,7 +12,7 @@
 
 namespace vellora {
 
-enum class OutputFormat { summary = 0, json = 1, top = 2, ncdu = 3 };
+enum class OutputFormat { summary = 0, json = 1, top = 2, ncdu = 3, types = 4, ages = 5 };
 
 // What a run does beyond its report. Without these it writes nothing but the
 // report: the history is neither read nor written.
@@ -29,6 +29,9 @@ struct RunOptions {
     bool count_links = false;
     // Saved scans to keep of the folder; the setting history_keep when absent.
     std::optional<uint64_t> keep;
+    // The top report lists only the entries whose name matches this text
+    // (a substring, or a wildcard pattern; case ignored).
+    std::optional<std::string> find;
 };
 
 // Scans `path` (absolute) and prints the chosen report to standard output.
@@ -65,6 +68,8 @@ struct JsonReport {
 // with the number of children.
 void write_json_report(const JsonReport& report, const JsonWriter::Sink& sink);
 std::string json_report(const JsonReport& report);
-std::string top_report(const ScanTree& tree, uint64_t top);
+// With `find`, only the entries whose name matches it (find/name_search.h).
+std::string top_report(const ScanTree& tree, uint64_t top,
+                       const std::optional<std::string>& find = std::nullopt);
 
 }  // namespace vellora

@@ -13,6 +13,7 @@
 #include "cli/baseline.h"
 #include "cli/compare_report.h"
 #include "cli/format.h"
+#include "cli/kind_reports.h"
 #include "cli/progress.h"
 #include "history/retention.h"
 #include "cli/report.h"
@@ -61,7 +62,7 @@ struct Output {
 // The line that says what is read: on standard output before the text
 // reports, on standard error before a document, which must stand alone.
 void announce(Output& out, OutputFormat format, const std::string& line) {
-    if (format == OutputFormat::json || format == OutputFormat::ncdu) {
+    if (format != OutputFormat::summary && format != OutputFormat::top) {
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
     } else {
@@ -82,7 +83,8 @@ struct Finished {
     std::optional<UnseenSpace> space = std::nullopt;
 };
 
-int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t top) {
+int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t top,
+                 const std::optional<std::string>& find) {
     switch (format) {
         case OutputFormat::summary: {
             std::string text = summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms);
@@ -96,7 +98,13 @@ int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t t
                               [&](std::string_view s) { out.write(s); });
             break;
         case OutputFormat::top:
-            out.write_text(top_report(f.tree, top));
+            out.write_text(top_report(f.tree, top, find));
+            break;
+        case OutputFormat::types:
+            out.write(types_report(f.tree));
+            break;
+        case OutputFormat::ages:
+            out.write(ages_report(f.tree, std::time(nullptr)));
             break;
         case OutputFormat::ncdu:
             if (!write_ncdu_export(stdout, f.tree, f.root_path, f.skipped, std::time(nullptr)))
@@ -192,9 +200,9 @@ bool save_scan(Prepared& p, const FinishedScan& scan, const RunOptions& options)
 }
 
 int report(Output& out, const Finished& f, const Prepared& p, OutputFormat format,
-           uint64_t top) {
+           uint64_t top, const std::optional<std::string>& find) {
     const int status = p.baseline ? print_comparison(out, f, *p.baseline, format, top)
-                                  : print_report(out, f, format, top);
+                                  : print_report(out, f, format, top, find);
     // A folder that could not be listed at all has no total to trust: the
     // report says what is known, the status says it failed.
     if (f.tree.contains(f.tree.root)) {
@@ -278,7 +286,7 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
     if (format == OutputFormat::summary || format == OutputFormat::json)
         f.space = unseen_space_for(path, tree, skipped, failures);
-    const int status = report(out, f, prepared, format, top);
+    const int status = report(out, f, prepared, format, top, options.find);
     return status != 0 ? status : saved ? 0 : 1;
 }
 
@@ -318,7 +326,7 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     }
     const Finished f{s.tree, s.root_path, s.root_path, s.skipped, s.failures,
                      static_cast<uint64_t>(elapsed)};
-    const int status = report(out, f, prepared, format, top);
+    const int status = report(out, f, prepared, format, top, options.find);
     return status != 0 ? status : saved ? 0 : 1;
 }
 

@@ -59,13 +59,15 @@ TEST(CommandLine, HelpAndVersion) {
          {"Fast disk space analyzer with treemap visualization",
           "Analyze disk space usage with a fast parallel scanner.\nRun without arguments to start "
           "GUI mode.\nUse --cli flag for command line output.",
-          "Run in CLI mode (no GUI)", "Output format (summary, json, top, ncdu)",
+          "Run in CLI mode (no GUI)", "Output format (summary, json, top, ncdu, types, ages)",
           "Number of top items to show (used with --format top)",
           "Force SSD mode (parallel scanning, 3×CPU workers)",
           "Force HDD mode (2 folder workers, 1 file worker: close to sequential)",
           "Path to analyze, or an export to open (required in CLI mode)",
           "Summary with total size, file count, directory count", "Totals and the first level, largest first, as JSON",
-          "The N largest files and folders at any depth", "ncdu     Whole tree in ncdu's JSON export format"})
+          "The N largest files and folders at any depth", "ncdu     Whole tree in ncdu's JSON export format",
+          "types    Files by kind: one tab-separated line per extension",
+          "ages     Files by age and by size, tab-separated", "--find PATTERN"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     r = run_vellora({"-h"});
     EXPECT_EQ(r.status, 0);

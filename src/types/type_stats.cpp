@@ -1,0 +1,139 @@
+#include "types/type_stats.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "types/file_walk.h"
+
+namespace vellora {
+namespace {
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+void add(TypeTotals& t, NodeIndex node, uint64_t bytes) {
+    ++t.count;
+    t.bytes += bytes;
+    if (t.largest == NO_NODE || bytes > t.largest_bytes) {
+        t.largest = node;
+        t.largest_bytes = bytes;
+    }
+}
+
+void merge(TypeTotals& into, const TypeTotals& from) {
+    if (from.count == 0) return;
+    if (into.largest == NO_NODE || from.largest_bytes > into.largest_bytes) {
+        into.largest = from.largest;
+        into.largest_bytes = from.largest_bytes;
+    }
+    into.count += from.count;
+    into.bytes += from.bytes;
+}
+
+bool ranks_before(const TypeTotals& a, const TypeTotals& b) {
+    if (a.bytes != b.bytes) return a.bytes > b.bytes;
+    return a.count > b.count;
+}
+
+}  // namespace
+
+TypeRows build_type_rows(const ScanTree& tree, uint64_t current, SizeMode mode,
+                         const FileFilter* filter) {
+    // Extensions found, in the order first met; the map gives their slot.
+    std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> slot_of;
+    std::vector<ExtensionRow> found;
+    std::string ext;
+    // Consecutive files mostly share their extension: one comparison instead
+    // of a hash.
+    std::string last_ext;
+    size_t last_slot = SIZE_MAX;
+    TypeRows rows;
+    for_each_file_below(tree, current, mode, filter, [&](const NodeRef& file, uint64_t bytes) {
+        file_extension_into(file.name(), ext);
+        size_t slot = last_slot;
+        if (slot == SIZE_MAX || ext != last_ext) {
+            const auto it = slot_of.find(std::string_view(ext));
+            if (it != slot_of.end()) {
+                slot = it->second;
+            } else {
+                slot = found.size();
+                slot_of.emplace(ext, slot);
+                found.push_back({ext, {}});
+            }
+            last_ext = ext;
+            last_slot = slot;
+        }
+        add(found[slot].totals, file.index(), bytes);
+        rows.total_bytes += bytes;
+        ++rows.total_count;
+    });
+
+    std::vector<CategoryRow> by_category(kTypeCategoryCount);
+    for (size_t i = 0; i < kTypeCategoryCount; ++i)
+        by_category[i].category = static_cast<TypeCategory>(i);
+    for (ExtensionRow& row : found) {
+        CategoryRow& c = by_category[static_cast<size_t>(category_of_extension(row.extension))];
+        merge(c.totals, row.totals);
+        c.extensions.push_back(std::move(row));
+    }
+    for (CategoryRow& c : by_category) {
+        if (c.totals.count == 0) continue;
+        std::sort(c.extensions.begin(), c.extensions.end(),
+                  [](const ExtensionRow& a, const ExtensionRow& b) {
+                      if (a.totals.bytes != b.totals.bytes || a.totals.count != b.totals.count)
+                          return ranks_before(a.totals, b.totals);
+                      return a.extension < b.extension;
+                  });
+        rows.categories.push_back(std::move(c));
+    }
+    std::stable_sort(rows.categories.begin(), rows.categories.end(),
+                     [](const CategoryRow& a, const CategoryRow& b) {
+                         return ranks_before(a.totals, b.totals);
+                     });
+    return rows;
+}
+
+bool type_matches(const TypeKey& key, std::string_view name) {
+    const std::string ext = file_extension(name);
+    if (key.extension) return ext == *key.extension;
+    return category_of_extension(ext) == key.category;
+}
+
+std::vector<NodeIndex> build_type_list(const ScanTree& tree, uint64_t current, const TypeKey& key,
+                                       SizeMode mode, const FileFilter* filter) {
+    struct Hit {
+        uint64_t bytes;
+        NodeIndex node;
+    };
+    std::vector<Hit> hits;
+    std::string ext;
+    std::string last_ext;
+    bool last_match = false;
+    bool have_last = false;
+    for_each_file_below(tree, current, mode, filter, [&](const NodeRef& file, uint64_t bytes) {
+        file_extension_into(file.name(), ext);
+        if (!have_last || ext != last_ext) {
+            last_match = key.extension ? ext == *key.extension
+                                       : category_of_extension(ext) == key.category;
+            last_ext = ext;
+            have_last = true;
+        }
+        if (last_match) hits.push_back({bytes, file.index()});
+    });
+    // Stable: equal sizes keep the order of the walk.
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit& a, const Hit& b) { return a.bytes > b.bytes; });
+    std::vector<NodeIndex> out;
+    out.reserve(hits.size());
+    for (const Hit& h : hits) out.push_back(h.node);
+    return out;
+}
+
+std::optional<std::string> include_pattern_of(std::string_view extension) {
+    if (extension.empty()) return std::nullopt;
+    return "*." + std::string(extension);
+}
+
+}  // namespace vellora

@@ -1,0 +1,67 @@
+#pragma once
+
+// How much of a folder each kind of file takes: one row per category and,
+// within it, one per extension; and every file of one kind, largest first.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/layout_types.h"
+#include "tree/scan_tree.h"
+#include "types/file_types.h"
+
+namespace vellora {
+
+// Files of one extension (or of a whole category) below a folder.
+struct TypeTotals {
+    uint64_t count = 0;
+    uint64_t bytes = 0;          // in the size mode the rows were built with
+    NodeIndex largest = NO_NODE;  // the largest file (the first met of equal ones)
+    uint64_t largest_bytes = 0;
+    bool operator==(const TypeTotals&) const = default;
+};
+
+struct ExtensionRow {
+    std::string extension;  // as file_extension gives it; empty: no extension
+    TypeTotals totals;
+};
+
+struct CategoryRow {
+    TypeCategory category = TypeCategory::Other;
+    TypeTotals totals;
+    std::vector<ExtensionRow> extensions;  // largest first
+};
+
+struct TypeRows {
+    std::vector<CategoryRow> categories;  // those with files, largest first
+    uint64_t total_bytes = 0;              // of every counted file
+    uint64_t total_count = 0;
+};
+
+// Ranks larger totals first, then more files, then by name: the order of
+// the rows everywhere.
+TypeRows build_type_rows(const ScanTree& tree, uint64_t current, SizeMode mode,
+                         const FileFilter* filter = nullptr);
+
+// A kind of file: a category, or one extension of it.
+struct TypeKey {
+    TypeCategory category = TypeCategory::Other;
+    std::optional<std::string> extension;  // absent: the whole category
+    bool operator==(const TypeKey&) const = default;
+};
+
+bool type_matches(const TypeKey& key, std::string_view name);
+
+// Every counted file of that kind below `current`, largest first (equal sizes
+// in the order of the walk). Nodes only: a list of a common kind over a large
+// tree has millions of rows, which the window draws as they come into view.
+std::vector<NodeIndex> build_type_list(const ScanTree& tree, uint64_t current, const TypeKey& key,
+                                       SizeMode mode, const FileFilter* filter = nullptr);
+
+// The include pattern that shows only files of one extension ("*.tar.gz"),
+// or nullopt for the files without one, which no pattern selects.
+std::optional<std::string> include_pattern_of(std::string_view extension);
+
+}  // namespace vellora
