@@ -323,6 +323,8 @@ void ScanTree::for_ancestors(NodeIndex start, F&& update) {
     NodeIndex p = start;
     for (size_t steps = 0; steps < count_; ++steps) {
         update(p);
+        // An open folder hands what it holds on when it finishes.
+        if (deferred_ && is_open(p)) return;
         const NodeIndex next = recs_[p].parent;
         if (next == NO_NODE || next >= count_) return;
         p = next;
@@ -401,6 +403,11 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             const bool skipped = m.kind == MessageKind::DirSkipped;
             make_dir(id, m.name, skipped ? StatusKind::Complete : StatusKind::Pending);
             note_raw_name(id, m.raw_name);
+            if (deferred_ && !skipped && !is_open(id)) {
+                if (open_bits_.size() <= id) open_bits_.resize(id + 1 + open_bits_.size() / 2);
+                open_bits_[id] = true;
+                open_stack_.push_back(id);
+            }
             // A skipped folder keeps the parent it was given even when that
             // index is not in the arena; a started one only a known parent.
             if (skipped && m.parent < MAX_NODES && m.parent != m.id)
@@ -427,6 +434,7 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             if (e.received_children >= e.expected_children) set_status(id, StatusKind::Complete);
             if (flags_[id] & detail::kHasChildren) fit_children(e);
             if (!m.text.empty()) partial_[id] = m.text;
+            if (deferred_ && is_open(id)) close_deferred(id);
             return std::nullopt;
         }
         case MessageKind::FileScanned: {
@@ -527,6 +535,42 @@ std::string under_root_parent(std::string rel, const std::optional<std::string>&
 
 std::string ScanTree::full_path(uint64_t id, const std::optional<std::string>& root_path) const {
     return under_root_parent(relative_path(id), root_path);
+}
+
+void ScanTree::begin_deferred_totals() {
+    deferred_ = true;
+}
+
+void ScanTree::close_deferred(NodeIndex id) {
+    open_bits_[id] = false;
+    // Depth first, the folder that finishes is the last one opened; any
+    // other order is only slower to find.
+    if (!open_stack_.empty() && open_stack_.back() == id) {
+        open_stack_.pop_back();
+    } else if (const auto it = std::find(open_stack_.rbegin(), open_stack_.rend(), id);
+               it != open_stack_.rend()) {
+        open_stack_.erase(std::next(it).base());
+    }
+    const NodeIndex p = recs_[id].parent;
+    if (p == NO_NODE || p >= count_ || !(flags_[id] & detail::kHasExt)) return;
+    const detail::NodeExt& e = ext_mut(id);
+    // The folder itself was counted in its parent when it started.
+    const uint64_t size = e.size, disk = e.disk_size, files = e.file_count,
+                   dirs = e.dir_count > 0 ? e.dir_count - 1 : 0;
+    for_ancestors(p, [&](NodeIndex a) {
+        auto& pe = ext_mut(a);
+        pe.size = sat_add(pe.size, size);
+        pe.disk_size = sat_add(pe.disk_size, disk);
+        pe.file_count = static_cast<uint32_t>(std::min<uint64_t>(pe.file_count + files, UINT32_MAX));
+        pe.dir_count = static_cast<uint32_t>(std::min<uint64_t>(pe.dir_count + dirs, UINT32_MAX));
+    });
+}
+
+void ScanTree::end_deferred_totals() {
+    while (!open_stack_.empty()) close_deferred(open_stack_.back());
+    deferred_ = false;
+    open_bits_ = {};
+    open_stack_ = {};
 }
 
 void ScanTree::remove_node(uint64_t id) {

@@ -368,6 +368,17 @@ class ScanTree {
     // Bytes held by the arena, for memory measurements.
     size_t memory_bytes() const;
 
+    // Totals deferred while a tree is built folder by folder, depth first
+    // (an import): a started folder stays open until its DirFinished, and
+    // what arrives below it adds to the folders up to the first open one
+    // only; a folder that finishes hands its totals on to its parent. Each
+    // entry so costs a step or two instead of one per level above it, which
+    // keeps a tree a hundred thousand levels deep linear to build. Call
+    // `end_deferred_totals` when done: folders still open hand their totals
+    // on, deepest first, and the tree is as if built without deferring.
+    void begin_deferred_totals();
+    void end_deferred_totals();
+
     // Hard links. By default a file with several links adds its sizes to the
     // folders once: the link with the smallest relative path (in byte order)
     // carries them, whatever order the links arrived in, so the same tree
@@ -460,6 +471,13 @@ class ScanTree {
     std::unordered_map<LinkGroupKey, LinkGroup, LinkGroupHash> link_groups_;
     bool count_links_ = false;
     size_t count_ = 0;
+    // Deferred totals: whether on, the open folders (a path from the root
+    // when built depth first) and, by node, whether each is open.
+    void close_deferred(NodeIndex id);
+    bool is_open(NodeIndex id) const { return id < open_bits_.size() && open_bits_[id]; }
+    bool deferred_ = false;
+    std::vector<NodeIndex> open_stack_;
+    std::vector<bool> open_bits_;
 };
 
 inline const detail::NodeRec& NodeRef::rec() const {
