@@ -52,7 +52,8 @@ std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::s
                                 uint64_t current, ListKind kind, SizeMode mode,
                                 const FileFilter* filter) {
     std::vector<ListRow> rows;
-    if (kind == ListKind::Changes || !tree.contains(current)) return rows;
+    if ((kind != ListKind::Folders && kind != ListKind::Files) || !tree.contains(current))
+        return rows;
     const NodeRef start = tree.get(current);
     if (!start.has_name()) return rows;
     const bool want_dirs = kind == ListKind::Folders;

@@ -14,6 +14,7 @@
 #include "gui/views/sunburst/sunburst_state.h"
 #include "gui/views/treemap/treemap_state.h"
 #include "gui/views/view_mode.h"
+#include "gui/views/find/find_state.h"
 #include "gui/views/lists/lists_state.h"
 #include "filters/filters.h"
 #include "lists/build_list.h"
@@ -67,6 +68,8 @@ struct TabView {
     bool lists_dirty = true;
     std::vector<ListRow> list_rows;
     ListsViewState lists;
+    // The search by name over the shown folder (Ctrl+F).
+    FindState find;
 };
 
 // One tab: one scanned folder, its tree as far as it is known, and its views.

@@ -12,6 +12,7 @@
 #include "gui/shell/ui_language.h"
 #include "gui/views/change_view.h"
 #include "gui/views/disk_facts_tooltip.h"
+#include "gui/views/kinds/folder_ages.h"
 #include "text/number_format.h"
 
 namespace vellora {
@@ -75,6 +76,7 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
         // what lies inside it.
         const uint64_t inside = n.dir_count() > 0 ? n.dir_count() - 1 : 0;
         w.line(fmt::format("{} {}", t.label_folders, format_count(inside, tr())), text);
+        if (const auto ages = modification_range_line(t, tab, node)) w.line(*ages, text);
     }
     if (const auto changes = active_changes(tab.changes)) {
         const int64_t change =

@@ -2,6 +2,7 @@
 
 #include "gui/drawing/widgets.h"
 #include "gui/shell/ui_language.h"
+#include "gui/views/find/find_view.h"
 #include "gui/views/lists/lists_view.h"
 #include "gui/views/sunburst/sunburst_view.h"
 #include "gui/views/treemap/treemap_view.h"
@@ -41,10 +42,14 @@ std::optional<ContentAction> draw_no_matches_notice(AppState& app, const Rect& a
 
 std::optional<ContentAction> draw_results_body(AppState& app, Tab& tab, ImVec2 min, ImVec2 max,
                                                Instant now) {
-    const Rect area{min.x, min.y, max.x, max.y};
     const FileFilters& filters = tab.view.filters;
     // The filters' sums follow the tree; every view reads them.
     filters.prepare(tab.tree, tab.tree_version);
+    // The search by name takes the top of the area, and all of it while it
+    // shows results.
+    const FindOutcome find = draw_find(app, tab, Rect{min.x, min.y, max.x, max.y}, now);
+    if (find.action || find.covers) return find.action;
+    const Rect area = find.rest;
     if (filters.any() && !tab.scanning && tab.view.view_mode != ViewMode::Pyramid) {
         if (const auto passing = filters.passing_files(tab.current); passing && *passing == 0) {
             return draw_no_matches(app, area);
