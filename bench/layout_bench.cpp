@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "layout/layout_animation.h"
 #include "filters/filters.h"
@@ -166,6 +167,60 @@ void BM_FilterNames(benchmark::State& state) {
     state.SetLabel(std::to_string(passed) + " of 1000000 pass");
 }
 BENCHMARK(BM_FilterNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Filtered layouts of every shape, against the relayout budget of 20 ms.
+// After a pattern change: every name is matched again and summed into its
+// folders (prepare), then the shown folder is laid out afresh. The include
+// pattern passes about one file in ten, the exclude one a ninth of those.
+void BM_FilteredRelayoutAfterPatternChange(benchmark::State& state) {
+    const ScanTree& tree = tree_of(static_cast<int>(state.range(0)));
+    FileFilters filters;
+    const LayoutSource src{tree, SizeMode::DiskSize, &filters};
+    LayoutState st;
+    uint64_t version = 0;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        filters.apply(FilterKind::Include, flip ? "*7.DAT" : "*7.dat");
+        filters.apply(FilterKind::Exclude, "f9*");
+        filters.prepare(tree, ++version);
+        invalidate_layout(st, 0.0);
+        relayout_current(src, st, kArea, 0.0);
+        benchmark::DoNotOptimize(st.layout.data());
+    }
+    label(state, st);
+}
+BENCHMARK(BM_FilteredRelayoutAfterPatternChange)
+    ->DenseRange(kFlat, kDeep)
+    ->Unit(benchmark::kMillisecond);
+
+// Entering a folder under prepared filters: a fresh layout of each of the
+// root's folders in turn (the flat root, which has none, is laid out again).
+void BM_FilteredRelayoutAfterNavigation(benchmark::State& state) {
+    const ScanTree& tree = tree_of(static_cast<int>(state.range(0)));
+    FileFilters filters;
+    filters.apply(FilterKind::Include, "*7.dat");
+    filters.prepare(tree, 1);
+    const LayoutSource src{tree, SizeMode::DiskSize, &filters};
+    std::vector<uint64_t> folders;
+    for (const NodeIndex c : tree.get(0).children()) {
+        if (tree.get(c).is_dir()) folders.push_back(c);
+    }
+    if (folders.empty()) folders.push_back(0);
+    LayoutState st;
+    size_t next = 0;
+    for (auto _ : state) {
+        st.current = folders[next++ % folders.size()];
+        st.arrangement.reset();
+        force_relayout(st);
+        relayout_current(src, st, kArea, 0.0);
+        benchmark::DoNotOptimize(st.layout.data());
+    }
+    label(state, st);
+}
+BENCHMARK(BM_FilteredRelayoutAfterNavigation)
+    ->DenseRange(kFlat, kDeep)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellora

@@ -170,8 +170,6 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"no_filter_matches", &Translations::no_filter_matches},
     {"clear_filters", &Translations::clear_filters},
     {"status_matching", &Translations::status_matching},
-    {"unreadable_one", &Translations::unreadable_one},
-    {"unreadable_many", &Translations::unreadable_many},
     {"unreadable_title", &Translations::unreadable_title},
     {"tab_limit", &Translations::tab_limit},
     {"link_counted_elsewhere", &Translations::link_counted_elsewhere},
@@ -217,6 +215,10 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"percent_template", &Translations::percent_template},
     {"date_format", &Translations::date_format},
     {"history_retention", &Translations::history_retention},
+    {"unreadable_count", &Translations::unreadable_count},
+    {"tabs_limit", &Translations::tabs_limit},
+    {"history_no_match", &Translations::history_no_match},
+    {"history_delete_dated", &Translations::history_delete_dated},
 }};
 
 // Every text field must be listed above: a field added to the record without

@@ -167,8 +167,6 @@ constinit const Translations kGerman = {
     .no_filter_matches = "Keine Dateien entsprechen den Filtern",
     .clear_filters = "Filter löschen",
     .status_matching = "{} von {} passend",
-    .unreadable_one = "1 Eintrag konnte nicht gelesen werden",
-    .unreadable_many = "{} Einträge konnten nicht gelesen werden",
     .unreadable_title = "Einträge, die nicht gelesen werden konnten",
     .tab_limit = "Zehn Tabs sind die Grenze: Schließen Sie einen, um einen neuen zu öffnen",
     // Numbers on real disks.
@@ -222,6 +220,11 @@ constinit const Translations kGerman = {
     .date_format = "%d.%m.%Y",
     // History retention
     .history_retention = "Behält jeden Scan der letzten Woche, einen pro Tag für einen Monat, danach einen pro Woche; höchstens {} pro Ordner",
+    // Unreadable entries, the tab limit, history search and deletion
+    .unreadable_count = "{} Eintrag konnte nicht gelesen werden|{} Einträge konnten nicht gelesen werden",
+    .tabs_limit = "Zehn Tabs sind offen, mehr geht nicht: Schließen Sie einen, um einen neuen zu öffnen",
+    .history_no_match = "Kein Scan passt zur Suche",
+    .history_delete_dated = "{}\nGescannt am {}. Seine gespeicherten Daten werden gelöscht.",
 };
 
 }  // namespace vellora::i18n_tables

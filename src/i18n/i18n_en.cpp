@@ -164,8 +164,6 @@ constinit const Translations kEnglish = {
     .no_filter_matches = "No files match the filters",
     .clear_filters = "Clear filters",
     .status_matching = "matching {} of {}",
-    .unreadable_one = "1 entry could not be read",
-    .unreadable_many = "{} entries could not be read",
     .unreadable_title = "Entries that could not be read",
     .tab_limit = "Ten tabs is the limit: close one to open another",
     // Numbers on real disks.
@@ -219,6 +217,11 @@ constinit const Translations kEnglish = {
     .date_format = "%m/%d/%Y",
     // History retention
     .history_retention = "Keeps every scan of the last week, one a day for a month, then one a week; at most {} per folder",
+    // Unreadable entries, the tab limit, history search and deletion
+    .unreadable_count = "{} entry could not be read|{} entries could not be read",
+    .tabs_limit = "Ten tabs are open, the most there can be: close one to open another",
+    .history_no_match = "No scan matches the search",
+    .history_delete_dated = "{}\nScanned {}. Its saved data will be deleted.",
 };
 
 }  // namespace vellora::i18n_tables

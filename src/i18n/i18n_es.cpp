@@ -166,8 +166,6 @@ constinit const Translations kSpanish = {
     .no_filter_matches = "Ningún archivo coincide con los filtros",
     .clear_filters = "Quitar filtros",
     .status_matching = "coinciden {} de {}",
-    .unreadable_one = "No se pudo leer 1 entrada",
-    .unreadable_many = "No se pudieron leer {} entradas",
     .unreadable_title = "Entradas que no se pudieron leer",
     .tab_limit = "El límite es de diez pestañas: cierra una para abrir otra",
     // Numbers on real disks.
@@ -221,6 +219,11 @@ constinit const Translations kSpanish = {
     .date_format = "%d/%m/%Y",
     // History retention
     .history_retention = "Conserva cada análisis de la última semana, uno al día durante un mes y luego uno por semana; como máximo {} por carpeta",
+    // Unreadable entries, the tab limit, history search and deletion
+    .unreadable_count = "{} entrada no se pudo leer|{} entradas no se pudieron leer",
+    .tabs_limit = "Hay diez pestañas abiertas, el máximo: cierre una para abrir otra",
+    .history_no_match = "Ningún análisis coincide con la búsqueda",
+    .history_delete_dated = "{}\nAnalizado el {}. Se eliminarán sus datos guardados.",
 };
 
 }  // namespace vellora::i18n_tables

@@ -168,8 +168,6 @@ constinit const Translations kFrench = {
     .no_filter_matches = "Aucun fichier ne correspond aux filtres",
     .clear_filters = "Effacer les filtres",
     .status_matching = "{} sur {} correspondent",
-    .unreadable_one = "1 entrée n’a pas pu être lue",
-    .unreadable_many = "{} entrées n’ont pas pu être lues",
     .unreadable_title = "Entrées qui n’ont pas pu être lues",
     .tab_limit = "La limite est de dix onglets : fermez-en un pour en ouvrir un autre",
     // Numbers on real disks.
@@ -223,6 +221,11 @@ constinit const Translations kFrench = {
     .date_format = "%d/%m/%Y",
     // History retention
     .history_retention = "Garde chaque analyse de la dernière semaine, une par jour pendant un mois, puis une par semaine ; au plus {} par dossier",
+    // Unreadable entries, the tab limit, history search and deletion
+    .unreadable_count = "{} entrée n'a pas pu être lue|{} entrées n'ont pas pu être lues",
+    .tabs_limit = "Dix onglets sont ouverts, le maximum : fermez-en un pour en ouvrir un autre",
+    .history_no_match = "Aucune analyse ne correspond à la recherche",
+    .history_delete_dated = "{}\nAnalysé le {}. Ses données enregistrées seront supprimées.",
 };
 
 }  // namespace vellora::i18n_tables

@@ -167,8 +167,6 @@ constinit const Translations kItalian = {
     .no_filter_matches = "Nessun file corrisponde ai filtri",
     .clear_filters = "Cancella filtri",
     .status_matching = "corrispondenti {} di {}",
-    .unreadable_one = "1 voce non è stata letta",
-    .unreadable_many = "{} voci non sono state lette",
     .unreadable_title = "Voci che non è stato possibile leggere",
     .tab_limit = "Il limite è di dieci schede: chiudine una per aprirne un’altra",
     // Numbers on real disks.
@@ -222,6 +220,11 @@ constinit const Translations kItalian = {
     .date_format = "%d/%m/%Y",
     // History retention
     .history_retention = "Conserva ogni scansione dell'ultima settimana, una al giorno per un mese, poi una a settimana; al massimo {} per cartella",
+    // Unreadable entries, the tab limit, history search and deletion
+    .unreadable_count = "{} voce non è stata letta|{} voci non sono state lette",
+    .tabs_limit = "Sono aperte dieci schede, il massimo: chiudine una per aprirne un'altra",
+    .history_no_match = "Nessuna scansione corrisponde alla ricerca",
+    .history_delete_dated = "{}\nScansionato il {}. I suoi dati salvati verranno eliminati.",
 };
 
 }  // namespace vellora::i18n_tables

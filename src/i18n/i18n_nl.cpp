@@ -166,8 +166,6 @@ constinit const Translations kDutch = {
     .no_filter_matches = "Geen bestanden voldoen aan de filters",
     .clear_filters = "Filters wissen",
     .status_matching = "{} van {} voldoen",
-    .unreadable_one = "1 item kon niet worden gelezen",
-    .unreadable_many = "{} items konden niet worden gelezen",
     .unreadable_title = "Items die niet konden worden gelezen",
     .tab_limit = "Tien tabbladen is het maximum: sluit er een om een ander te openen",
     // Numbers on real disks.
@@ -221,6 +219,11 @@ constinit const Translations kDutch = {
     .date_format = "%d-%m-%Y",
     // History retention
     .history_retention = "Bewaart elke scan van de afgelopen week, één per dag gedurende een maand, daarna één per week; hoogstens {} per map",
+    // Unreadable entries, the tab limit, history search and deletion
+    .unreadable_count = "{} item kon niet worden gelezen|{} items konden niet worden gelezen",
+    .tabs_limit = "Er zijn tien tabbladen open, het maximum: sluit er een om een ander te openen",
+    .history_no_match = "Geen scan komt overeen met de zoekopdracht",
+    .history_delete_dated = "{}\nGescand op {}. De opgeslagen gegevens worden verwijderd.",
 };
 
 }  // namespace vellora::i18n_tables

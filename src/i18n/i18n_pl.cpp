@@ -166,8 +166,6 @@ constinit const Translations kPolish = {
     .no_filter_matches = "Żadne pliki nie pasują do filtrów",
     .clear_filters = "Wyczyść filtry",
     .status_matching = "pasuje {} z {}",
-    .unreadable_one = "Nie udało się odczytać 1 wpisu",
-    .unreadable_many = "Nie udało się odczytać wpisów: {}",
     .unreadable_title = "Wpisy, których nie udało się odczytać",
     .tab_limit = "Limit to dziesięć kart: zamknij jedną, aby otworzyć kolejną",
     // Numbers on real disks.
@@ -221,6 +219,11 @@ constinit const Translations kPolish = {
     .date_format = "%d.%m.%Y",
     // History retention
     .history_retention = "Zachowuje każde skanowanie z ostatniego tygodnia, jedno dziennie przez miesiąc, potem jedno na tydzień; najwyżej {} na folder",
+    // Unreadable entries, the tab limit, history search and deletion
+    .unreadable_count = "{} element nie mógł zostać odczytany|{} elementy nie mogły zostać odczytane|{} elementów nie mogło zostać odczytanych",
+    .tabs_limit = "Otwartych jest dziesięć kart, więcej nie można: zamknij jedną, aby otworzyć inną",
+    .history_no_match = "Żadne skanowanie nie pasuje do wyszukiwania",
+    .history_delete_dated = "{}\nZeskanowano {}. Jego zapisane dane zostaną usunięte.",
 };
 
 }  // namespace vellora::i18n_tables

@@ -166,8 +166,6 @@ constinit const Translations kPortuguese = {
     .no_filter_matches = "Nenhum ficheiro corresponde aos filtros",
     .clear_filters = "Limpar filtros",
     .status_matching = "{} de {} correspondem",
-    .unreadable_one = "1 entrada não pôde ser lida",
-    .unreadable_many = "{} entradas não puderam ser lidas",
     .unreadable_title = "Entradas que não puderam ser lidas",
     .tab_limit = "O limite é de dez separadores: feche um para abrir outro",
     // Numbers on real disks.
@@ -221,6 +219,11 @@ constinit const Translations kPortuguese = {
     .date_format = "%d/%m/%Y",
     // History retention
     .history_retention = "Mantém todos os escaneamentos da última semana, um por dia durante um mês e depois um por semana; no máximo {} por pasta",
+    // Unreadable entries, the tab limit, history search and deletion
+    .unreadable_count = "{} item não pôde ser lido|{} itens não puderam ser lidos",
+    .tabs_limit = "Há dez abas abertas, o máximo: feche uma para abrir outra",
+    .history_no_match = "Nenhum escaneamento corresponde à pesquisa",
+    .history_delete_dated = "{}\nEscaneado em {}. Os dados salvos serão excluídos.",
 };
 
 }  // namespace vellora::i18n_tables

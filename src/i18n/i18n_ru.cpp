@@ -165,8 +165,6 @@ constinit const Translations kRussian = {
     .no_filter_matches = "Нет файлов, подходящих под фильтры",
     .clear_filters = "Сбросить фильтры",
     .status_matching = "подходит {} из {}",
-    .unreadable_one = "Не удалось прочитать 1 элемент",
-    .unreadable_many = "Не удалось прочитать элементов: {}",
     .unreadable_title = "Элементы, которые не удалось прочитать",
     .tab_limit = "Можно открыть не больше десяти вкладок: закройте одну, чтобы открыть другую",
     // Numbers on real disks.
@@ -220,6 +218,11 @@ constinit const Translations kRussian = {
     .date_format = "%d.%m.%Y",
     // History retention
     .history_retention = "Хранит все сканирования за последнюю неделю, по одному в день за месяц, затем по одному в неделю; не более {} на папку",
+    // Unreadable entries, the tab limit, history search and deletion
+    .unreadable_count = "{} элемент не удалось прочитать|{} элемента не удалось прочитать|{} элементов не удалось прочитать",
+    .tabs_limit = "Открыто десять вкладок, больше нельзя: закройте одну, чтобы открыть другую",
+    .history_no_match = "Ни одно сканирование не подходит под запрос",
+    .history_delete_dated = "{}\nСканирование от {}. Сохранённые данные будут удалены.",
 };
 
 }  // namespace vellora::i18n_tables

@@ -171,8 +171,6 @@ struct Translations {
     const char* no_filter_matches;  // "No files match the filters"
     const char* clear_filters;  // "Clear filters"
     const char* status_matching;  // "matching {} of {}"
-    const char* unreadable_one;  // "1 entry could not be read"
-    const char* unreadable_many;  // "{} entries could not be read"
     const char* unreadable_title;  // "Entries that could not be read"
     const char* tab_limit;  // "Ten tabs is the limit: close one to open another"
     // Numbers on real disks: hard links, partly read folders, the space a
@@ -232,9 +230,14 @@ struct Translations {
     const char* date_format;        // "%m/%d/%Y" (strftime: day, month and year in their order)
     // History retention
     const char* history_retention;  // "Keeps every scan of the last week, ... at most {} per folder"
+    // Unreadable entries, the tab limit, history search and deletion
+    const char* unreadable_count;  // "{} entry could not be read|{} entries could not be read"
+    const char* tabs_limit;  // "Ten tabs are open, the most there can be: close one to open another"
+    const char* history_no_match;  // "No scan matches the search"
+    const char* history_delete_dated;  // "{}\nScanned {}. Its saved data will be deleted."
 };
 
-inline constexpr size_t kTranslationTextCount = 184;
+inline constexpr size_t kTranslationTextCount = 186;
 
 
 // One text field of Translations with its field name, for code that walks

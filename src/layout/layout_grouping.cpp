@@ -21,6 +21,7 @@ struct Child {
     uint64_t size;
     NodeIndex node;
     bool dir;
+    bool unreadable;
 };
 
 template <typename F>
@@ -33,9 +34,11 @@ void for_each_visible_child(const LayoutSource& src, uint64_t node, F&& visit) {
         const bool dir = child.is_dir();
         if (!dir && src.filter && !src.filter->passes(child)) continue;
         const uint64_t size = shown_size(child, src.size_mode, src.filter);
-        // Under a filter a folder holding nothing that passes is left out.
-        if (dir && src.filter && size == 0) continue;
-        visit(Child{size, c, dir});
+        const bool failed = unreadable(child);
+        // Under a filter a folder holding nothing that passes is left out;
+        // one that could not be read may hold anything and stays.
+        if (dir && src.filter && size == 0 && !failed) continue;
+        visit(Child{size, c, dir, failed});
     }
 }
 
@@ -48,16 +51,24 @@ const std::vector<Child>& children_and_threshold(const LayoutSource& src, uint64
     thread_local std::vector<Child> children;
     children.clear();
     uint64_t total = 0;
+    bool any_unreadable = false;
     for_each_visible_child(src, node, [&](const Child& c) {
         children.push_back(c);
         total = add_saturating(total, c.size);
+        any_unreadable = any_unreadable || c.unreadable;
     });
+    if (any_unreadable) {
+        for (Child& c : children) {
+            if (c.unreadable) c.size = unreadable_weight(c.size, total);
+        }
+    }
     threshold = group_threshold(total, area);
     return children;
 }
 
+// Entries that could not be read keep a place of their own, to be seen.
 bool merged(const Child& c, uint64_t threshold) {
-    return !c.dir && c.size < threshold;
+    return !c.dir && !c.unreadable && c.size < threshold;
 }
 
 }  // namespace
@@ -92,7 +103,18 @@ uint64_t group_threshold(uint64_t total, float area) {
 
 std::vector<SizedNode> visible_children(const LayoutSource& src, uint64_t node) {
     std::vector<SizedNode> out;
-    for_each_visible_child(src, node, [&](const Child& c) { out.push_back({c.node, c.size}); });
+    uint64_t total = 0;
+    bool any_unreadable = false;
+    for_each_visible_child(src, node, [&](const Child& c) {
+        out.push_back({c.node, c.size});
+        total = add_saturating(total, c.size);
+        any_unreadable = any_unreadable || c.unreadable;
+    });
+    if (any_unreadable) {
+        for (SizedNode& e : out) {
+            if (unreadable(src.tree.get(e.node))) e.size = unreadable_weight(e.size, total);
+        }
+    }
     return out;
 }
 

@@ -25,7 +25,8 @@ uint32_t area_bucket(float area);
 // square pixels, and never when it has 1 MiB or more.
 uint64_t group_threshold(uint64_t total, float area);
 
-// The children of `node` that can be shown, in stored order, with their sizes.
+// The children of `node` that can be shown, in stored order, with their sizes
+// (an entry that could not be read with its weight, `unreadable_weight`).
 // Skips indices outside the arena, removed nodes and files the filter rejects.
 std::vector<SizedNode> visible_children(const LayoutSource& src, uint64_t node);
 

@@ -102,6 +102,19 @@ inline uint64_t shown_size(const NodeRef& node, SizeMode mode, const FileFilter*
     return filter != nullptr ? filter->shown_size(node, mode) : size_in_mode(node, mode);
 }
 
+// An entry that could not be read (a folder that could not be listed, a file
+// that could not be examined) has no size to go by, yet must stay in sight:
+// where it is smaller than this, it is laid out as if it took a hundredth of
+// what its folder shows (at least one byte). Only its place grows; every
+// size shown is still its own.
+inline bool unreadable(const NodeRef& node) {
+    return node.status_kind() == StatusKind::Failed;
+}
+inline uint64_t unreadable_weight(uint64_t size, uint64_t folder_total) {
+    const uint64_t floor = folder_total / 100 > 0 ? folder_total / 100 : 1;
+    return size < floor ? floor : size;
+}
+
 // What a layout reads besides its own state: the tree, the size in use, and the
 // file filter (null lets every file through).
 struct LayoutSource {

@@ -76,7 +76,10 @@ std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::s
         const bool dir = node.is_dir();
         if (dir == want_dirs) {
             const uint64_t size = shown_size(node, mode, filter);
-            if (size != 0) leaders.offer(size, seq, id);
+            // An entry that could not be read is listed whatever its size
+            // (a file only when its name passes the filters).
+            const bool failed = unreadable(node) && (dir || !filter || filter->passes(node));
+            if (size != 0 || failed) leaders.offer(size, seq, id);
         }
         ++seq;
         if (dir && node.has_children()) stack.push_back(node.children());
@@ -88,7 +91,8 @@ std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::s
         const NodeRef node = tree.get(c.node);
         // Shown texts: invalid bytes become U+FFFD. Actions go by node index.
         rows.push_back(ListRow{lossy_utf8(node.name()), c.node, c.size, node.is_dir(),
-                               lossy_utf8(tree.full_path(c.node, root_path))});
+                               lossy_utf8(tree.full_path(c.node, root_path)),
+                               unreadable(node)});
     }
     return rows;
 }

@@ -29,11 +29,12 @@ struct ListRow {
     uint64_t size = 0;  // in the size mode the list was built with
     bool is_dir = false;
     std::string path;  // full path, with the tab's root path
+    bool unreadable = false;  // could not be read (its reason is the node's)
     bool operator==(const ListRow&) const = default;
 };
 
 // The folders (or files) below `current`, not `current` itself, whose size in
-// `mode` is not zero: largest first; equal sizes keep the depth-first
+// `mode` is not zero or that could not be read: largest first; equal sizes keep the depth-first
 // pre-order of the walk (a node before its children, children in stored
 // order). Removed nodes are skipped with everything below them. Only the
 // first kMaxListRows are kept.

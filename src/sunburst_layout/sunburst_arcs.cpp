@@ -37,19 +37,34 @@ void build_arcs(const ScanTree& tree, SizeMode mode, const FileFilter* filter,
                 std::span<const NodeIndex> nodes, uint64_t parent_size, uint64_t depth,
                 float start_angle, float span, float inner_radius, float ring_width,
                 uint64_t parent, std::vector<SunburstArc>& out) {
-    if (depth > params.max_depth || nodes.empty() || parent_size == 0) return;
+    if (depth > params.max_depth || nodes.empty()) return;
     // Children narrower than the minimum angle never get an arc, and as the
     // rest are taken largest first they would only come after every kept one:
     // leaving them out before sorting gives the same arcs without sorting a
     // folder's thousands of tiny files.
+    // Entries that could not be read keep an arc of their own, at least a
+    // hundredth of the folder (the others narrow to make room).
+    uint64_t extra = 0;
+    for (const NodeIndex index : nodes) {
+        if (!tree.contains(index)) continue;
+        const NodeRef n = tree[index];
+        if (!n.has_name() || !unreadable(n)) continue;
+        if (!n.is_dir() && filter && !filter->passes(n)) continue;
+        const uint64_t size = shown_size(n, mode, filter);
+        extra += unreadable_weight(size, parent_size) - size;
+    }
+    const uint64_t whole = parent_size + extra;
+    if (whole == 0) return;
     std::vector<Entry> entries;
     for (const NodeIndex index : nodes) {
         if (!tree.contains(index)) continue;
         const NodeRef n = tree[index];
         if (!n.has_name()) continue;
         const uint64_t size = shown_size(n, mode, filter);
-        if (size == 0) continue;
-        const float s = arc_span(size, parent_size, span);
+        const bool failed = unreadable(n) && (n.is_dir() || !filter || filter->passes(n));
+        if (size == 0 && !failed) continue;
+        const uint64_t weight = failed ? unreadable_weight(size, parent_size) : size;
+        const float s = arc_span(weight, whole, span);
         if (!(s >= params.min_angle)) continue;
         entries.push_back(Entry{index, size, s, n.is_dir()});
     }
@@ -61,7 +76,7 @@ void build_arcs(const ScanTree& tree, SizeMode mode, const FileFilter* filter,
                                   inner_radius + ring_width, e.is_dir});
         if (e.is_dir) {
             const NodeRef n = tree[e.node];
-            if (n.has_children()) {
+            if (n.has_children() && e.size > 0) {
                 build_arcs(tree, mode, filter, params, n.children(), e.size, depth + 1, a, e.span,
                            inner_radius + ring_width, ring_width, e.node, out);
             }
@@ -78,7 +93,7 @@ std::vector<SunburstArc> sunburst_arcs(const ScanTree& tree, SizeMode mode,
     if (geometry.outer_radius < kMinOuterRadius || !tree.contains(folder)) return arcs;
     const NodeRef f = tree[folder];
     const uint64_t size = shown_size(f, mode, filter);
-    if (!f.has_children() || size == 0) return arcs;
+    if (!f.has_children()) return arcs;
     build_arcs(tree, mode, filter, params, f.children(), size, 1, 0, kTwoPi, geometry.centre_radius,
                geometry.ring_width, folder, arcs);
     // Fewer levels than rings: the rings there are widen to fill the area, so

@@ -53,6 +53,17 @@ std::vector<NodeIndex> ScanTree::partial_nodes() const {
     return out;
 }
 
+std::vector<NodeIndex> ScanTree::unreadable_nodes() const {
+    std::vector<NodeIndex> out;
+    out.reserve(failures_.size() + partial_.size());
+    for (const auto& [id, why] : failures_) out.push_back(id);
+    for (const auto& [id, why] : partial_) out.push_back(id);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    std::erase_if(out, [&](NodeIndex id) { return id >= count_ || !alive(id); });
+    return out;
+}
+
 void ScanTree::set_partial_error(uint64_t id, std::string_view why) {
     if (id >= count_) return;
     if (why.empty()) {

@@ -394,6 +394,10 @@ class ScanTree {
     // index order (for writers of saved trees).
     std::vector<NodeIndex> hard_link_nodes() const;
     std::vector<NodeIndex> partial_nodes() const;
+    // What could not be read and is still in the tree: entries that failed
+    // (a folder that could not be listed, a file that could not be examined)
+    // and folders read in part, in index order.
+    std::vector<NodeIndex> unreadable_nodes() const;
 
   private:
     friend class NodeRef;

@@ -53,10 +53,17 @@ zsh_complete() {
     zsh -f -c '
         zmodload zsh/zpty
         zpty -b z "zsh -f -i"
-        zpty -w z "PS1=\"> \"; fpath=($1 \$fpath); autoload -Uz compinit; compinit -u -D; unsetopt beep"
-        sleep 1; while zpty -r -t z chunk; do :; done
+        zpty -w z "PS1=\"> \"; fpath=($1 \$fpath); autoload -Uz compinit; compinit -u -D; unsetopt beep; print READY\$((6*7))"
+        # Wait for the set-up to finish (a loaded machine can take seconds), then
+        # for the completion to stop arriving.
+        seen=; for i in {1..150}; do zpty -r -t z chunk && seen+=$chunk; [[ $seen == *READY42* ]] && break; sleep 0.1; done
+        sleep 0.2; while zpty -r -t z chunk; do :; done
         zpty -w -n z "$2"$'"'"'\t'"'"'
-        sleep 1; out=; while zpty -r -t z chunk; do out+=$chunk; done
+        out=; quiet=0
+        for i in {1..150}; do
+            if zpty -r -t z chunk; then out+=$chunk; quiet=0
+            else (( quiet++ )); (( quiet >= 15 )) && break; sleep 0.1; fi
+        done
         zpty -d z
         print -r -- "$out"' _ "$dir" "$1" 2>&1 | sed 's/.\x08//g; s/\x1b\[[0-9;?]*[A-Za-z]//g' | tr '\r' '\n' |
         sed 's/ \{2,\}/\n/g; s/ -- .*//; s/^[[:space:]]*//; s/[[:space:]]*$//'

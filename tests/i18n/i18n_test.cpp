@@ -28,7 +28,8 @@ std::string language_label(Language language) {
 // The texts whose forms, separated by "|", follow the language's plural rule.
 bool is_counted_entry(std::string_view name) {
     static const std::set<std::string_view> counted = {"count_files", "count_folders",
-                                                       "other_files_count", "group_files_count"};
+                                                       "other_files_count", "group_files_count",
+                                                       "unreadable_count"};
     return counted.contains(name);
 }
 

@@ -48,8 +48,8 @@ std::string fitted_pattern(const std::string& pattern) {
 float draw_chip(AppState& app, const FilterPattern& pattern, float right, float mid,
                 std::optional<ContentAction>& action) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const std::string label = fmt::format("{} {}", sign_of(pattern.kind),
-                                          fitted_pattern(pattern.pattern));
+    const std::string fitted = fitted_pattern(pattern.pattern);
+    const std::string label = fmt::format("{} {}", sign_of(pattern.kind), fitted);
     const float label_w = text_width(kChipText, label);
     const float cross_w = text_width(kCrossText, "\xc3\x97");
     const float left = right - (kMarginX + label_w + kGap + cross_w + kMarginX);
@@ -63,6 +63,13 @@ float draw_chip(AppState& app, const FilterPattern& pattern, float right, float 
                                    ImVec2(cross_w + 4, kFilterChipHeight - 8));
     ImGui::PopID();
     draw_text(draw, kCrossText, cross, kWhite, "\xc3\x97");
+    // A shortened pattern shows whole in a tooltip over the chip's text.
+    const std::string whole = lossy_utf8(pattern.pattern);
+    if (!hit.hovered && fitted != whole &&
+        ImGui::IsMouseHoveringRect(ImVec2(left, top), ImVec2(cross.x - 2, top + kFilterChipHeight)) &&
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
+        ImGui::SetTooltip("%s %s", sign_of(pattern.kind), whole.c_str());
+    }
     if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (hit.clicked) {
         if (pattern.kind == FilterKind::Include) {

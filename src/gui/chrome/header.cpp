@@ -293,7 +293,7 @@ std::optional<TabAction> draw_header(AppState& app) {
     ImGui::PopClipRect();
     const bool room = app.tabs.size() < MAX_TABS;
     if (icon_button(app, "##new_tab", ImVec2(strip.new_tab_x, top), kButtonSide, Icon::Plus, 18,
-                    room ? t.new_tab_shortcut : nullptr, room)) {
+                    room ? t.new_tab_shortcut : t.tabs_limit, room)) {
         action = tab_action::NewTab{};
     }
 

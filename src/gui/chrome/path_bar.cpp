@@ -84,10 +84,7 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
     const ThemePalette& p = app.palette;
     std::optional<ContentAction> action;
     const std::vector<Crumb> crumbs = breadcrumb_crumbs(tab);
-    std::string prefix;
-    if (const auto parent = parent_dir(trim_path_end(*tab.root_path)); parent && !parent->empty()) {
-        prefix = lossy_utf8(*parent) + " /";
-    }
+    const std::string prefix = tab.root_path ? trail_prefix(*tab.root_path) : std::string();
     const float prefix_w = prefix.empty() ? kTrailIcon : text_width(kCrumbText, prefix) + kTrailIcon;
     std::vector<float> widths;
     for (const Crumb& c : crumbs) widths.push_back(text_width(kCrumbText, c.name) + 8);

@@ -21,6 +21,11 @@ struct Crumb {
 // filesystem's name for a scan of "/", and "/" when it has none.
 std::vector<Crumb> breadcrumb_crumbs(const Tab& tab);
 
+// The dimmed path before the first crumb: the folder holding the scanned one
+// and a separator ("/home /" before "alice"), only "/" under the top folder
+// ("/" before "usr", never "/ /"), nothing for a scan of "/".
+std::string trail_prefix(std::string_view root_path);
+
 // Room the trail's pieces take, besides the crumbs' own text.
 inline constexpr float kCrumbSeparator = 18;
 inline constexpr float kCrumbEllipsis = 50;

@@ -3,6 +3,7 @@
 
 #include "gui/history_panel/history_format.h"
 #include "gui/chrome/path_bar.h"
+#include "tree/paths.h"
 #include "tree/utf8.h"
 
 namespace vellora {
@@ -32,6 +33,13 @@ std::vector<Crumb> breadcrumb_crumbs(const Tab& tab) {
         }
     }
     return crumbs;
+}
+
+std::string trail_prefix(std::string_view root_path) {
+    const auto parent = parent_dir(trim_path_end(root_path));
+    if (!parent || parent->empty()) return {};
+    if (*parent == "/") return "/";
+    return lossy_utf8(*parent) + " /";
 }
 
 ElidedTrail elide_crumbs(std::span<const float> widths, float prefix, float available) {

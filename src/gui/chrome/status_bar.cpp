@@ -18,6 +18,7 @@
 #include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
 #include "text/number_format.h"
+#include "tree/utf8.h"
 
 namespace vellora {
 namespace {
@@ -184,6 +185,78 @@ void skipped_item(const ThemePalette& p, const Tab& tab) {
     ImGui::EndPopup();
 }
 
+// What of the tab's tree could not be read, kept while the tree is the
+// same: the status bar asks every frame, and a scan of a large unreadable
+// area can hold many such entries.
+const std::vector<NodeIndex>& unreadable_of(const Tab& tab) {
+    struct Cache {
+        uint64_t serial = 0;
+        uint64_t version = 0;
+        size_t tree_size = 0;
+        std::vector<NodeIndex> nodes;
+    };
+    static Cache cache;
+    if (cache.serial != tab.tree_serial || cache.version != tab.tree_version ||
+        cache.tree_size != tab.tree.size()) {
+        cache = Cache{tab.tree_serial, tab.tree_version, tab.tree.size(), tab.tree.unreadable_nodes()};
+    }
+    return cache.nodes;
+}
+
+// Item 7b: how many entries could not be read, opening their list with each
+// one's reason; a click on a row opens the folder that holds the entry.
+std::optional<ContentAction> unreadable_item(const ThemePalette& p, const Tab& tab,
+                                             const std::vector<NodeIndex>& nodes,
+                                             const std::string& text) {
+    const Translations& t = tr();
+    std::optional<ContentAction> action;
+    ImGui::PushStyleColor(ImGuiCol_Text, p.warning.vec4());
+    if (ImGui::Selectable(text.c_str(), false, ImGuiSelectableFlags_None,
+                          ImGui::CalcTextSize(text.c_str()))) {
+        ImGui::OpenPopup("##unreadable");
+    }
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    const ImVec2 item_min = ImGui::GetItemRectMin();
+    ImGui::SetNextWindowPos(ImVec2(item_min.x, item_min.y - 4), ImGuiCond_Always, ImVec2(0, 1));
+    if (!ImGui::BeginPopup("##unreadable")) return action;
+    ImGui::PushFont(font_at(12));
+    label(p.text, t.unreadable_title);
+    ImGui::PopFont();
+    ImGui::Dummy(ImVec2(0, 3));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, 3));
+    const float row = 34;
+    ImGui::BeginChild("##unreadable_rows",
+                      ImVec2(420, std::min(240.0f, row * static_cast<float>(nodes.size()))));
+    for (const NodeIndex id : nodes) {
+        if (!node_alive(tab.tree, id)) continue;
+        const NodeRef n = tab.tree[id];
+        const std::string path = lossy_utf8(tab.tree.relative_path(id));
+        const std::string_view why =
+            unreadable(n) ? n.failure_message() : n.partial_error();
+        ImGui::PushID(static_cast<int>(id));
+        ImGui::PushFont(font_at(11));
+        ImGui::PushStyleColor(ImGuiCol_Text, p.text_secondary.vec4());
+        if (ImGui::Selectable(path.c_str())) {
+            // The folder that holds it, where it shows; the root is shown itself.
+            const auto parent = n.parent();
+            const uint64_t target = parent && n.index() != tab.tree.root ? *parent : id;
+            if (node_alive(tab.tree, target)) action = content_action::Navigate{target};
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::PopStyleColor();
+        ImGui::PopFont();
+        ImGui::PushFont(font_at(10));
+        label(p.text_muted, "(" + std::string(why) + ")");
+        ImGui::PopFont();
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    ImGui::EndPopup();
+    return action;
+}
+
 }  // namespace
 
 std::string format_duration(double seconds) {
@@ -315,16 +388,26 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
         skipped_item(p, tab);
     }
 
+    // 7b. Entries that could not be read: otherwise they would only be
+    // small marked places in the views.
+    std::optional<ContentAction> action;
+    if (const std::vector<NodeIndex>& unread = unreadable_of(tab); !unread.empty()) {
+        const std::string text = format_counted(t, t.unreadable_count, unread.size());
+        if (!next(text_w(text))) return end_status_bar();
+        action = unreadable_item(p, tab, unread, text);
+    }
+
     // 8–9. When the scan ran and how long it took.
     if (!date.empty()) {
-        if (!next(text_w(date))) return end_status_bar();
+        if (!next(text_w(date))) {
+            end_status_bar();
+            return action;
+        }
         label(p.text_secondary, date);
     }
-    if (!took.empty()) {
-        if (!next(text_w(took))) return end_status_bar();
-        label(p.text_secondary, took);
-    }
-    return end_status_bar();
+    if (!took.empty() && next(text_w(took))) label(p.text_secondary, took);
+    end_status_bar();
+    return action;
 }
 
 }  // namespace vellora

@@ -1,6 +1,8 @@
 #include "gui/dialogs/dialogs.h"
 
+#include "gui/chrome/status_bar.h"
 #include "gui/shell/app_actions.h"
+#include "gui/tabs/changes.h"
 #include "i18n/i18n.h"
 #include "gui/shell/ui_language.h"
 
@@ -27,7 +29,9 @@ std::string history_delete_message(const AppState& app, const std::string& id) {
     const Translations& t = tr();
     if (app.history_store) {
         for (const HistoryEntry& e : app.history_store->entries) {
-            if (e.id == id) return fill(t.history_delete_text, e.root_path);
+            // The folder and the scan's date: a folder has many scans.
+            if (e.id == id)
+                return fill(t.history_delete_dated, e.root_path, format_scan_date(e.scan_time));
         }
     }
     return fill(t.history_delete_text, t.history_entry_fallback);
@@ -67,6 +71,7 @@ void draw_history_confirmations(AppState& app, Instant now) {
         if (r == DialogResult::Confirmed && app.history_store) {
             report_history_result(app, delete_entry(*app.history_store, id), t.toast_delete_failed,
                                   t.toast_deleted_from_history, now);
+            follow_deleted_baselines(app);
         }
         if (r != DialogResult::Open) app.pending_history_delete.reset();
     }
@@ -76,6 +81,7 @@ void draw_history_confirmations(AppState& app, Instant now) {
         if (r == DialogResult::Confirmed && app.history_store) {
             report_history_result(app, clear_history(*app.history_store), t.toast_clear_failed,
                                   t.toast_history_cleared, now);
+            follow_deleted_baselines(app);
         }
         if (r != DialogResult::Open) app.clear_history_requested = false;
     }

@@ -148,7 +148,8 @@ std::optional<HistoryPanelAction> draw_entry_list(AppState& app, ImVec2 min, ImV
         ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
         ImGui::PushFont(font_at(14));
         ImGui::PushStyleColor(ImGuiCol_Text, p.text_secondary.vec4());
-        ImGui::TextUnformatted(tr().history_empty);
+        // Entries that the search hides are not an empty history.
+        ImGui::TextUnformatted(entries.empty() ? tr().history_empty : tr().history_no_match);
         ImGui::PopStyleColor();
         ImGui::PopFont();
     }

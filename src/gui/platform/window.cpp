@@ -163,8 +163,13 @@ std::optional<std::string> Window::open(Window& out, const WindowState& stored) 
     // A stored size larger than any screen makes the window system fail at
     // every start, and a far-away position hides the window for good.
     const WindowState state = clamp_window_state(stored, monitor_areas());
+    // OpenGL 3.2 first: from it on, the renderer draws a list of more than
+    // 65,535 vertices (a busy sunburst) through vertex offsets, as the
+    // toolkit's indices are 16 bits wide. A driver that offers less gets
+    // the 3.0 context asked for before.
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWmonitor* monitor = nullptr;
     int width = static_cast<int>(state.width);
@@ -180,6 +185,12 @@ std::optional<std::string> Window::open(Window& out, const WindowState& stored) 
     }
     GLFWwindow* window =
         glfwCreateWindow(std::max(width, 400), std::max(height, 300), "Vellora", monitor, nullptr);
+    if (window == nullptr) {
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
+        window = glfwCreateWindow(std::max(width, 400), std::max(height, 300), "Vellora", monitor,
+                                  nullptr);
+    }
     if (window == nullptr) {
         const char* description = nullptr;
         glfwGetError(&description);

@@ -24,6 +24,7 @@ namespace {
 // welcome screen's.
 struct CentralRequests {
     std::optional<ContentAction> content;
+    std::optional<ContentAction> filter;  // a pattern applied as its field lost focus
     std::optional<WelcomeAction> welcome;
 };
 
@@ -48,7 +49,15 @@ CentralRequests draw_central(AppState& app, const FrameInput& input) {
     begin_panel("##central", ImVec2(0, kHeaderHeight),
                 ImVec2(screen.x, std::max(0.0f, below_header - kStatusBarHeight)), p.bg);
     ImGui::SetCursorPos(ImVec2(0, 0));
-    if (auto a = draw_path_bar(app, tab)) out.content = std::move(a);
+    if (auto a = draw_path_bar(app, tab)) {
+        // A pattern applied because a click went elsewhere must not give way
+        // to what that click does in the view: it is applied on its own.
+        if (std::holds_alternative<content_action::ApplyFilter>(*a)) {
+            out.filter = std::move(a);
+        } else {
+            out.content = std::move(a);
+        }
+    }
     const ImVec2 window_pos = ImGui::GetWindowPos();
     // The visualisation fills the rest: the whole width, down to the bar.
     const float top = window_pos.y + kPathBarHeight + 4;
@@ -253,11 +262,12 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     // 9. Central area.
     const CentralRequests central = draw_central(app, input);
     if (central.welcome) apply_welcome_action(app, *central.welcome, now);
+    if (central.filter) apply_content_action(app, *central.filter, now);
     if (central.content) apply_content_action(app, *central.content, now);
     // What these requests change is drawn in the next frame, which must not
     // wait for more input (a field that opens has to take the focus before
     // the first key comes).
-    if (central.welcome || central.content) app.frame_requested = true;
+    if (central.welcome || central.content || central.filter) app.frame_requested = true;
 
     // 10. Rename dialog.
     draw_rename_dialog(app, now);

@@ -43,6 +43,11 @@ std::optional<TabAction> handle_shortcuts(AppState& app, const FrameInput& input
     } else if (escape && tab.view.context_target) {
         tab.view.context_target.reset();
         app.frame_requested = true;
+    } else if (escape && tab.view.pending_filter) {
+        // The filter field without the keyboard (a press went elsewhere):
+        // Escape closes it, as it does while typing, and goes nowhere.
+        tab.view.pending_filter.reset();
+        app.frame_requested = true;
     } else if (escape && app.history.history_open) {
         app.history.history_open = false;
         app.frame_requested = true;

@@ -74,6 +74,42 @@ void rebuild_comparison(Tab& tab) {
     if (tab.changes.enabled) changes_shown_differently(tab);
 }
 
+void follow_deleted_baselines(AppState& app) {
+    if (!app.history_store) return;
+    const std::vector<HistoryEntry>& entries = app.history_store->entries;
+    for (Tab& tab : app.tabs) {
+        TabBaselineState& state = tab.baseline_state;
+        const bool loading_gone = state.loading && !find_entry(entries, *state.loading);
+        const bool shown_gone =
+            tab.changes.baseline && !find_entry(entries, tab.changes.baseline->entry_id);
+        if (!loading_gone && !shown_gone) continue;
+        if (loading_gone) {
+            state.loading.reset();
+            state.pending = {};
+        }
+        if (!shown_gone) continue;
+        const bool was_enabled = tab.changes.enabled;
+        tab.changes = TabChanges{};
+        tab.changes.enabled = was_enabled;
+        std::optional<size_t> next;
+        if (state.shown_entry) next = default_baseline(entries, *state.shown_entry);
+        if (!next && tab.root_path) {
+            const std::vector<size_t> choices =
+                baseline_choices(entries, *tab.root_path, state.shown_entry.value_or(""));
+            if (!choices.empty()) next = choices.front();
+        }
+        // Until the next one has loaded (or when there is none) nothing is
+        // compared; the toggle stays as the user left it only while a
+        // baseline is on its way.
+        if (next && app.services.load_baseline) {
+            start_load(app, tab, entries[*next]);
+        } else {
+            tab.changes.enabled = false;
+        }
+        changes_shown_differently(tab);
+    }
+}
+
 void toggle_changes(Tab& tab) {
     if (!has_baseline(tab)) return;
     tab.changes.enabled = !tab.changes.enabled;

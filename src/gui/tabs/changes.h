@@ -28,6 +28,12 @@ void poll_baseline(AppState& app, Tab& tab, Instant now);
 // the match by path has changed.
 void rebuild_comparison(Tab& tab);
 
+// After scans left the history: a tab comparing with one that is gone
+// compares with the scan saved just before its own instead (else with
+// another of the folder's scans, else with none: the toggle goes off), so
+// that the "since" date always names a scan the history still has.
+void follow_deleted_baselines(AppState& app);
+
 // The "Changes" toggle.
 void toggle_changes(Tab& tab);
 

@@ -230,6 +230,14 @@ void complete_scan(AppState& app, Tab& tab, Instant now) {
 
 void open_history_entry(AppState& app, const std::string& id, Instant now) {
     if (!app.history_store) return;
+    // A scan that a tab already shows is not opened twice: its tab comes forward.
+    for (size_t i = 0; i < app.tabs.size(); ++i) {
+        const Tab& open = app.tabs[i];
+        if (!open.scanning && open.baseline_state.shown_entry == id) {
+            app.active_tab = i;
+            return;
+        }
+    }
     auto loaded = load_history_entry(*app.history_store, id);
     if (!loaded) {
         add_toast(app.toasts, fill(tr().toast_load_failed, loaded.error().text()), ToastKind::Error,

@@ -53,6 +53,9 @@ void apply_tab_action(AppState& app, const TabAction& action, Instant now) {
         if (app.tabs.size() < MAX_TABS) {
             app.tabs.emplace_back();
             app.active_tab = app.tabs.size() - 1;
+        } else {
+            // Ctrl+T at the limit: say why nothing opens.
+            add_toast(app.toasts, tr().tabs_limit, ToastKind::Info, now);
         }
     } else if (const auto* close = std::get_if<tab_action::Close>(&action)) {
         const size_t i = close->index;

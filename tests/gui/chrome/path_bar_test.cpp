@@ -146,6 +146,17 @@ TEST(Breadcrumbs, AScanOfTheFilesystemRootIsNamedAfterIt) {
     EXPECT_EQ(breadcrumb_crumbs(tab).front().name, "/");
 }
 
+// The dimmed path before the first crumb never doubles the separator of the
+// top folder: "/ usr", not "/ / usr".
+TEST(Breadcrumbs, ThePrefixNamesTheFolderAboveTheScannedOne) {
+    const struct {
+        const char* root;
+        const char* prefix;
+    } cases[] = {{"/usr", "/"},       {"/usr/", "/"},          {"/home/alice", "/home /"},
+                 {"/a/b/c", "/a/b /"}, {"/", ""},               {"relative", ""}};
+    for (const auto& c : cases) EXPECT_EQ(trail_prefix(c.root), c.prefix) << c.root;
+}
+
 // Where the pieces of the trail lie (see draw_trail): icon, prefix, crumbs.
 struct TrailGeometry {
     float first_left = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/chrome/status_bar.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/harness.h"
 #include "gui/shell/ui_language.h"
@@ -202,11 +203,13 @@ TEST(ModalFrame, StaysAboveNotificationsAndTheHistoryPanel) {
     EXPECT_EQ(top, dialog_window(tr().history_clear_title)) << top->Name;
 }
 
-TEST(DeleteFromHistory, MessageNamesTheFolderOrTheWordForAnEntry) {
+// A folder has many scans: the question names the folder and the scan's date.
+TEST(DeleteFromHistory, MessageNamesTheFolderAndTheDateOrTheWordForAnEntry) {
     Harness h;
     add_entry(h, "/data/photos");
     EXPECT_EQ(history_delete_message(h.app(), kEntryId),
-              "/data/photos\nSaved data will be deleted.");
+              "/data/photos\nScanned " + format_scan_date(Timestamp{}) +
+                  ". Its saved data will be deleted.");
     EXPECT_EQ(history_delete_message(h.app(), "missing"), "entry\nSaved data will be deleted.");
     set_language(language_holder(), Language::Russian);
     EXPECT_EQ(history_delete_message(h.app(), "missing"),

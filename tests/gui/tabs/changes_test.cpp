@@ -195,6 +195,32 @@ TEST(TabChanges, ThePickerListsTheFoldersOtherScansAndMakesTheChosenOneTheBaseli
     EXPECT_FALSE(tab.baseline_state.pending.valid());
 }
 
+// Deleting the baseline from the history: the comparison, and the date it
+// shows, move to the scan saved before it; with none left the toggle goes off.
+TEST(TabChanges, ADeletedBaselineGivesWayToTheScanBeforeIt) {
+    Harness h(test::fake_scans());
+    Tab& tab = h.app().active();
+    for (size_t files : {1, 2, 3}) scan_once(h, tab, "/data/photos", files);
+    ASSERT_TRUE(h.run_until([&] { return has_baseline(tab); }));
+    const std::string middle = entries(h)[1].id;
+    const std::string oldest = entries(h)[2].id;
+    ASSERT_EQ(tab.changes.baseline->entry_id, middle);
+    toggle_changes(tab);
+
+    ASSERT_FALSE(delete_entry(*h.app().history_store, middle));
+    follow_deleted_baselines(h.app());  // what the confirmed deletion does
+    ASSERT_EQ(entries(h).size(), 2u);
+    ASSERT_TRUE(h.run_until([&] { return has_baseline(tab); }));
+    EXPECT_EQ(tab.changes.baseline->entry_id, oldest);
+    EXPECT_EQ(tab.changes.baseline->scan_time, entries(h)[1].scan_time);
+    EXPECT_TRUE(tab.changes.enabled);
+
+    ASSERT_FALSE(delete_entry(*h.app().history_store, oldest));
+    follow_deleted_baselines(h.app());
+    EXPECT_FALSE(tab.changes.baseline);
+    EXPECT_FALSE(tab.changes.enabled);
+}
+
 TEST(TabChanges, ResultsForAnEarlierChoiceOrAnEarlierTreeAreDropped) {
     Harness h(test::fake_scans());
     ManualLoads manual;

@@ -415,6 +415,10 @@ TEST(HistoryEntries, OpenInATabWithoutScanning) {
     h.frame();
     ASSERT_EQ(h.app().history_store->entries.size(), 1u);
     const std::string id = h.app().history_store->entries[0].id;
+    // The first tab moves on to another folder, so that no tab shows the scan.
+    Harness::FakeScan& other = start_fake(h, h.app().active(), "/other");
+    feed(other, test::small_scan_messages(other.scan_id, "other", 1));
+    h.frame();
 
     apply_welcome_action(h.app(), welcome_action::OpenEntry{id}, h.now());
     ASSERT_EQ(h.app().tabs.size(), 2u);  // the first tab is not empty
@@ -428,7 +432,26 @@ TEST(HistoryEntries, OpenInATabWithoutScanning) {
     ASSERT_TRUE(tab.loaded_duration.has_value());
     EXPECT_NEAR(*tab.loaded_duration, 0.016, 1e-6);
     EXPECT_EQ(toast_texts(h.app()).back(), "Loaded from history");
-    EXPECT_EQ(h.fake_scans().size(), 1u);
+    EXPECT_EQ(h.fake_scans().size(), 2u);
+}
+
+// A saved scan that a tab shows already is not opened a second time: its
+// tab comes forward, from the welcome screen and the history panel alike.
+TEST(HistoryEntries, ReopeningAScanThatIsOpenSwitchesToItsTab) {
+    Harness h(fake_scans());
+    Harness::FakeScan& scan = start_fake(h, h.app().active(), "/saved");
+    feed(scan, test::small_scan_messages(scan.scan_id, "saved", 4));
+    h.frame();
+    const std::string id = h.app().history_store->entries[0].id;
+    apply_welcome_action(h.app(), welcome_action::OpenEntry{id}, h.now());
+    EXPECT_EQ(h.app().tabs.size(), 1u);
+    h.press(Key::T, true);
+    ASSERT_EQ(h.app().active_tab, 1u);
+    const size_t toasts = h.app().toasts.items.size();
+    apply_history_action(h.app(), history_action::Open{id}, h.now());
+    EXPECT_EQ(h.app().tabs.size(), 2u);
+    EXPECT_EQ(h.app().active_tab, 0u);
+    EXPECT_EQ(h.app().toasts.items.size(), toasts) << "nothing was loaded";
 }
 
 TEST(HistoryEntries, ASavedDurationOfZeroShowsNoDuration) {
@@ -454,6 +477,10 @@ TEST(HistoryEntries, AFailedLoadChangesNoTab) {
     feed(scan, test::small_scan_messages(scan.scan_id, "saved", 1));
     h.frame();
     const std::string id = h.app().history_store->entries[0].id;
+    // The tab moves on, so that the entry is not open already.
+    Harness::FakeScan& other = start_fake(h, h.app().active(), "/other");
+    feed(other, test::small_scan_messages(other.scan_id, "other", 1));
+    h.frame();
     std::filesystem::remove(h.history_dir() + "/" + id + ".bin");
     apply_history_action(h.app(), history_action::Open{id}, h.now());
     EXPECT_EQ(h.app().tabs.size(), 1u);

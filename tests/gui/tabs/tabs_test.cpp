@@ -33,6 +33,10 @@ TEST(TabActions, NewTabStopsAtTheLimit) {
     apply_tab_action(h.app(), tab_action::NewTab{}, h.now());
     EXPECT_EQ(h.app().tabs.size(), MAX_TABS);
     EXPECT_EQ(h.app().active_tab, 2u);
+    // Asking for an eleventh says why nothing opens.
+    ASSERT_FALSE(toast_texts(h.app()).empty());
+    EXPECT_EQ(toast_texts(h.app()).back(),
+              "Ten tabs are open, the most there can be: close one to open another");
 }
 
 TEST(TabActions, CloseKeepsTheShownTabWherePossible) {

@@ -8,6 +8,7 @@
 #include "cli/format.h"
 #include "gui/drawing/categories.h"
 #include "gui/drawing/text_fit.h"
+#include "gui/drawing/unreadable_mark.h"
 #include "gui/drawing/widgets.h"
 #include "gui/file_actions/context_menu.h"
 #include "gui/shell/ui_language.h"
@@ -85,6 +86,13 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
                   RowCard{row.is_dir, list_row_colour(row, index), row.name, p.text, false, share,
                           path, format_size(row.size, tr()), p.text,
                           format_percent(share, 1, tr())});
+    if (row.unreadable && ImGui::IsRectVisible(box.card_min, box.card_max)) {
+        // Could not be read: the icon signed, the bar's track hatched.
+        draw_hatching(cx.draw, ImVec2(box.origin.x + 52, box.origin.y + 35),
+                      ImVec2(box.origin.x + 352, box.origin.y + 42), p.danger.with_alpha(140));
+        draw_warning_sign(cx.draw, ImVec2(box.origin.x + 30, box.origin.y + 34), 12, p.danger,
+                          Colour::hex(0xffffff));
+    }
     const std::optional<RowEvent> event = row_pointer_event(cx, box, row.node, row.is_dir);
     if (cx.settle >= 1 && hovered && !cx.menu_open) {
         if (row.is_dir) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

@@ -6,6 +6,7 @@
 #include "cli/format.h"
 #include "gui/drawing/palette.h"
 #include "gui/drawing/text_fit.h"
+#include "gui/drawing/unreadable_mark.h"
 #include "gui/drawing/widgets.h"
 #include "gui/shell/ui_language.h"
 #include "gui/views/change_view.h"
@@ -23,6 +24,8 @@ constexpr Colour kArrow = Colour::hex(0x9696a0);
 constexpr Colour kArrowHovered = Colour::hex(0xc8c8d2);
 constexpr Colour kCentreName = Colour::hex(0x94a3b8);
 constexpr Colour kCentreSize = Colour::hex(0x64748b);
+constexpr Colour kUnreadableArc = Colour::hex(0x9f1239);
+constexpr Colour kWarningSign = Colour::hex(0xfb7185);
 constexpr float kPushOut = 8;
 constexpr float kLabelMinSpan = 0.15f;
 constexpr float kLabelMinRing = 20;
@@ -107,6 +110,22 @@ void draw_label(ImDrawList* draw, const Tab& tab, const SunburstArc& arc, ImVec2
               label_on(tab, fill), name);
 }
 
+// The warning sign of an entry that could not be read, in the middle of its
+// arc when the arc has room for it.
+void draw_unreadable_sign(ImDrawList* draw, const Tab& tab, const SunburstArc& arc, ImVec2 c,
+                          float push) {
+    if (!node_alive(tab.tree, arc.node) || !unreadable(tab.tree[arc.node])) return;
+    const float ring = arc.outer_radius - arc.inner_radius;
+    const float r = push + (arc.inner_radius + arc.outer_radius) / 2;
+    const float size = std::min({12.0f, ring - 4, r * arc.span() - 2});
+    if (size < 6) return;
+    // Near the inner edge, clear of the name in the ring's middle.
+    const float at = ring > 3 * size ? push + arc.inner_radius + size / 2 + 3 : r;
+    const float m = arc.middle_angle();
+    draw_warning_sign(draw, ImVec2(c.x + std::cos(m) * at, c.y + std::sin(m) * at), size,
+                      kWarningSign, Colour::hex(0x1f0a10));
+}
+
 // Text centred on a point, both ways.
 void text_at(ImDrawList* draw, float size, float x, float y, Colour colour, std::string_view text) {
     draw_text(draw, size,
@@ -121,8 +140,12 @@ Colour to_colour(ArcRgb rgb) {
 }
 
 Colour arc_fill(const Tab& tab, const SunburstArc& arc) {
-    const Colour usual = to_colour(arc_colour(arc.is_dir, arc.depth, arc.middle_angle()));
     const auto changes = active_changes(tab.changes);
+    // What could not be read has no category or hue of its own: a dark
+    // warning red, the same whatever its depth.
+    if (!changes && node_alive(tab.tree, arc.node) && unreadable(tab.tree[arc.node]))
+        return kUnreadableArc;
+    const Colour usual = to_colour(arc_colour(arc.is_dir, arc.depth, arc.middle_angle()));
     if (!changes) return usual;
     const ItemChange change = item_change(*changes, tab.tree, arc.node, arc.parent, tab.view.size_mode);
     return change_fill(palette_or_dark().changes, change.kind, change.share, usual);
@@ -167,8 +190,9 @@ void draw_rings(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, flo
                         a.span(), fills[i], arc_outline(tab, a));
         }
         for (size_t i = 0; i < arcs.size(); ++i) {
-            if ((i >= first && i < last) == highlighted)
-                draw_label(draw, tab, arcs[i], c, out, fills[i]);
+            if ((i >= first && i < last) != highlighted) continue;
+            draw_label(draw, tab, arcs[i], c, out, fills[i]);
+            draw_unreadable_sign(draw, tab, arcs[i], c, out);
         }
     };
     draw_arcs(false);

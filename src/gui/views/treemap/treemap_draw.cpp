@@ -13,6 +13,7 @@
 #include "gui/drawing/palette.h"
 #include "gui/drawing/shading.h"
 #include "gui/drawing/text_fit.h"
+#include "gui/drawing/unreadable_mark.h"
 #include "gui/drawing/widgets.h"
 #include "gui/platform/fonts.h"
 #include "gui/shell/ui_language.h"
@@ -204,8 +205,16 @@ void draw_new_outline(const TreemapPainter& p, const Rect& d) {
 
 void draw_markers(const TreemapPainter& p, const NodeRef& node, const Rect& d) {
     const ImVec2 at(d.max_x - 12, d.max_y - 12);
-    if (node.status_kind() == StatusKind::Failed) {
-        p.draw->AddCircleFilled(at, 6, kFailure.im());
+    if (unreadable(node)) {
+        // What could not be read is hatched, so that its small place reads
+        // as unknown rather than empty, and signed.
+        draw_hatching(p.draw, ImVec2(d.min_x + 1, d.min_y + 1), ImVec2(d.max_x - 1, d.max_y - 1),
+                      kFailure.with_alpha(90));
+        const float sign = std::min({14.0f, d.width() - 4, d.height() - 4});
+        if (sign >= 6) {
+            p.draw->AddCircleFilled(at, sign / 2 + 2, IM_COL32(0, 0, 0, 110));
+            draw_warning_sign(p.draw, at, sign, kFailure, Colour::hex(0xffffff));
+        }
     } else if (node.is_dir() && node.status_kind() == StatusKind::Pending) {
         p.draw->AddCircleFilled(at, 4, kHoverOutline.im());
     }
