@@ -47,7 +47,9 @@ void build_arcs(const ScanTree& tree, SizeMode mode, const FileFilter* filter,
         if (!tree.contains(index)) continue;
         const NodeRef n = tree[index];
         if (!n.has_name()) continue;
-        const uint64_t size = shown_size(n, mode, filter);
+        // A link counted elsewhere is not in its folder's size: an arc of
+        // its own would run past the folder's span.
+        const uint64_t size = contributed_size(n, mode, filter);
         if (size == 0) continue;
         const float s = arc_span(size, parent_size, span);
         if (!(s >= params.min_angle)) continue;
