@@ -217,6 +217,7 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"percent_template", &Translations::percent_template},
     {"date_format", &Translations::date_format},
     {"history_retention", &Translations::history_retention},
+    {"import_read_incompletely", &Translations::import_read_incompletely},
 }};
 
 // Every text field must be listed above: a field added to the record without

@@ -222,6 +222,8 @@ constinit const Translations kGerman = {
     .date_format = "%d.%m.%Y",
     // History retention
     .history_retention = "Behält jeden Scan der letzten Woche, einen pro Tag für einen Monat, danach einen pro Woche; höchstens {} pro Ordner",
+    // Imported folders read in part
+    .import_read_incompletely = "Konnte nicht vollständig gelesen werden",
 };
 
 }  // namespace vellora::i18n_tables

@@ -219,6 +219,8 @@ constinit const Translations kEnglish = {
     .date_format = "%m/%d/%Y",
     // History retention
     .history_retention = "Keeps every scan of the last week, one a day for a month, then one a week; at most {} per folder",
+    // Imported folders read in part
+    .import_read_incompletely = "Could not be read completely",
 };
 
 }  // namespace vellora::i18n_tables

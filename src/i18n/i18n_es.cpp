@@ -221,6 +221,8 @@ constinit const Translations kSpanish = {
     .date_format = "%d/%m/%Y",
     // History retention
     .history_retention = "Conserva cada análisis de la última semana, uno al día durante un mes y luego uno por semana; como máximo {} por carpeta",
+    // Imported folders read in part
+    .import_read_incompletely = "No se pudo leer por completo",
 };
 
 }  // namespace vellora::i18n_tables

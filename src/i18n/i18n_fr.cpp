@@ -223,6 +223,8 @@ constinit const Translations kFrench = {
     .date_format = "%d/%m/%Y",
     // History retention
     .history_retention = "Garde chaque analyse de la dernière semaine, une par jour pendant un mois, puis une par semaine ; au plus {} par dossier",
+    // Imported folders read in part
+    .import_read_incompletely = "N’a pas pu être lu entièrement",
 };
 
 }  // namespace vellora::i18n_tables

@@ -222,6 +222,8 @@ constinit const Translations kItalian = {
     .date_format = "%d/%m/%Y",
     // History retention
     .history_retention = "Conserva ogni scansione dell'ultima settimana, una al giorno per un mese, poi una a settimana; al massimo {} per cartella",
+    // Imported folders read in part
+    .import_read_incompletely = "Non è stato possibile leggerlo per intero",
 };
 
 }  // namespace vellora::i18n_tables

@@ -221,6 +221,8 @@ constinit const Translations kDutch = {
     .date_format = "%d-%m-%Y",
     // History retention
     .history_retention = "Bewaart elke scan van de afgelopen week, één per dag gedurende een maand, daarna één per week; hoogstens {} per map",
+    // Imported folders read in part
+    .import_read_incompletely = "Kon niet volledig worden gelezen",
 };
 
 }  // namespace vellora::i18n_tables

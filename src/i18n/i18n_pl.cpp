@@ -221,6 +221,8 @@ constinit const Translations kPolish = {
     .date_format = "%d.%m.%Y",
     // History retention
     .history_retention = "Zachowuje każde skanowanie z ostatniego tygodnia, jedno dziennie przez miesiąc, potem jedno na tydzień; najwyżej {} na folder",
+    // Imported folders read in part
+    .import_read_incompletely = "Nie udało się odczytać w całości",
 };
 
 }  // namespace vellora::i18n_tables

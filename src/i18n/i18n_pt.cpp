@@ -221,6 +221,8 @@ constinit const Translations kPortuguese = {
     .date_format = "%d/%m/%Y",
     // History retention
     .history_retention = "Mantém todos os escaneamentos da última semana, um por dia durante um mês e depois um por semana; no máximo {} por pasta",
+    // Imported folders read in part
+    .import_read_incompletely = "Não foi possível ler por completo",
 };
 
 }  // namespace vellora::i18n_tables

@@ -220,6 +220,8 @@ constinit const Translations kRussian = {
     .date_format = "%d.%m.%Y",
     // History retention
     .history_retention = "Хранит все сканирования за последнюю неделю, по одному в день за месяц, затем по одному в неделю; не более {} на папку",
+    // Imported folders read in part
+    .import_read_incompletely = "Не удалось прочитать полностью",
 };
 
 }  // namespace vellora::i18n_tables

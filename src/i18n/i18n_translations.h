@@ -232,9 +232,11 @@ struct Translations {
     const char* date_format;        // "%m/%d/%Y" (strftime: day, month and year in their order)
     // History retention
     const char* history_retention;  // "Keeps every scan of the last week, ... at most {} per folder"
+    // Imported folders read in part
+    const char* import_read_incompletely;  // "Could not be read completely" (an export's read error)
 };
 
-inline constexpr size_t kTranslationTextCount = 184;
+inline constexpr size_t kTranslationTextCount = 185;
 
 
 // One text field of Translations with its field name, for code that walks
