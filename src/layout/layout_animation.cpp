@@ -41,7 +41,17 @@ Rect grow_rect(const LayoutState& st, uint64_t node, const Rect& target, double 
         const float cy = (target.min_y + target.max_y) / 2;
         start = {cx, cy, cx, cy};
     }
-    return lerp_rect(start, target, e);
+    // Only the part within its own new place is drawn: the new places tile
+    // the area, so tiles never cover one another on their way (a tile that
+    // swapped sides with another would cross it), and one that grows comes
+    // in from its old place or its centre as before.
+    const Rect r = lerp_rect(start, target, e);
+    const Rect in{std::max(r.min_x, target.min_x), std::max(r.min_y, target.min_y),
+                  std::min(r.max_x, target.max_x), std::min(r.max_y, target.max_y)};
+    if (in.min_x > in.max_x || in.min_y > in.max_y) {
+        return Rect{target.min_x, target.min_y, target.min_x, target.min_y};
+    }
+    return in;
 }
 
 bool prune_move_transitions(LayoutState& st, double now) {

@@ -25,8 +25,9 @@ Rect lerp_rect(const Rect& a, const Rect& b, double e);
 // transition, else at `target`.
 Rect animated_rect(const LayoutState& st, uint64_t node, const Rect& target, double now);
 
-// Where a top-level item is drawn while a scan runs: growing from its rectangle
-// before the last relayout, or from its centre when it is new.
+// Where a top-level item is drawn while a scan runs: growing from where it was
+// drawn at the last relayout, or from its centre when it is new; always within
+// `target`, so that items never overlap while they grow.
 Rect grow_rect(const LayoutState& st, uint64_t node, const Rect& target, double now);
 
 // Drops finished move transitions; true while any is still running, so the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/layout_animation.h"
 #include "layout/layout_fingerprint.h"
 #include "layout/layout_grouping.h"
 #include "layout/layout_sort.h"
@@ -201,10 +202,12 @@ void relayout_current(const LayoutSource& src, LayoutState& st, const Rect& rect
 
     Layout next;
     if (st.scanning) {
-        // Items grow from where they were; the arrangement is left for the
-        // finished tree, whose children no longer change.
-        st.grow_from.clear();
-        for (const auto& item : st.layout) st.grow_from[item.node] = item.rect;
+        // Items grow from where they are drawn now (short of their last place
+        // while the previous growth still runs); the arrangement is left for
+        // the finished tree, whose children no longer change.
+        decltype(st.grow_from) from;
+        for (const auto& item : st.layout) from[item.node] = grow_rect(st, item.node, item.rect, now);
+        st.grow_from = std::move(from);
         st.grow_started_at = now;
         next = squarify(g.entries, rect, st.min_rect_side);
     } else {

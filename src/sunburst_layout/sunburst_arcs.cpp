@@ -83,6 +83,18 @@ std::vector<SunburstArc> sunburst_arcs(const ScanTree& tree, SizeMode mode,
     if (!f.has_children() || size == 0) return arcs;
     build_arcs(tree, mode, filter, params, f.children(), size, 1, 0, kTwoPi, geometry.centre_radius,
                geometry.ring_width, folder, arcs);
+    // Fewer levels than rings: the rings there are widen to fill the area, so
+    // that a folder of files alone is not a small disc in an empty square.
+    uint64_t deepest = 0;
+    for (const SunburstArc& a : arcs) deepest = std::max(deepest, a.depth);
+    const float room = geometry.outer_radius - geometry.centre_radius;
+    if (deepest > 0 && geometry.ring_width * static_cast<float>(deepest) < room) {
+        const float width = room / static_cast<float>(deepest);
+        for (SunburstArc& a : arcs) {
+            a.inner_radius = geometry.centre_radius + width * static_cast<float>(a.depth - 1);
+            a.outer_radius = a.inner_radius + width;
+        }
+    }
     return arcs;
 }
 

@@ -46,7 +46,7 @@ struct SunburstGeometry {
     float cy = 0;
     float outer_radius = 0;
     float centre_radius = 0;  // the disc standing for the shown folder
-    float ring_width = 0;
+    float ring_width = 0;  // when every ring is drawn; fewer levels share the room
 };
 
 SunburstGeometry sunburst_geometry(const Rect& area, const SunburstParams& params);
@@ -70,7 +70,9 @@ void build_arcs(const ScanTree& tree, SizeMode mode, const FileFilter* filter,
                 uint64_t parent, std::vector<SunburstArc>& out);
 
 // Every arc of `folder` drawn with `geometry`: empty when the rings would be
-// too small (outer radius under 20 px) or the folder is empty.
+// too small (outer radius under 20 px) or the folder is empty. The levels
+// shown always reach the outer radius: with fewer levels than rings, each
+// ring is wider.
 std::vector<SunburstArc> sunburst_arcs(const ScanTree& tree, SizeMode mode,
                                        const SunburstParams& params, uint64_t folder,
                                        const SunburstGeometry& geometry,

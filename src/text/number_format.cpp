@@ -120,4 +120,10 @@ std::string format_clock(const std::tm& local) {
     return fmt::format("{:02}:{:02}", local.tm_hour, local.tm_min);
 }
 
+std::string format_date_time(const std::tm& local, bool with_clock, const Translations& t) {
+    std::string text = format_date(local, t);
+    if (with_clock) text += " " + format_clock(local);
+    return text;
+}
+
 }  // namespace vellora

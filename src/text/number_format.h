@@ -50,4 +50,8 @@ std::string format_date(const std::tm& local, const Translations& t);
 // The time of day on the 24-hour clock: "14:30".
 std::string format_clock(const std::tm& local);
 
+// A moment as a date and, when `with_clock`, its time of day after a space
+// ("03/05/2025 14:30", "05.03.2025 14:30").
+std::string format_date_time(const std::tm& local, bool with_clock, const Translations& t);
+
 }  // namespace vellora

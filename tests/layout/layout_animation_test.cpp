@@ -77,5 +77,46 @@ TEST(TreemapGrowAnimation, KnownItemsGrowFromTheirOldPlaceNewOnesFromTheCentre) 
     EXPECT_EQ(grow_rect(st, 2, target, 5.5), target);
 }
 
+TEST(TreemapGrowAnimation, TilesNeverOverlapOnTheirWay) {
+    // Two tiles swap sides, a third shrinks to make room for a new fourth.
+    LayoutState st;
+    st.grow_started_at = 0.0;
+    st.grow_from[1] = Rect{0, 0, 100, 100};
+    st.grow_from[2] = Rect{100, 0, 200, 100};
+    st.grow_from[3] = Rect{0, 100, 200, 200};
+    const std::vector<std::pair<uint64_t, Rect>> targets = {
+        {1, Rect{120, 0, 200, 100}},
+        {2, Rect{0, 0, 120, 100}},
+        {3, Rect{0, 100, 150, 200}},
+        {4, Rect{150, 100, 200, 200}},
+    };
+    auto overlap = [](const Rect& a, const Rect& b) {
+        const float w = std::min(a.max_x, b.max_x) - std::max(a.min_x, b.min_x);
+        const float h = std::min(a.max_y, b.max_y) - std::max(a.min_y, b.min_y);
+        return w > 0.01f && h > 0.01f;
+    };
+    for (double t = 0; t <= kGrowDuration + 0.05; t += 0.02) {
+        std::vector<Rect> drawn;
+        for (const auto& [node, target] : targets) {
+            const Rect r = grow_rect(st, node, target, t);
+            EXPECT_LE(r.min_x, r.max_x);
+            EXPECT_LE(r.min_y, r.max_y);
+            drawn.push_back(r);
+        }
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            for (size_t j = i + 1; j < drawn.size(); ++j) {
+                EXPECT_FALSE(overlap(drawn[i], drawn[j])) << i << " and " << j << " at " << t;
+            }
+        }
+    }
+    // Each ends in its new place; one that only grows still comes in gradually.
+    for (const auto& [node, target] : targets) {
+        EXPECT_EQ(grow_rect(st, node, target, kGrowDuration), target);
+    }
+    const Rect midway = grow_rect(st, 4, targets[3].second, 0.05);
+    EXPECT_GT(midway.min_x, 150);
+    EXPECT_LT(midway.max_x, 200);
+}
+
 }  // namespace
 }  // namespace vellora

@@ -18,7 +18,8 @@ using test::LayoutTree;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// A geometry with the centre disc at radius 10 and rings 20 wide.
+// A geometry with the centre disc at radius 10 and five rings 20 wide up to
+// radius 110.
 SunburstGeometry rings() {
     SunburstGeometry g;
     g.outer_radius = 110;
@@ -41,15 +42,15 @@ TEST(SunburstArcs, SpansFollowSizesAndSubtreesFollowTheirFolder) {
     const uint64_t big = t.file(0, "big.iso", 30);
     const auto arcs = arcs_of(t);
     // Largest first (docs 50, big 30, small 20), each folder followed by its
-    // own children.
+    // own children. Two levels share the room of five rings: 50 each.
     ASSERT_EQ(arcs.size(), 5u);
     const uint64_t order[] = {docs, d2, d1, big, small};
     const uint64_t depth[] = {1, 2, 2, 1, 1};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(arcs[i].node, order[i]) << i;
         EXPECT_EQ(arcs[i].depth, depth[i]) << i;
-        EXPECT_FLOAT_EQ(arcs[i].inner_radius, 10 + 20 * float(depth[i] - 1)) << i;
-        EXPECT_FLOAT_EQ(arcs[i].outer_radius, 30 + 20 * float(depth[i] - 1)) << i;
+        EXPECT_FLOAT_EQ(arcs[i].inner_radius, 10 + 50 * float(depth[i] - 1)) << i;
+        EXPECT_FLOAT_EQ(arcs[i].outer_radius, 60 + 50 * float(depth[i] - 1)) << i;
     }
     EXPECT_EQ(arcs[0].parent, 0u);
     EXPECT_EQ(arcs[1].parent, docs);
@@ -121,6 +122,28 @@ TEST(SunburstArcs, StopsAtTheFifthRing) {
     EXPECT_TRUE(shows(kSecond, kSixth));
 }
 
+TEST(SunburstArcs, TheLevelsShownReachTheOuterRadius) {
+    // A folder of files alone: one ring from the centre disc to the edge.
+    LayoutTree files;
+    files.file(0, "a", 30);
+    files.file(0, "b", 10);
+    for (const SunburstArc& a : arcs_of(files)) {
+        EXPECT_FLOAT_EQ(a.inner_radius, 10);
+        EXPECT_FLOAT_EQ(a.outer_radius, 110);
+    }
+    // Three levels: three rings of a third each.
+    LayoutTree deep;
+    const uint64_t d1 = deep.dir(0, "d1");
+    const uint64_t d2 = deep.dir(d1, "d2");
+    deep.file(d2, "f", 10);
+    float outermost = 0;
+    for (const SunburstArc& a : arcs_of(deep)) {
+        EXPECT_NEAR(a.outer_radius - a.inner_radius, 100.0f / 3, 1e-4);
+        outermost = std::max(outermost, a.outer_radius);
+    }
+    EXPECT_FLOAT_EQ(outermost, 110);
+}
+
 TEST(SunburstArcs, MeasureInTheChosenSizeMode) {
     LayoutTree t;
     const uint64_t a = t.file(0, "a", 100, 10);
@@ -155,12 +178,12 @@ TEST(SunburstArcs, ArcAtFindsTheRingSegmentUnderAPoint) {
         std::optional<uint64_t> node;
     } cases[] = {
         {5, 1, std::nullopt},       // the centre disc
-        {20, 1, docs},              // first ring, docs spans [0, 0.6 × 2π]
-        {40, 1, d1},                // second ring under docs
+        {20, 1, docs},              // first ring (10..60), docs spans [0, 0.6 × 2π]
+        {80, 1, d1},                // second ring (60..110) under docs
         {20, -0.5f, 3},             // negative angles wrap to the end of the circle
-        {40, -0.5f, std::nullopt},  // nothing outside docs in the second ring
-        {55, 1, std::nullopt},      // beyond the last ring
-        {30, 0.001f, d1},           // a shared edge belongs to the arc drawn later
+        {80, -0.5f, std::nullopt},  // nothing outside docs in the second ring
+        {115, 1, std::nullopt},     // beyond the last ring
+        {60, 0.001f, d1},           // a shared edge belongs to the arc drawn later
         {10, 0.001f, docs},         // the first ring's inner edge counts
     };
     for (const Case& c : cases)

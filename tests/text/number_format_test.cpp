@@ -173,7 +173,11 @@ TEST(NumberForms, DatesFollowTheLanguagesOrder) {
         {Language::Italian, "05/03/2025"}, {Language::Polish, "05.03.2025"},
         {Language::Dutch, "05-03-2025"},
     };
-    for (const auto& c : cases) EXPECT_EQ(format_date(day, in(c.language)), c.date);
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_date(day, in(c.language)), c.date);
+        EXPECT_EQ(format_date_time(day, false, in(c.language)), c.date);
+        EXPECT_EQ(format_date_time(day, true, in(c.language)), std::string(c.date) + " 07:04");
+    }
     EXPECT_EQ(format_clock(day), "07:04");
 }
 

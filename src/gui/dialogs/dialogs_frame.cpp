@@ -24,11 +24,22 @@ Colour lighter(Colour c, float amount) {
     return Colour{up(c.r), up(c.g), up(c.b), c.a};
 }
 
+Colour darker(Colour c, float amount) {
+    auto down = [amount](uint8_t v) { return static_cast<uint8_t>(v * (1 - amount)); };
+    return Colour{down(c.r), down(c.g), down(c.b), c.a};
+}
+
 struct ButtonLook {
     Colour text;
     Colour fill;
     bool outline = false;
 };
+
+// A filled button deepens under the pointer, which keeps its white label
+// readable; the outlined one on the dark body lightens.
+Colour shade(const ButtonLook& look, float amount) {
+    return look.outline ? lighter(look.fill, amount) : darker(look.fill, amount);
+}
 
 ButtonLook look_of(ConfirmStyle style) {
     switch (style) {
@@ -77,7 +88,7 @@ bool begin_modal(const char* id, const char* title, float max_width) {
     draw_backdrop(id);
 
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+    const ImVec2 padding = kDialogPadding;
     ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(max_width + 2 * padding.x, FLT_MAX));
@@ -91,9 +102,14 @@ bool begin_modal(const char* id, const char* title, float max_width) {
     ImGui::PushStyleColor(ImGuiCol_TitleBgActive, kDialogFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_TitleBgCollapsed, kDialogFill.vec4());
     const std::string name = std::string(title) + kModalMarker + id;
+    // The window's padding and the title bar's (its height and the title's
+    // indent come from the frame padding) are taken when the window begins.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, kDialogTitlePadding);
     ImGui::Begin(name.c_str(), nullptr,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar(2);
     ImGui::PopStyleColor(4);
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
@@ -116,8 +132,8 @@ bool dialog_button(const char* label, ConfirmStyle style) {
                       std::max(kDialogButtonMinHeight, text.y));
     ImGui::PushStyleColor(ImGuiCol_Text, look.text.vec4());
     ImGui::PushStyleColor(ImGuiCol_Button, look.fill.vec4());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, lighter(look.fill, 0.12f).vec4());
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, lighter(look.fill, 0.2f).vec4());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, shade(look, 0.12f).vec4());
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, shade(look, 0.2f).vec4());
     ImGui::PushStyleColor(ImGuiCol_Border, kDialogOutline.vec4());
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, look.outline ? 1.0f : 0.0f);
     const bool clicked = ImGui::Button(label, size);

@@ -16,10 +16,17 @@ inline constexpr Colour kDialogText = Colour::hex(0xf8fafc);
 inline constexpr Colour kDialogMuted = Colour::hex(0x94a3b8);
 inline constexpr Colour kDialogOutline = Colour::hex(0x475569);
 inline constexpr Colour kDialogSelection = Colour{6, 182, 212, 90};
-inline constexpr Colour kDialogPrimary = Colour::hex(0x06b6d4);
-inline constexpr Colour kDialogDanger = Colour::hex(0xf43f5e);
+// Deep enough for white labels at 4.5 : 1 (the bright cyan and rose of the
+// rest of the window are about 2.4 and 3.6 : 1 under white).
+inline constexpr Colour kDialogPrimary = Colour::hex(0x0e7490);
+inline constexpr Colour kDialogDanger = Colour::hex(0xbe123c);
 inline constexpr Colour kDialogOnColour = Colour::hex(0xffffff);
 inline constexpr uint8_t kBackdropAlpha = 180;
+
+// Room between the frame and what it holds: the body's content, and the
+// title within its bar.
+inline const ImVec2 kDialogPadding{20, 16};
+inline const ImVec2 kDialogTitlePadding{14, 8};
 
 inline constexpr float kConfirmWidth = 350;
 inline constexpr float kRenameWidth = 400;

@@ -35,7 +35,11 @@ Colour change_fill(const ChangeColours& c, ChangeKind kind, double share, Colour
         case ChangeKind::Unchanged:
             break;
     }
-    return mix(usual, c.unchanged, 0.8);
+    // Only the lightness of the usual colour is kept: any trace of its hue,
+    // blue above all, would read as a change.
+    const auto grey = static_cast<uint8_t>(
+        std::clamp(std::lround(0.299 * usual.r + 0.587 * usual.g + 0.114 * usual.b), 0L, 255L));
+    return mix(Colour{grey, grey, grey, 255}, c.unchanged, 0.8);
 }
 
 }  // namespace vellora

@@ -22,7 +22,8 @@ double change_share(int64_t change, uint64_t folder_now, uint64_t folder_then);
 // The fill of an item: warm for growth (and for new items), cool for
 // shrinkage (and deleted entries), from the faint to the strong colour by the
 // square root of the share, so that a change of a few percent is already
-// visible; an unchanged item keeps a fifth of its `usual` colour.
+// visible; an unchanged item is grey, keeping a fifth of its `usual` colour's
+// lightness but none of its hue.
 Colour change_fill(const ChangeColours& colours, ChangeKind kind, double share, Colour usual);
 
 // Whether an item of this kind is drawn with the new-item outline.

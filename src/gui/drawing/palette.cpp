@@ -82,13 +82,15 @@ ThemePalette make_palette(bool dark) {
     // Comparison colours. On the dark theme the strong ends are the brightest
     // and unchanged items sink towards the background; on the light theme the
     // faint ends are pale and the strong ends deep, unchanged items fade to a
-    // pale grey. New items carry an outline that stands out of warm fills.
+    // pale grey. The greys unchanged items sink to are neutral: a bluish one
+    // reads as shrinkage. New items carry an outline that stands out of warm
+    // fills.
     if (dark) {
         p.changes = {h(0x92400e), h(0xf43f5e), h(0x1e6fa8), h(0x60a5fa),
-                     h(0x1e293b), h(0xfef08a), h(0x8b95a7)};
+                     h(0x262626), h(0xfef08a), h(0x8b95a7)};
     } else {
         p.changes = {h(0xfed7aa), h(0xdc2626), h(0x93c5fd), h(0x1d4ed8),
-                     h(0xe2e8f0), h(0xa21caf), h(0x6b7280)};
+                     h(0xe5e5e5), h(0xa21caf), h(0x6b7280)};
     }
     p.is_light = !dark;
     p.is_dark = dark;

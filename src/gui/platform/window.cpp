@@ -213,6 +213,15 @@ void Window::attach_toolkit() {
     ImGui_ImplGlfw_InitForOpenGL(window, false);
     ImGui_ImplOpenGL3_Init("#version 130");
     backends_ready_ = true;
+    pacer_.hold_modifier_releases(
+        GLFW_RELEASE, {{GLFW_KEY_LEFT_CONTROL, GLFW_MOD_CONTROL},
+                       {GLFW_KEY_RIGHT_CONTROL, GLFW_MOD_CONTROL},
+                       {GLFW_KEY_LEFT_SHIFT, GLFW_MOD_SHIFT},
+                       {GLFW_KEY_RIGHT_SHIFT, GLFW_MOD_SHIFT},
+                       {GLFW_KEY_LEFT_ALT, GLFW_MOD_ALT},
+                       {GLFW_KEY_RIGHT_ALT, GLFW_MOD_ALT},
+                       {GLFW_KEY_LEFT_SUPER, GLFW_MOD_SUPER},
+                       {GLFW_KEY_RIGHT_SUPER, GLFW_MOD_SUPER}});
     glfwSetKeyCallback(window, WindowCallbacks::key);
     glfwSetCharCallback(window, WindowCallbacks::character);
     glfwSetMouseButtonCallback(window, WindowCallbacks::mouse_button);

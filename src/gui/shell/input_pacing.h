@@ -35,6 +35,16 @@ class InputPacer {
     // the one key event that changes no state.
     explicit InputPacer(int repeat_action) : repeat_action_(repeat_action) {}
 
+    // The modifier keys (key, its bit in an event's `mods`) and the window
+    // layer's value of a key going up. A chord sent all at once, as remote
+    // desktops send them (Ctrl down, A down, Ctrl up, A up), must be seen
+    // with its modifier still down: once a key went down with a modifier in
+    // this frame round, that modifier's release waits for the next one.
+    void hold_modifier_releases(int release_action, std::vector<std::pair<int, int>> modifiers) {
+        release_action_ = release_action;
+        modifiers_ = std::move(modifiers);
+    }
+
     // True when the event may reach the toolkit now; otherwise it is held.
     bool offer(const PacedEvent& event);
     // Called after a frame has run: the held events that may reach the
@@ -50,6 +60,10 @@ class InputPacer {
     bool admit(const PacedEvent& event);
 
     int repeat_action_;
+    int release_action_ = -1;
+    std::vector<std::pair<int, int>> modifiers_;
+    // The modifiers that keys pressed in this frame round were pressed with.
+    int chord_mods_ = 0;
     // Keys and buttons that changed state since the last frame.
     std::vector<std::pair<PacedEvent::Kind, int>> changed_;
     std::vector<PacedEvent> held_;

@@ -1,10 +1,10 @@
 #include "gui/tabs/changes.h"
 
-#include <fmt/format.h>
 
 #include "gui/history_panel/history_format.h"
 #include "gui/shell/ui_language.h"
 #include "gui/tabs/baseline_choice.h"
+#include "text/number_format.h"
 
 namespace vellora {
 namespace {
@@ -85,9 +85,7 @@ bool has_baseline(const Tab& tab) {
 }
 
 std::string baseline_date(Timestamp t) {
-    const std::tm tm = local_time(t);
-    return fmt::format("{:02}.{:02}.{:02} {:02}:{:02}", tm.tm_mday, tm.tm_mon + 1,
-                       (tm.tm_year + 1900) % 100, tm.tm_hour, tm.tm_min);
+    return format_date_time(local_time(t), true, tr());
 }
 
 }  // namespace vellora

@@ -34,8 +34,8 @@ void toggle_changes(Tab& tab);
 // Whether the shown scan has a baseline to show changes against.
 bool has_baseline(const Tab& tab);
 
-// The short date of a scan for the toggle and the picker: "12.12.26 09:05"
-// in local time.
+// The date of a scan for the toggle and the picker, in the interface
+// language's order with its time of day ("12/12/2026 09:05").
 std::string baseline_date(Timestamp t);
 
 }  // namespace vellora

@@ -1,8 +1,6 @@
 #include "gui/views/change_view.h"
 #include "gui/shell/ui_language.h"
 
-#include <fmt/format.h>
-
 #include "cli/format.h"
 #include "gui/history_panel/history_format.h"
 #include "i18n/i18n.h"
@@ -33,26 +31,25 @@ ItemChange item_change(const ActiveChanges& changes, const ScanTree& current, ui
     return out;
 }
 
-std::string format_change(int64_t change) {
-    if (change == 0) return format_size(0, tr());
-    return format_signed_size(change, tr());
+std::string format_change(int64_t change, const Translations& t) {
+    if (change == 0) return format_size(0, t);
+    return format_signed_size(change, t);
 }
 
-std::string change_date(Timestamp baseline, Timestamp now) {
-    const std::tm tm = local_time(baseline);
-    std::string text =
-        fmt::format("{:02}.{:02}.{:02}", tm.tm_mday, tm.tm_mon + 1, (tm.tm_year + 1900) % 100);
-    if (baseline <= now && local_day_difference(baseline, now) == 0) {
-        text += fmt::format(" {:02}:{:02}", tm.tm_hour, tm.tm_min);
-    }
-    return text;
+std::string format_change(int64_t change) {
+    return format_change(change, tr());
+}
+
+std::string change_date(const Translations& t, Timestamp baseline, Timestamp now) {
+    const bool same_day = baseline <= now && local_day_difference(baseline, now) == 0;
+    return format_date_time(local_time(baseline), same_day, t);
 }
 
 std::string change_since_line(const Translations& t, int64_t change, Timestamp baseline,
                               Timestamp now) {
-    const std::string date = change_date(baseline, now);
+    const std::string date = change_date(t, baseline, now);
     if (change == 0) return fill(t.unchanged_since, date);
-    return fill(t.change_since, format_change(change), date);
+    return fill(t.change_since, format_change(change, t), date);
 }
 
 }  // namespace vellora

@@ -41,16 +41,18 @@ FolderSizes folder_sizes(const ActiveChanges& changes, const ScanTree& current, 
                          SizeMode mode);
 
 // A change as a signed size with the typographic minus: "+1.20 GiB", "−512 B",
-// "0 B" (the command line writes a plain hyphen).
+// "0 B" (the command line writes a plain hyphen), in the forms of `t` or of
+// the interface language.
+std::string format_change(int64_t change, const Translations& t);
 std::string format_change(int64_t change);
 
-// The date a change is counted from, short as the path bar's toggle writes
-// it ("12.12.26"); when the earlier scan is from the same day as `now`, with
-// its time of day ("15.12.26 09:05"), which tells two scans of one day apart.
-std::string change_date(Timestamp baseline, Timestamp now);
+// The date a change is counted from, in the language's order ("12/12/2026");
+// when the earlier scan is from the same day as `now`, with its time of day
+// ("12/12/2026 09:05"), which tells two scans of one day apart.
+std::string change_date(const Translations& t, Timestamp baseline, Timestamp now);
 
-// The tooltip line of a change: "+1.20 GiB since 12.12.26", or "Unchanged
-// since 12.12.26" when there is none.
+// The tooltip line of a change: "+1.20 GiB since 12/12/2026", or "Unchanged
+// since 12/12/2026" when there is none.
 std::string change_since_line(const Translations& t, int64_t change, Timestamp baseline,
                               Timestamp now);
 

@@ -37,6 +37,11 @@ std::vector<std::pair<float, float>> dash_pieces(float length, float dash, float
 // Nothing when the option is already selected.
 std::optional<WelcomeAction> choose_drive_type(AppState& app, DriveType chosen);
 
+// The drive option shown as selected: the type the user chose or the one
+// detected for the last folder; none before either, as a preselected type
+// would claim a detection that never ran.
+std::optional<DriveType> selected_drive_type(const AppState& app);
+
 // Per-context settings of the welcome screen: the wall clock of the
 // recent-scan times (tests fix it).
 struct WelcomeView {

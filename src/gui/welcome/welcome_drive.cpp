@@ -95,8 +95,13 @@ bool drive_option(AppState& app, ImVec2 min, const char* label, bool selected, c
     return hit.clicked && !selected;
 }
 
+std::optional<DriveType> selected_drive_type(const AppState& app) {
+    if (!app.drive_type_manual && !app.detected_drive_type) return std::nullopt;
+    return app.drive_type;
+}
+
 std::optional<WelcomeAction> choose_drive_type(AppState& app, DriveType chosen) {
-    if (app.drive_type == chosen) return std::nullopt;
+    if (selected_drive_type(app) == chosen) return std::nullopt;
     const DriveType other = chosen == DriveType::SSD ? DriveType::HDD : DriveType::SSD;
     if (app.detected_drive_type == other) {
         app.pending_drive_type = chosen;
@@ -111,12 +116,13 @@ std::optional<WelcomeAction> draw_drive_options(AppState& app, ImVec2 min) {
     const Translations& t = tr();
     std::optional<WelcomeAction> action;
     const float ssd_w = text_width(14, "SSD") + 22;
-    if (drive_option(app, min, "SSD", app.drive_type == DriveType::SSD, "##drive_ssd",
+    const std::optional<DriveType> selected = selected_drive_type(app);
+    if (drive_option(app, min, "SSD", selected == DriveType::SSD, "##drive_ssd",
                      t.ssd_card_text, t.ssd_card_hint)) {
         action = choose_drive_type(app, DriveType::SSD);
     }
     if (drive_option(app, ImVec2(min.x + ssd_w + 24, min.y), "HDD",
-                     app.drive_type == DriveType::HDD, "##drive_hdd", t.hdd_card_text,
+                     selected == DriveType::HDD, "##drive_hdd", t.hdd_card_text,
                      t.hdd_card_hint)) {
         action = choose_drive_type(app, DriveType::HDD);
     }

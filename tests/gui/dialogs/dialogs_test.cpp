@@ -99,7 +99,7 @@ TEST(ModalFrame, DrawsADarkCentredWindowOverADimmedScreenInBothThemes) {
         // Centred on the screen and no wider than its content limit allows.
         EXPECT_NEAR(w->Pos.x + w->Size.x / 2, 600, 1) << theme;
         EXPECT_NEAR(w->Pos.y + w->Size.y / 2, 400, 1) << theme;
-        EXPECT_LE(w->Size.x, kConfirmWidth + 2 * ImGui::GetStyle().WindowPadding.x + 0.5f);
+        EXPECT_LE(w->Size.x, kConfirmWidth + 2 * kDialogPadding.x + 0.5f);
         EXPECT_TRUE(h.drew_colour(kDialogFill.im())) << theme;
         // The backdrop: black at alpha 180 over the whole screen.
         const auto dim = h.colour_bounds(Colour{0, 0, 0, kBackdropAlpha}.im());
@@ -133,6 +133,59 @@ TEST(ModalFrame, TheBackdropTakesThePointerFromTheWindowsUnderIt) {
     }
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top, dialog_window(tr().history_clear_title)) << top->Name;
+}
+
+// Every glyph of a dialog keeps clear of its frame: the title within its bar,
+// the texts and buttons within the body, in English and in longer languages.
+TEST(ModalFrame, TitlesAndTextsKeepClearOfTheFrame) {
+    for (const Language language : {Language::English, Language::German, Language::Russian}) {
+        for (const int dialog : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(language)) + "/" + std::to_string(dialog));
+            Harness h(test::fake_scans());
+            set_language(language_holder(), language);
+            if (dialog == 0) h.app().clear_history_requested = true;
+            if (dialog == 1) {
+                h.app().detected_drive_type = DriveType::SSD;
+                h.app().pending_drive_type = DriveType::HDD;
+            }
+            if (dialog == 2) h.app().active().pending_rename = PendingRename{0, "report.txt"};
+            settle(h);
+            ImGuiWindow* w = nullptr;
+            for (ImGuiWindow* x : GImGui->Windows) {
+                if (x->Active && std::strstr(x->Name, "##modal:") != nullptr &&
+                    std::strstr(x->Name, "backdrop") == nullptr) {
+                    w = x;
+                }
+            }
+            ASSERT_NE(w, nullptr);
+            const ImRect box = w->Rect();
+            // The bar's height as the window measured it when it began.
+            const float title_bottom = box.Min.y + w->CalcFontSize() + 2 * kDialogTitlePadding.y;
+            ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+            const ImVec2 white = atlas->TexUvWhitePixel;
+            // Anti-aliased outlines take their edges from the atlas too.
+            const ImFontAtlasCustomRect* lines = atlas->GetCustomRectByIndex(atlas->PackIdLines);
+            const float lines_top = lines->Y * atlas->TexUvScale.y;
+            const float lines_bottom = (lines->Y + lines->Height) * atlas->TexUvScale.y;
+            const float lines_right = (lines->X + lines->Width) * atlas->TexUvScale.x;
+            size_t glyphs = 0;
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer) {
+                if (v.uv.x == white.x && v.uv.y == white.y) continue;
+                if (v.uv.y >= lines_top && v.uv.y <= lines_bottom && v.uv.x <= lines_right) continue;
+                ++glyphs;
+                EXPECT_GE(v.pos.x, box.Min.x + 10);
+                EXPECT_LE(v.pos.x, box.Max.x - 10);
+                if (v.pos.y < title_bottom) {
+                    EXPECT_GE(v.pos.y, box.Min.y + 5);
+                    EXPECT_LE(v.pos.y, title_bottom - 5);
+                } else {
+                    EXPECT_GE(v.pos.y, title_bottom + 10);
+                    EXPECT_LE(v.pos.y, box.Max.y - 10);
+                }
+            }
+            EXPECT_GT(glyphs, 40u);
+        }
+    }
 }
 
 TEST(ModalFrame, StaysAboveNotificationsAndTheHistoryPanel) {

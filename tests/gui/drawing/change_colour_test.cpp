@@ -95,6 +95,16 @@ TEST(ChangeColours, WarmForGrowthCoolForShrinkageDimmedWhenUnchanged) {
                                      c.shrunk_strong}) {
             EXPECT_GT(distance(same, changed), 40);
         }
+        // Grey whatever the usual colour: no tinge of blue to read as
+        // shrinkage, nor of orange to read as growth; lighter colours stay
+        // lighter.
+        for (const uint32_t hex : {0x2563ebu, 0x3b82f6u, 0x06b6d4u, 0xf97316u, 0xa855f7u}) {
+            const Colour grey = change_fill(c, ChangeKind::Unchanged, 0.3, Colour::hex(hex));
+            EXPECT_EQ(grey.r, grey.g) << std::hex << hex;
+            EXPECT_EQ(grey.g, grey.b) << std::hex << hex;
+        }
+        EXPECT_GT(change_fill(c, ChangeKind::Unchanged, 0, Colour::hex(0xfacc15)).r,
+                  change_fill(c, ChangeKind::Unchanged, 0, Colour::hex(0x2563eb)).r);
         // The strong ends stand out of the theme: brighter than the faint
         // ones on the dark theme, deeper on the light one.
         for (const auto& [faint, strong] : {std::pair{c.grown_faint, c.grown_strong},

@@ -1,6 +1,7 @@
 // The light theme is readable everywhere: every glyph drawn on the main
 // screens is checked against what lies under it in the draw lists.
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include "gui/dialogs/dialogs_frame.h"
 #include "gui/drawing/contrast.h"
 #include "gui/harness.h"
 #include "gui/history_panel/history_panel.h"
@@ -188,6 +190,60 @@ TEST(LightThemeContrast, EveryGlyphOnTheMainScreensIsReadable) {
         const auto found = unreadable_glyphs(h.app().palette.bg);
         EXPECT_TRUE(found.empty()) << found.size() << " glyphs below the contrast needed:\n"
                                    << report(found);
+    }
+}
+
+// Every dialog the window can show, over the screen it opens on, with the
+// pointer resting on nothing and then on each of its buttons.
+TEST(LightThemeContrast, EveryGlyphOfEveryDialogIsReadable) {
+    enum Dialog { ClearHistory, DeleteEntry, DriveType, Rename };
+    for (const Dialog dialog : {ClearHistory, DeleteEntry, DriveType, Rename}) {
+        const char* names[] = {"clear history", "delete from history", "drive type", "rename"};
+        SCOPED_TRACE(names[dialog]);
+        Harness h(light());
+        AppState& app = h.app();
+        switch (dialog) {
+            case ClearHistory:
+                app.history.history_open = true;
+                app.clear_history_requested = true;
+                break;
+            case DeleteEntry:
+                app.history.history_open = true;
+                app.pending_history_delete = "0f8fad5b-d9cb-469f-a165-70867728950e";
+                break;
+            case DriveType:
+                app.detected_drive_type = DriveType::SSD;
+                app.pending_drive_type = DriveType::HDD;
+                break;
+            case Rename:
+                fill_scan(h);
+                app.active().pending_rename = PendingRename{1, "file0.txt"};
+                break;
+        }
+        h.move_to(ImVec2(2, 790));
+        settle(h);
+        auto found = unreadable_glyphs(app.palette.bg);
+        EXPECT_TRUE(found.empty()) << found.size() << " glyphs below the contrast needed:\n"
+                                   << report(found);
+        // The buttons under the pointer: the dialog's window holds them at its
+        // bottom left, Cancel (80 px in English) first, 8 px before the other.
+        ImGuiWindow* window = nullptr;
+        for (ImGuiWindow* w : GImGui->Windows) {
+            if (w->Active && std::strstr(w->Name, "##modal:") != nullptr &&
+                std::strstr(w->Name, "backdrop") == nullptr) {
+                window = w;
+            }
+        }
+        ASSERT_NE(window, nullptr);
+        const ImRect box = window->Rect();
+        for (const float x : {kDialogPadding.x + 40, kDialogPadding.x + 128}) {
+            h.move_to(ImVec2(box.Min.x + x, box.Max.y - kDialogPadding.y - 18));
+            h.frame();
+            found = unreadable_glyphs(app.palette.bg);
+            EXPECT_TRUE(found.empty()) << "pointer at " << x << ": " << found.size()
+                                       << " glyphs below the contrast needed:\n"
+                                       << report(found);
+        }
     }
 }
 

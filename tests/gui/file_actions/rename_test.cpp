@@ -12,6 +12,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/harness.h"
 #include "gui/file_actions/rename.h"
+#include "gui/shell/input_pacing.h"
 #include "gui/shell/ui_language.h"
 
 namespace vellora {
@@ -191,6 +192,47 @@ TEST(RenameDialog, FramesComeUntilTheFieldHasTheFocus) {
     EXPECT_GE(r.delay, std::chrono::milliseconds(390));
     f.h.type("-x");
     EXPECT_EQ(f.tab().pending_rename->name, "file0.txt-x");
+}
+
+TEST(RenameDialog, ACtrlAChordSentAllAtOnceSelectsTheNameBeforeTheTyping) {
+    // Remote desktops send a chord and what follows in one burst, Ctrl let
+    // go before A. The events reach the toolkit as the window paces them,
+    // and as its backend applies them (key codes and modifier bits of GLFW).
+    constexpr int kLeftCtrl = 341, kA = 65, kCtrlBit = 2, kPress = 1, kRelease = 0;
+    RenameFixture f;
+    f.tab().pending_rename = PendingRename{1, "file0.txt"};
+    for (int i = 0; i < 3; ++i) f.h.frame();
+    ImGuiIO& io = ImGui::GetIO();
+    const int saved_a = io.KeyMap[ImGuiKey_A];
+    io.KeyMap[ImGuiKey_A] = kA;
+    InputPacer pacer(2);
+    pacer.hold_modifier_releases(kRelease, {{kLeftCtrl, kCtrlBit}});
+    auto deliver = [&io](const PacedEvent& e) {
+        if (e.kind == PacedEvent::Char) {
+            io.AddInputCharacter(e.codepoint);
+            return;
+        }
+        io.KeysDown[e.key] = e.action != kRelease;
+        io.KeyCtrl = io.KeysDown[kLeftCtrl];
+    };
+    const PacedEvent burst[] = {
+        {PacedEvent::Key, kLeftCtrl, 0, kPress, 0, 0},
+        {PacedEvent::Key, kA, 0, kPress, kCtrlBit, 0},
+        {PacedEvent::Key, kLeftCtrl, 0, kRelease, kCtrlBit, 0},
+        {PacedEvent::Key, kA, 0, kRelease, 0, 0},
+        {PacedEvent::Char, 0, 0, 0, 0, 'x'},
+    };
+    for (const PacedEvent& e : burst) {
+        if (pacer.offer(e)) deliver(e);
+    }
+    f.h.frame();
+    while (pacer.holding()) {
+        for (const PacedEvent& e : pacer.frame_done()) deliver(e);
+        f.h.frame();
+    }
+    f.h.frame();
+    io.KeyMap[ImGuiKey_A] = saved_a;
+    EXPECT_EQ(f.tab().pending_rename->name, "x");
 }
 
 TEST(RenameDialog, TheRenameButtonDoesWhatEnterDoes) {

@@ -87,6 +87,50 @@ TEST(InputPacer, EachKeyChangesOncePerFrameAndOrderIsKept) {
     }
 }
 
+PacedEvent key(int k, int action, int mods) {
+    PacedEvent e = key(k, action);
+    e.mods = mods;
+    return e;
+}
+
+TEST(InputPacer, AChordSentAllAtOnceKeepsItsModifierDownWithItsKey) {
+    constexpr int kCtrl = 2;
+    constexpr int kShift = 1;
+    auto pacer = [&] {
+        InputPacer p(kRepeat);
+        p.hold_modifier_releases(kRelease, {{'C', kCtrl}, {'S', kShift}});
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::vector<PacedEvent> burst;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Ctrl let go before A, as remote desktops send it, waits for the next frame",
+         {key('C', kPress), key('A', kPress, kCtrl), key('C', kRelease, kCtrl),
+          key('A', kRelease, 0), chr('x')},
+         {"+C+A", "-C-Ax"}},
+        {"the usual order is unchanged",
+         {key('C', kPress), key('A', kPress, kCtrl), key('A', kRelease, kCtrl),
+          key('C', kRelease, kCtrl)},
+         {"+C+A", "-A-C"}},
+        {"a modifier tapped alone is seen down and up",
+         {key('S', kPress), key('S', kRelease, kShift)},
+         {"+S", "-S"}},
+    };
+    for (const Case& c : cases) {
+        InputPacer p = pacer();
+        EXPECT_EQ(frames(p, c.burst), c.expected) << c.what;
+    }
+    // Shift held from an earlier frame goes up beside a Ctrl chord at once.
+    InputPacer p = pacer();
+    ASSERT_TRUE(p.offer(key('S', kPress)));
+    p.frame_done();
+    EXPECT_EQ(frames(p, {key('C', kPress), key('A', kPress, kCtrl), key('S', kRelease, kCtrl)}),
+              std::vector<std::string>{"+C+A-S"});
+}
+
 TEST(PacedButtons, FollowTheDeliveredPressesAndReleases) {
     PacedButtons buttons;
     buttons.apply(button(0, kPress), kRelease);

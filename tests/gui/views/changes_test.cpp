@@ -262,13 +262,14 @@ TEST(ChangesTooltip, TellsTheChangeSinceTheEarlierScan) {
         Timestamp now;
         const char* line;
     } cases[] = {
-        {Language::English, gib + gib / 5, days_later, "+1.20 GiB since 12.12.25"},
-        {Language::English, -512, days_later, "\u2212512 B since 12.12.25"},
-        {Language::English, 0, days_later, "Unchanged since 12.12.25"},
-        {Language::English, 3 * gib, same_day, "+3 GiB since 12.12.25 09:00"},
-        {Language::German, -gib, days_later, "\u22121 GiB seit 12.12.25"},
-        {Language::Russian, 0, days_later, "Без изменений с 12.12.25"},
-        {Language::French, 1536, days_later, "+1.50 KiB depuis le 12.12.25"},
+        {Language::English, gib + gib / 5, days_later, "+1.20 GiB since 12/12/2025"},
+        {Language::English, -512, days_later, "\u2212512 B since 12/12/2025"},
+        {Language::English, 0, days_later, "Unchanged since 12/12/2025"},
+        {Language::English, 3 * gib, same_day, "+3 GiB since 12/12/2025 09:00"},
+        {Language::German, -gib, days_later, "\u22121 GiB seit 12.12.2025"},
+        {Language::German, gib + gib / 5, same_day, "+1,20 GiB seit 12.12.2025 09:00"},
+        {Language::Russian, 0, days_later, "Без изменений с 12.12.2025"},
+        {Language::French, 1536, days_later, "+1,50 KiB depuis le 12/12/2025"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(change_since_line(translations_for(c.language), c.change, then, c.now), c.line);

@@ -17,21 +17,24 @@ using test::HarnessOptions;
 TEST(DriveChoice, ConfirmsOnlyAgainstTheDetectedType) {
     const struct {
         std::optional<DriveType> detected;
+        bool manual;
         DriveType current;
         DriveType chosen;
         bool announced;  // changed at once, with DriveTypeChosen
         std::optional<DriveType> pending;
     } cases[] = {
-        {std::nullopt, DriveType::SSD, DriveType::HDD, true, std::nullopt},
-        {DriveType::HDD, DriveType::SSD, DriveType::HDD, true, std::nullopt},
-        {DriveType::HDD, DriveType::HDD, DriveType::SSD, false, DriveType::SSD},
-        {DriveType::SSD, DriveType::SSD, DriveType::HDD, false, DriveType::HDD},
-        {DriveType::SSD, DriveType::SSD, DriveType::SSD, false, std::nullopt},  // selected already
+        {std::nullopt, true, DriveType::SSD, DriveType::HDD, true, std::nullopt},
+        {std::nullopt, false, DriveType::SSD, DriveType::SSD, true, std::nullopt},  // none shown
+        {DriveType::HDD, false, DriveType::SSD, DriveType::HDD, true, std::nullopt},
+        {DriveType::HDD, false, DriveType::HDD, DriveType::SSD, false, DriveType::SSD},
+        {DriveType::SSD, false, DriveType::SSD, DriveType::HDD, false, DriveType::HDD},
+        {DriveType::SSD, false, DriveType::SSD, DriveType::SSD, false, std::nullopt},  // selected
     };
     for (const auto& c : cases) {
         Harness h;
         AppState& app = h.app();
         app.detected_drive_type = c.detected;
+        app.drive_type_manual = c.manual;
         app.drive_type = c.current;
         const auto action = choose_drive_type(app, c.chosen);
         EXPECT_EQ(action.has_value(), c.announced);
@@ -39,7 +42,7 @@ TEST(DriveChoice, ConfirmsOnlyAgainstTheDetectedType) {
             EXPECT_EQ(*action, WelcomeAction(welcome_action::DriveTypeChosen{c.chosen}));
         }
         EXPECT_EQ(app.drive_type, c.announced ? c.chosen : c.current);
-        EXPECT_EQ(app.drive_type_manual, c.announced);
+        EXPECT_EQ(app.drive_type_manual, c.announced || c.manual);
         EXPECT_EQ(app.pending_drive_type, c.pending);
     }
 }
@@ -49,22 +52,32 @@ std::optional<ImRect> idle_label(const Harness& h) {
     return h.colour_bounds(Colour::hex(0x64748B).im());
 }
 
-TEST(DriveChoice, ClickingTheOtherOptionSwitchesAndAnnounces) {
+TEST(DriveChoice, NothingIsSelectedBeforeADetectionAndAClickSelects) {
     Harness h;
     h.frame();
     ASSERT_EQ(h.app().drive_type, DriveType::SSD);
-    const auto hdd = idle_label(h);
-    ASSERT_TRUE(hdd.has_value());
-    h.click(hdd->GetCenter());
+    EXPECT_EQ(selected_drive_type(h.app()), std::nullopt);
+    // Both labels are idle: SSD at the left end of their span, HDD at the right.
+    const auto both = idle_label(h);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_GT(both->GetWidth(), 60) << "both options are drawn unselected";
+    const ImVec2 ssd(both->Min.x + 6, both->GetCenter().y);
+    const ImVec2 hdd(both->Max.x - 6, both->GetCenter().y);
+    h.click(ssd);
+    EXPECT_EQ(selected_drive_type(h.app()), DriveType::SSD);
+    ASSERT_EQ(h.app().toasts.items.size(), 1u);
+    EXPECT_EQ(h.app().toasts.items[0].message, "Selected SSD mode");
+
+    h.click(hdd);
     EXPECT_EQ(h.app().drive_type, DriveType::HDD);
     EXPECT_TRUE(h.app().drive_type_manual);
-    ASSERT_EQ(h.app().toasts.items.size(), 1u);
-    EXPECT_EQ(h.app().toasts.items[0].message, "Selected HDD mode");
+    ASSERT_EQ(h.app().toasts.items.size(), 2u);
+    EXPECT_EQ(h.app().toasts.items[1].message, "Selected HDD mode");
 
     // Clicking the selected option again does nothing.
-    h.click(hdd->GetCenter());
+    h.click(hdd);
     EXPECT_EQ(h.app().drive_type, DriveType::HDD);
-    EXPECT_EQ(h.app().toasts.items.size(), 1u);
+    EXPECT_EQ(h.app().toasts.items.size(), 2u);
 }
 
 TEST(DriveChoice, AgainstTheDetectedTypeItWaitsForConfirmation) {

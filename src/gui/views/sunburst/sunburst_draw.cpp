@@ -182,25 +182,63 @@ void draw_centre(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, bo
     const int segments = std::clamp(static_cast<int>(r0 / 2), 24, 96);
     draw->AddCircleFilled(c, r0, (hovered && can_go_back ? kDiscHovered : kDisc).im(), segments);
     draw->AddCircle(c, r0, kDiscOutline.im(), segments, 1.0f);
-    if (can_go_back) {
-        draw->AddTriangleFilled(
-            ImVec2(c.x + 0.12f * r0, c.y), ImVec2(c.x - 0.12f * r0, c.y - 0.2f * r0),
-            ImVec2(c.x - 0.12f * r0, c.y + 0.2f * r0), (hovered ? kArrowHovered : kArrow).im());
+    const bool has_folder = tab.tree.contains(tab.current);
+    const CentreStack stack = centre_stack(r0, can_go_back, has_folder);
+    float y = c.y - stack.height / 2;
+    if (stack.arrow > 0) {
+        const float half_w = stack.arrow * 0.3f;
+        draw->AddTriangleFilled(ImVec2(c.x + half_w, y + stack.arrow / 2), ImVec2(c.x - half_w, y),
+                                ImVec2(c.x - half_w, y + stack.arrow),
+                                (hovered ? kArrowHovered : kArrow).im());
+        y += stack.arrow + kCentreGap;
     }
-    if (!tab.tree.contains(tab.current)) return;
+    if (!has_folder) return;
     const NodeRef folder = tab.tree[tab.current];
-    if (r0 > 30) {
+    if (stack.name) {
         const std::string name =
             truncate_end(folder.name(), static_cast<size_t>(std::floor(r0 / 5)));
-        text_at(draw, 11, c.x, can_go_back ? c.y + 10 : c.y, kCentreName, name);
+        text_at(draw, kCentreNameSize, c.x, y + kCentreNameSize / 2, kCentreName, name);
+        y += kCentreNameSize + kCentreGap;
     }
-    if (r0 > 50) {
-        text_at(draw, 10, c.x, can_go_back ? c.y + 24 : c.y + 14, kCentreSize,
+    if (stack.size) {
+        text_at(draw, kCentreSizeSize, c.x, y + kCentreSizeSize / 2, kCentreSize,
                 format_size(size_in_mode(folder, tab.view.size_mode), tr()));
+        y += kCentreSizeSize + kCentreGap;
     }
-    if (can_go_back && r0 > 60) {
-        text_at(draw, 9, c.x, c.y + 40, kCentreSize, tr().sunburst_click_to_go_back);
+    if (stack.hint) {
+        text_at(draw, kCentreHintSize, c.x, y + kCentreHintSize / 2, kCentreSize,
+                tr().sunburst_click_to_go_back);
     }
+}
+
+CentreStack centre_stack(float r0, bool can_go_back, bool has_folder) {
+    CentreStack s;
+    s.arrow = can_go_back ? std::clamp(0.4f * r0, 6.0f, 18.0f) : 0;
+    s.name = has_folder && r0 > 30;
+    s.size = has_folder && r0 > 50;
+    s.hint = has_folder && can_go_back && r0 > 60;
+    auto height = [&] {
+        float h = 0;
+        int parts = 0;
+        auto add = [&](bool on, float v) {
+            if (!on) return;
+            h += v;
+            ++parts;
+        };
+        add(s.arrow > 0, s.arrow);
+        add(s.name, kCentreNameSize);
+        add(s.size, kCentreSizeSize);
+        add(s.hint, kCentreHintSize);
+        return h + kCentreGap * static_cast<float>(std::max(parts - 1, 0));
+    };
+    // The stack keeps within the middle of the disc, where lines are widest:
+    // the hint goes first, then the size, then the arrow shrinks.
+    const float room = 1.4f * r0;
+    if (height() > room) s.hint = false;
+    if (height() > room) s.size = false;
+    if (height() > room && s.arrow > 0) s.arrow = std::max(6.0f, s.arrow - (height() - room));
+    s.height = height();
+    return s;
 }
 
 }  // namespace vellora

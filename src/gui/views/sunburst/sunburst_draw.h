@@ -35,4 +35,21 @@ void draw_rings(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, flo
 // go back to, an arrow and the hint; lighter while the pointer is on it.
 void draw_centre(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, bool hovered);
 
+// What the centre disc of radius `r0` holds, stacked top to bottom without
+// overlapping and centred on the disc: the back arrow (its height, 0 for
+// none), the folder's name (11 px), its size (10 px) and the hint (9 px),
+// 4 px apart; lines that do not fit are left out.
+inline constexpr float kCentreGap = 4;
+inline constexpr float kCentreNameSize = 11;
+inline constexpr float kCentreSizeSize = 10;
+inline constexpr float kCentreHintSize = 9;
+struct CentreStack {
+    float arrow = 0;
+    bool name = false;
+    bool size = false;
+    bool hint = false;
+    float height = 0;
+};
+CentreStack centre_stack(float r0, bool can_go_back, bool has_folder);
+
 }  // namespace vellora

@@ -19,6 +19,8 @@ namespace {
 
 constexpr Colour kHint = Colour::hex(0x64748b);
 constexpr float kWheelStep = 2 * kLegendRowPitch;
+constexpr float kTooltipGap = 8;
+constexpr float kTooltipRoom = 220;  // left of the panel, for a tooltip there
 
 float usable_side(float v, float fallback) {
     return std::isfinite(v) ? std::max(v, kLegendMinSide) : fallback;
@@ -85,10 +87,16 @@ void continue_drag(AppState& app, SunburstViewState& st, const Rect& area, ImVec
     ImGui::SetMouseCursor(d.edges == 0 ? ImGuiMouseCursor_ResizeAll : cursor_for(d.edges));
 }
 
+// The tooltip of a row, level with it beside the panel: left of it, or
+// right of it when the panel stands near the area's left edge.
 void row_tooltip(AppState& app, const Tab& tab, const LegendRow& row, double share,
-                 const Rect& area) {
+                 const Rect& area, const Rect& panel, float row_y) {
     if (!node_alive(tab.tree, row.node)) return;
     const Translations& t = tr();
+    const bool left = panel.min_x - area.min_x >= kTooltipRoom;
+    ImGui::SetNextWindowPos(ImVec2(left ? panel.min_x - kTooltipGap : panel.max_x + kTooltipGap,
+                                   row_y),
+                            ImGuiCond_Always, ImVec2(left ? 1.0f : 0.0f, 0.0f));
     TooltipWriter w(app, begin_view_tooltip(area));
     w.line(tab.tree[row.node].name(), app.palette.text);
     w.line(fmt::format("{} ({})", format_size(row.size, tr()), format_percent(share, 1, tr())),
@@ -142,8 +150,11 @@ LegendResult draw_legend(AppState& app, Tab& tab, const Rect& area, bool pointer
     const LegendSize defaults;
     const float w = usable_side(app.config.legend_size.width, defaults.width);
     const float h = usable_side(app.config.legend_size.height, defaults.height);
-    const Rect r = legend_rect(area, w, h, offset_of(st));
-    const float visible = h - kLegendHeader;
+    // Cut at the area's bottom, so that every row can be scrolled into view
+    // and the bottom edge stays within reach.
+    Rect r = legend_rect(area, w, h, offset_of(st));
+    r.max_y = std::max(std::min(r.max_y, area.max_y), r.min_y + std::min(h, kLegendHeader));
+    const float visible = r.height() - kLegendHeader;
     st.legend_scroll = std::clamp(st.legend_scroll, 0.0f,
                                   legend_max_scroll(st.legend.size(), kLegendRowPitch, visible));
 
@@ -202,9 +213,11 @@ LegendResult draw_legend(AppState& app, Tab& tab, const Rect& area, bool pointer
     }
     draw->PopClipRect();
     draw_grip(draw, p, r);
+    if (hovered_row) out.hovered_node = st.legend.at(*hovered_row).node;
     if (hovered_row && !tab.view.context_target) {
         const LegendRow& row = st.legend.at(*hovered_row);
-        row_tooltip(app, tab, row, st.legend.share(row), area);
+        row_tooltip(app, tab, row, st.legend.share(row), area, r,
+                    top + static_cast<float>(*hovered_row) * kLegendRowPitch);
     }
     return out;
 }

@@ -36,7 +36,12 @@ void update_sunburst(Tab& tab, const Rect& area, double now) {
     const SizeMode mode = tab.view.size_mode;
     const FileFilter* filter = tab.view.filters.any() ? &tab.view.filters : nullptr;
     st.arcs = sunburst_arcs(tab.tree, mode, st.params, tab.current, g, filter);
-    st.legend = LegendRows(tab.tree, mode, tab.current, filter);
+    // The rows depend on the folder, the tree, the size mode and the filters,
+    // each of which marks the layout dirty; a new area alone (a resize) keeps
+    // them, and how far they are already put in order.
+    if (layout.layout_dirty || st.built_for != tab.current) {
+        st.legend = LegendRows(tab.tree, mode, tab.current, filter);
+    }
     if (st.built_for != tab.current) st.legend_scroll = 0;
     st.built_for = tab.current;
     layout.last_layout_rect = area;
@@ -73,10 +78,14 @@ std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& 
     layers.SetCurrentChannel(draw, 0);
 
     const bool rings_get_pointer = pointer_in && !legend.pointer_over;
+    const bool row_hovered = legend.hovered_node.has_value();
     const bool centre_hovered = rings_get_pointer && d < g.centre_radius;
     std::optional<size_t> hit;
     if (rings_get_pointer && !centre_hovered) hit = arc_at(st.arcs, dx, dy);
-    if (!menu_open) update_hover(tab, hit ? std::optional(st.arcs[*hit].node) : std::nullopt, secs);
+    // A hovered legend row lights its arc as the pointer on the arc would.
+    if (!menu_open) {
+        update_hover(tab, hit ? std::optional(st.arcs[*hit].node) : legend.hovered_node, secs);
+    }
     if (prune_hover_fades(tab.view.treemap, secs) && !tab.scanning) app.frame_requested = true;
     if (centre_hovered || (hit && st.arcs[*hit].is_dir))
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -111,7 +120,10 @@ std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& 
             action = content_action::Navigate{st.arcs[*hit].node};
         }
     }
-    if (st.hovered && !tab.view.context_target) show_node_tooltip(app, tab, *st.hovered, area);
+    // A row has a tooltip of its own, beside the panel.
+    if (st.hovered && !row_hovered && !tab.view.context_target) {
+        show_node_tooltip(app, tab, *st.hovered, area);
+    }
     return action;
 }
 

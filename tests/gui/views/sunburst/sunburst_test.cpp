@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/chrome/status_bar.h"
 #include "gui/drawing/widgets.h"
 #include "gui/harness.h"
 #include "gui/shell/app_actions.h"
@@ -116,6 +117,20 @@ ImU32 arc_fill(const SunburstArc& a, float lift = 0) {
     const Colour c = to_colour(arc_colour(a.is_dir, a.depth, a.middle_angle()));
     auto ch = [lift](uint8_t v) { return static_cast<uint8_t>(v + lift * (255.0f - v)); };
     return Colour{ch(c.r), ch(c.g), ch(c.b), 255}.im();
+}
+
+// Bounds of the vertices of one colour within `square`.
+std::optional<ImRect> bounds_within(ImU32 colour, const ImRect& square) {
+    std::optional<ImRect> out;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; data && i < data->CmdListsCount; ++i) {
+        for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer) {
+            if (v.col != colour || !square.Contains(v.pos)) continue;
+            if (!out) out = ImRect(v.pos, v.pos);
+            out->Add(v.pos);
+        }
+    }
+    return out;
 }
 
 TEST_F(SunburstTest, ShowingTheViewBuildsTheRingsOfTheCurrentFolderEvenWithAnUnchangedArea) {
@@ -233,6 +248,78 @@ TEST_F(SunburstTest, LegendRowsOpenFoldersAndScrollWithinTheirLength) {
     EXPECT_EQ(tab().view.sunburst.legend.size(), 2u);
 }
 
+TEST_F(SunburstTest, AHoveredLegendRowLightsItsArcAndItsTooltipStandsBesideThePanel) {
+    scanned(40);
+    show(ViewMode::Sunburst);
+    const Rect r = legend();
+    for (const size_t row : {size_t{0}, size_t{1}, size_t{2}}) {
+        SCOPED_TRACE(row);
+        const uint64_t node = tab().view.sunburst.legend.at(row).node;
+        h.move_to(ImVec2(r.min_x + 40, r.min_y + kLegendHeader + (row + 0.5f) * kLegendRowPitch));
+        h.frame({}, 600ms);
+        // The arc comes out as it does under the pointer, with no second tooltip.
+        EXPECT_EQ(tab().view.sunburst.hovered, node);
+        EXPECT_TRUE(h.drew_colour(arc_fill(*arc_of(node), 0.25f)));
+        ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+        ASSERT_TRUE(tip != nullptr && tip->Active);
+        EXPECT_EQ(ImGui::FindWindowByName("##Tooltip_01"), nullptr);
+        // Beside the panel, level with the row: the rows below and their
+        // shares stay readable.
+        EXPECT_LE(tip->Pos.x + tip->Size.x, r.min_x);
+        EXPECT_NEAR(tip->Pos.y, r.min_y + kLegendHeader + row * kLegendRowPitch, 1);
+    }
+    // Leaving the panel puts the arc back.
+    h.move_to(ImVec2(2, 790));
+    EXPECT_FALSE(tab().view.sunburst.hovered);
+}
+
+TEST_F(SunburstTest, EveryLegendRowCanBeScrolledIntoViewInAShortWindow) {
+    ImGui::GetIO().DisplaySize = ImVec2(1200, 380);
+    scanned(40);
+    show(ViewMode::Sunburst);
+    const Rect a = area();
+    const Rect full = legend();
+    ASSERT_GT(full.max_y, a.max_y) << "the panel is taller than the room below its top";
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(full.min_x + 40, full.min_y + kLegendHeader + 10);
+    io.MouseWheel = -1000;
+    h.frame();
+    // The last row ends at the area's bottom, where the panel is cut.
+    const auto& st = tab().view.sunburst;
+    const float shown = a.max_y - full.min_y - kLegendHeader;
+    EXPECT_FLOAT_EQ(st.legend_scroll, 43 * kLegendRowPitch - shown);
+    // The panel's outline follows the cut: its bottom edge is in view.
+    const auto outline = bounds_within(h.app().palette.border.im(),
+                                       ImRect(full.min_x - 1, full.min_y - 1, full.max_x + 1,
+                                              full.max_y + 1));
+    ASSERT_TRUE(outline);
+    EXPECT_LE(outline->Max.y, a.max_y + 1);  // its soft edge
+}
+
+TEST_F(SunburstTest, AResizeKeepsTheLegendRowsAndTheirOrder) {
+    // Rows are put in order as far as they are read, 64 at first: reading the
+    // last of 203 orders them all, and a rebuild would start again at 64.
+    scanned(200);
+    show(ViewMode::Sunburst);
+    const Rect r = legend();
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(r.min_x + 40, r.min_y + kLegendHeader + 10);
+    io.MouseWheel = -10000;
+    h.frame();
+    io.MouseWheel = 10000;
+    h.frame();
+    ASSERT_EQ(tab().view.sunburst.legend.ordered(), 203u);
+    const std::vector<SunburstArc> before = tab().view.sunburst.arcs;
+    io.DisplaySize = ImVec2(1000, 700);
+    h.move_to(ImVec2(2, 690));
+    EXPECT_NE(tab().view.sunburst.arcs, before) << "the rings follow the new area";
+    EXPECT_EQ(tab().view.sunburst.legend.ordered(), 203u) << "the rows were not collected again";
+    // A change of what the rows hold collects them again.
+    set_size_mode(tab(), SizeMode::FileSize, h.now());
+    h.frame();
+    EXPECT_EQ(tab().view.sunburst.legend.ordered(), 64u);
+}
+
 TEST_F(SunburstTest, DraggingTheLegendStops100PxInsideTheRightAndBottomEdges) {
     scanned();
     show(ViewMode::Sunburst);
@@ -343,11 +430,59 @@ TEST(SunburstCentre, TheHintUnderTheCentreIsInTheCurrentLanguage) {
         h.frame();
         const auto g = sunburst_geometry(*tab.view.layout.last_layout_rect, {});
         ASSERT_GT(g.centre_radius, 60);
-        const auto hint = extent_below(Colour::hex(0x64748b).im(), g.cy + 34);
+        // The hint is the stack's last line, below the size (drawn in the same colour).
+        const CentreStack stack = centre_stack(g.centre_radius, true, true);
+        ASSERT_TRUE(stack.hint);
+        const float hint_top = g.cy + stack.height / 2 - kCentreHintSize;
+        const auto hint = extent_below(Colour::hex(0x64748b).im(), hint_top - 1);
         ASSERT_TRUE(hint);
         const float width = text_width(9, tr().sunburst_click_to_go_back);
         EXPECT_NEAR(hint->second - hint->first, width, 3) << static_cast<int>(language);
         EXPECT_NEAR((hint->second + hint->first) / 2, g.cx, 2);
+    }
+}
+
+TEST(SunburstCentre, TheBackArrowNameSizeAndHintNeverOverlapAndStayInTheDisc) {
+    for (const ImVec2 display : {ImVec2(500, 420), ImVec2(700, 560), ImVec2(1000, 700),
+                                 ImVec2(1400, 900), ImVec2(1900, 1500)}) {
+        SCOPED_TRACE(display.x);
+        auto options = test::fake_scans();
+        options.display_size = display;
+        Harness h(options);
+        Tab& tab = h.app().active();
+        scan_in_tab(tab, "/srv/data", h.now(), h.app().services.start_scan,
+                    [](const std::string&) { return std::nullopt; });
+        for (auto& msg : tree_messages(h.fake_scans().back().scan_id, 0)) {
+            h.fake_scans().back().channel->messages.push_back(msg);
+        }
+        h.frame();
+        apply_content_action(h.app(), content_action::SetView{ViewMode::Sunburst}, h.now());
+        apply_content_action(h.app(), content_action::Navigate{kAlpha}, h.now());
+        h.app().toasts.items.clear();
+        h.move_to(ImVec2(2, display.y - 2));
+        h.frame();
+        const auto g = sunburst_geometry(*tab.view.layout.last_layout_rect, {});
+        const float r0 = g.centre_radius;
+        const ImRect disc(g.cx - r0, g.cy - r0, g.cx + r0, g.cy + r0);
+        const auto arrow = bounds_within(Colour::hex(0x9696a0).im(), disc);
+        ASSERT_TRUE(arrow.has_value()) << "r0 " << r0;
+        std::vector<ImRect> parts{*arrow};
+        for (const uint32_t text : {0x94a3b8u, 0x64748bu}) {
+            if (const auto r = bounds_within(Colour::hex(text).im(), disc)) parts.push_back(*r);
+        }
+        const CentreStack stack = centre_stack(g.centre_radius, true, true);
+        EXPECT_EQ(parts.size(), stack.name ? (stack.size ? 3u : 2u) : 1u);
+        // The size and the hint share a colour: their union is one part here,
+        // lying wholly below the name.
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                EXPECT_LE(parts[i].Max.y, parts[j].Min.y + 0.5f) << i << " above " << j;
+            }
+            for (const ImVec2 corner : {parts[i].Min, parts[i].Max}) {
+                const float dx = corner.x - g.cx, dy = corner.y - g.cy;
+                EXPECT_LE(std::sqrt(dx * dx + dy * dy), g.centre_radius + 0.5f) << i;
+            }
+        }
     }
 }
 
