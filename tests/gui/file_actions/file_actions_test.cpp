@@ -98,7 +98,7 @@ TEST(Trash, MovesTheFileIntoTheUsersTrashFolder) {
     Harness h;
     if (!trash_is_isolated(h)) GTEST_SKIP() << "GLib fixed its folders earlier in this process";
     const std::string file = h.home().file("scan/doomed.txt", 10);
-    ASSERT_EQ(trash_path(file), std::nullopt);
+    ASSERT_EQ(trash_path(file).error, std::nullopt);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(fs::exists(h.home().path() + "/data/Trash/files/doomed.txt"));
     EXPECT_TRUE(fs::exists(h.home().path() + "/data/Trash/info/doomed.txt.trashinfo"));
