@@ -248,6 +248,7 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"find_searching", &Translations::find_searching},
     {"find_none", &Translations::find_none},
     {"modified_range", &Translations::modified_range},
+    {"import_read_incompletely", &Translations::import_read_incompletely},
 }};
 
 // Every text field must be listed above: a field added to the record without

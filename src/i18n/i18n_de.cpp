@@ -255,6 +255,8 @@ constinit const Translations kGerman = {
     .find_searching = "Suche läuft…",
     .find_none = "Kein Name passt",
     .modified_range = "Dateien geändert {} bis {}",
+    // Imported folders read in part
+    .import_read_incompletely = "Konnte nicht vollständig gelesen werden",
 };
 
 }  // namespace vellora::i18n_tables

@@ -252,6 +252,8 @@ constinit const Translations kEnglish = {
     .find_searching = "Searching…",
     .find_none = "No names match",
     .modified_range = "Files modified {} to {}",
+    // Imported folders read in part
+    .import_read_incompletely = "Could not be read completely",
 };
 
 }  // namespace vellora::i18n_tables

@@ -254,6 +254,8 @@ constinit const Translations kSpanish = {
     .find_searching = "Buscando…",
     .find_none = "Ningún nombre coincide",
     .modified_range = "Archivos modificados del {} al {}",
+    // Imported folders read in part
+    .import_read_incompletely = "No se pudo leer por completo",
 };
 
 }  // namespace vellora::i18n_tables

@@ -256,6 +256,8 @@ constinit const Translations kFrench = {
     .find_searching = "Recherche…",
     .find_none = "Aucun nom ne correspond",
     .modified_range = "Fichiers modifiés du {} au {}",
+    // Imported folders read in part
+    .import_read_incompletely = "N’a pas pu être lu entièrement",
 };
 
 }  // namespace vellora::i18n_tables

@@ -255,6 +255,8 @@ constinit const Translations kItalian = {
     .find_searching = "Ricerca in corso…",
     .find_none = "Nessun nome corrisponde",
     .modified_range = "File modificati dal {} al {}",
+    // Imported folders read in part
+    .import_read_incompletely = "Non è stato possibile leggerlo per intero",
 };
 
 }  // namespace vellora::i18n_tables

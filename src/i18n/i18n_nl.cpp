@@ -254,6 +254,8 @@ constinit const Translations kDutch = {
     .find_searching = "Bezig met zoeken…",
     .find_none = "Geen naam komt overeen",
     .modified_range = "Bestanden gewijzigd van {} tot {}",
+    // Imported folders read in part
+    .import_read_incompletely = "Kon niet volledig worden gelezen",
 };
 
 }  // namespace vellora::i18n_tables

@@ -254,6 +254,8 @@ constinit const Translations kPolish = {
     .find_searching = "Wyszukiwanie…",
     .find_none = "Żadna nazwa nie pasuje",
     .modified_range = "Pliki zmieniane od {} do {}",
+    // Imported folders read in part
+    .import_read_incompletely = "Nie udało się odczytać w całości",
 };
 
 }  // namespace vellora::i18n_tables

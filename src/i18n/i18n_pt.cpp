@@ -254,6 +254,8 @@ constinit const Translations kPortuguese = {
     .find_searching = "Procurando…",
     .find_none = "Nenhum nome corresponde",
     .modified_range = "Arquivos modificados de {} a {}",
+    // Imported folders read in part
+    .import_read_incompletely = "Não foi possível ler por completo",
 };
 
 }  // namespace vellora::i18n_tables

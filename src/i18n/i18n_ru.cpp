@@ -253,6 +253,8 @@ constinit const Translations kRussian = {
     .find_searching = "Поиск…",
     .find_none = "Нет подходящих имён",
     .modified_range = "Файлы изменены с {} по {}",
+    // Imported folders read in part
+    .import_read_incompletely = "Не удалось прочитать полностью",
 };
 
 }  // namespace vellora::i18n_tables

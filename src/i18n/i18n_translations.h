@@ -265,9 +265,11 @@ struct Translations {
     const char* find_searching;  // "Searching…"
     const char* find_none;  // "No names match"
     const char* modified_range;  // "Files modified {} to {}"
+    // Imported folders read in part
+    const char* import_read_incompletely;  // "Could not be read completely" (an export's read error)
 };
 
-inline constexpr size_t kTranslationTextCount = 215;
+inline constexpr size_t kTranslationTextCount = 216;
 
 
 // One text field of Translations with its field name, for code that walks

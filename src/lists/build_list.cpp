@@ -98,4 +98,9 @@ std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::s
     return rows;
 }
 
+double list_share(const ScanTree& tree, const ListRow& row, double total) {
+    if (!(total > 0) || !tree.contains(row.node) || tree[row.node].counted_elsewhere()) return 0.0;
+    return std::min(1.0, static_cast<double>(row.size) / total);
+}
+
 }  // namespace vellora

@@ -43,4 +43,9 @@ std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::s
                                 uint64_t current, ListKind kind, SizeMode mode,
                                 const FileFilter* filter = nullptr);
 
+// A row's share of `total`, the shown folder's size: from 0 to 1. A hard link
+// whose file another link carries adds nothing to the folders above it, so
+// its share is 0 whatever its own size.
+double list_share(const ScanTree& tree, const ListRow& row, double total);
+
 }  // namespace vellora

@@ -340,12 +340,12 @@ class Builder {
         dirs_.pop_back();
         ScanMessage fin = ScanMessage::dir_finished(0, d.id, d.entries);
         // A folder that could not be read but lists entries was read in part.
-        if (d.read_error && d.entries > 0) fin.text = "Could not be read completely";
+        if (d.read_error && d.entries > 0) fin.text = kImportReadError;
         apply(std::move(fin));
         if (d.read_error) {
             ++out_.failures;
             if (d.entries == 0)
-                apply(ScanMessage::entry_failed(0, d.id, d.id, {}, "Could not be read completely"));
+                apply(ScanMessage::entry_failed(0, d.id, d.id, {}, kImportReadError));
         }
         if (dirs_.empty()) {
             root_done_ = true;
@@ -404,13 +404,18 @@ class Builder {
     std::string error_;
 };
 
+// The export file's absolute path, or the path as given when that cannot be
+// told.
+std::string absolute_export_path(const std::string& file) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute.lexically_normal().string();
+}
+
 }  // namespace
 
 ScanOrigin import_origin(const ImportedScan& scan, const std::string& file) {
-    std::error_code ec;
-    const auto absolute = std::filesystem::absolute(file, ec);
-    return ScanOrigin{ec ? file : absolute.lexically_normal().string(), scan.host, scan.timestamp,
-                      scan.root_known};
+    return ScanOrigin{absolute_export_path(file), scan.host, scan.timestamp, scan.root_known};
 }
 
 std::string ImportError::text() const {
@@ -524,9 +529,7 @@ ImportResult import_ncdu(const std::string& file, const ImportOptions& options) 
     ImportResult r = import_opened(open_export(file), options);
     if (r.scan && !r.scan->root_known) {
         // An export of an unknown place is kept under its own file's path.
-        std::error_code ec;
-        const auto absolute = std::filesystem::absolute(file, ec);
-        r.scan->root_path = ec ? file : absolute.lexically_normal().string();
+        r.scan->root_path = absolute_export_path(file);
     }
     return r;
 }

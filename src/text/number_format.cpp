@@ -104,14 +104,6 @@ std::string format_percent(double share, int decimals, const Translations& t) {
     return fill(t.percent_template, format_decimal(share * 100.0, decimals, t));
 }
 
-std::string format_signed_percent(double share, int decimals, const Translations& t) {
-    const std::string magnitude = format_percent(std::fabs(share), decimals, t);
-    // The sign follows what is shown: a share that rounds to zero is "±".
-    const double step = std::pow(10.0, -(decimals < 0 ? 0 : decimals)) / 2;
-    if (std::fabs(share * 100.0) < step) return kPlusMinus + magnitude;
-    return (share > 0 ? "+" : kMinus) + magnitude;
-}
-
 std::string format_scan_summary(const Translations& t, uint64_t files, uint64_t folders,
                                 uint64_t bytes) {
     return fill(t.scan_complete, format_counted(t, t.count_files, files),

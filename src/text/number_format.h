@@ -39,9 +39,6 @@ std::string format_signed_size(int64_t change, const Translations& t);
 // A share of a whole (0.87 → "87.0%", German "87,0 %") with `decimals` places.
 std::string format_percent(double share, int decimals, const Translations& t);
 
-// A signed share: "+12.5%", "−3.0%" (a true minus sign), "±0.0%".
-std::string format_signed_percent(double share, int decimals, const Translations& t);
-
 // "Scan complete: 1 file, 22 folders (3.50 MiB)" in the language's forms.
 std::string format_scan_summary(const Translations& t, uint64_t files, uint64_t folders,
                                 uint64_t bytes);

@@ -1,6 +1,7 @@
 #include "tree/scan_tree.h"
 
 #include "tree/paths.h"
+#include "tree/saturate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,14 +11,6 @@ namespace vellora {
 
 namespace {
 
-constexpr uint64_t kMaxU64 = std::numeric_limits<uint64_t>::max();
-
-uint64_t sat_add(uint64_t v, uint64_t d) {
-    return d > kMaxU64 - v ? kMaxU64 : v + d;
-}
-uint64_t sat_sub(uint64_t v, uint64_t d) {
-    return d > v ? 0 : v - d;
-}
 // The side record's 32-bit counts.
 uint32_t clamp32(uint64_t v) {
     return v >= UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
@@ -602,8 +595,8 @@ bool ScanTree::restore_node(uint64_t id, std::string_view name) {
     if (id >= count_ || name.empty()) return false;
     // Removing a hard link may have handed its bytes to another link of its
     // group; which one carries them after a return is the scanner's call, so
-    // such a tree is not mended in place (the caller scans again).
-    if (!link_groups_.empty()) return false;
+    // a part that held links is not mended in place (the caller scans again).
+    if (removed_links_inside(static_cast<NodeIndex>(id))) return false;
     const auto nid = static_cast<NodeIndex>(id);
     auto& r = recs_[nid];
     if (r.name != 0) return false;
@@ -618,10 +611,10 @@ bool ScanTree::restore_node(uint64_t id, std::string_view name) {
         }
         for_ancestors(p, [&](NodeIndex a) {
             auto& e = ext_mut(a);
-            e.size += size;
-            e.disk_size += disk;
-            e.file_count = static_cast<uint32_t>(std::min<uint64_t>(e.file_count + files, UINT32_MAX));
-            e.dir_count = static_cast<uint32_t>(std::min<uint64_t>(e.dir_count + dirs, UINT32_MAX));
+            e.size = sat_add(e.size, size);
+            e.disk_size = sat_add(e.disk_size, disk);
+            e.file_count = clamp32(uint64_t{e.file_count} + files);
+            e.dir_count = clamp32(uint64_t{e.dir_count} + dirs);
         });
     }
     return true;
@@ -751,7 +744,7 @@ size_t ScanTree::memory_bytes() const {
     for (const auto& [k, v] : failures_) n += sizeof(k) + v.capacity() + 48;
     for (const auto& [k, v] : raw_names_) n += sizeof(k) + v.capacity() + 48;
     for (const auto& [k, v] : partial_) n += sizeof(k) + v.capacity() + 48;
-    n += links_.size() * (sizeof(NodeIndex) + sizeof(HardLink) + 16);
+    n += (links_.size() + removed_links_.size()) * (sizeof(NodeIndex) + sizeof(HardLink) + 16);
     for (const auto& [k, g] : link_groups_)
         n += sizeof(k) + sizeof(g) + 16 + g.members.capacity() * sizeof(NodeIndex);
     return n;

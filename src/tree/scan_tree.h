@@ -324,6 +324,8 @@ class ScanTree {
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     bool contains(uint64_t id) const { return id < count_; }
+    // Named, and so are all of its folders up to the root: not removed.
+    bool alive(uint64_t id) const;
     NodeRef get(uint64_t id) const { return NodeRef(*this, static_cast<NodeIndex>(id)); }
     NodeRef operator[](uint64_t id) const { return get(id); }
 
@@ -436,8 +438,9 @@ class ScanTree {
     void add_to_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_size);
     void sub_from_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_size);
     bool path_less(NodeIndex a, NodeIndex b) const;
-    // Named, and so are all of its folders up to the root.
-    bool alive(NodeIndex id) const;
+    // Links removed with a part of the tree, kept so that a return of that
+    // part knows it held links.
+    bool removed_links_inside(NodeIndex id) const;
     // After a removal: links inside the removed part leave their groups, and
     // a file whose carrying link went is carried by the next one.
     void settle_links_after_removal();
@@ -468,6 +471,7 @@ class ScanTree {
         NodeIndex carrier = NO_NODE;
     };
     std::unordered_map<NodeIndex, HardLink> links_;
+    std::unordered_map<NodeIndex, HardLink> removed_links_;  // links of removed parts
     std::unordered_map<LinkGroupKey, LinkGroup, LinkGroupHash> link_groups_;
     bool count_links_ = false;
     size_t count_ = 0;

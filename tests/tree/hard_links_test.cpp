@@ -97,6 +97,38 @@ TEST(HardLinks, RemovingTheCarryingLinkHandsTheFileOn) {
     EXPECT_EQ(t.hard_link_count(), 0u);
 }
 
+// A removed part comes back in place only when it held no link: which link
+// carries a file after a return is for a new scan to say. Links elsewhere in
+// the tree do not stand in the way.
+TEST(HardLinks, OnlyAPartThatHeldLinksIsNotRestoredInPlace) {
+    {
+        ScanTree t = linked_tree({0, 1, 2});
+        t.remove_node(7);  // a plain file beside the links
+        EXPECT_EQ(t.get(0).size(), 1000u);
+        EXPECT_TRUE(t.restore_node(7, "p"));
+        EXPECT_EQ(t.get(0).size(), 1010u);
+        EXPECT_EQ(t.get(1).size(), 1010u);
+    }
+    {
+        ScanTree t = linked_tree({0, 1, 2});
+        t.remove_node(1);  // a/f carried the file; b/f carries it now
+        EXPECT_EQ(t.get(0).size(), 1000u);
+        EXPECT_FALSE(t.restore_node(1, "a"));
+        EXPECT_EQ(t.get(0).size(), 1000u);
+    }
+    {
+        // Every link of the file went: its group is gone, and the part that
+        // held them is still not restored as if it held none.
+        ScanTree t = linked_tree({0, 1, 2});
+        t.remove_node(4);
+        t.remove_node(1);
+        EXPECT_EQ(t.get(0).size(), 0u);
+        EXPECT_FALSE(t.restore_node(1, "a"));
+        EXPECT_FALSE(t.restore_node(4, "f"));
+        EXPECT_EQ(t.get(0).size(), 0u);
+    }
+}
+
 TEST(HardLinks, SavedTreesKeepTheRuleAndWhichLinkCarries) {
     const ScanTree t = linked_tree({1, 2, 0});
     ScanTree copy;

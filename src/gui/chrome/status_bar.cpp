@@ -363,7 +363,8 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     label(p.text_secondary, folders);
     // Under filters: how many of the files they let through.
     if (const auto passing = tab.view.filters.any()
-                                 ? tab.view.filters.passing_files(tab.tree.root)
+                                 ? tab.view.filters.passing_files(tab.tree, tab.tree_version,
+                                                                   tab.tree.root)
                                  : std::nullopt) {
         const std::string matching = fill(t.status_matching, format_count(*passing, tr()),
                                           format_count(root.file_count(), tr()));

@@ -10,6 +10,7 @@
 #include "text/number_format.h"
 #include "gui/tabs/baseline_choice.h"
 #include "i18n/i18n.h"
+#include "history/manager.h"
 #include "tree/utf8.h"
 
 namespace vellora {
@@ -155,10 +156,7 @@ std::string shorten_recent_title(std::string_view title) {
 }
 
 Timestamp wall_clock_now() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since);
-    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - secs);
-    return Timestamp{secs.count(), static_cast<uint32_t>(nanos.count())};
+    return now_timestamp();
 }
 
 namespace {

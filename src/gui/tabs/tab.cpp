@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "history/manager.h"
 #include "scanner/fs_probe.h"
 
 namespace vellora {
@@ -88,12 +89,7 @@ void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStart
     tab.view.layout.scanning = true;
     tab.root_path = path;
     tab.scan_started = now;
-    const auto wall = std::chrono::system_clock::now().time_since_epoch();
-    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(wall);
-    tab.scan_started_wall =
-        Timestamp{secs.count(),
-                  static_cast<uint32_t>(
-                      std::chrono::duration_cast<std::chrono::nanoseconds>(wall - secs).count())};
+    tab.scan_started_wall = now_timestamp();
     tab.scan_finished.reset();
     tab.loaded_duration.reset();
 }
@@ -244,18 +240,7 @@ void set_view_mode(Tab& tab, ViewMode mode, Instant now) {
 }
 
 bool node_alive(const ScanTree& tree, uint64_t node) {
-    // Each step goes to a parent, which was added before its child; the
-    // bound only guards against a damaged tree.
-    for (size_t steps = 0; steps <= tree.size(); ++steps) {
-        if (!tree.contains(node)) return false;
-        const NodeRef n = tree[node];
-        if (!n.has_name()) return false;
-        if (node == tree.root) return true;
-        const auto parent = n.parent();
-        if (!parent) return false;
-        node = *parent;
-    }
-    return false;
+    return tree.alive(node);
 }
 
 namespace {

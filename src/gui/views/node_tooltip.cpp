@@ -90,7 +90,7 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     if (n.status_kind() == StatusKind::Pending) {
         w.line(t.status_scanning, accent);
     } else if (n.status_kind() == StatusKind::Failed) {
-        w.line(fill(t.error_text, n.failure_message()), failure);
+        w.line(fill(t.error_text, read_error_text(t, n.failure_message())), failure);
     }
     ImGui::EndTooltip();
 }

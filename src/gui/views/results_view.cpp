@@ -51,7 +51,8 @@ std::optional<ContentAction> draw_results_body(AppState& app, Tab& tab, ImVec2 m
     if (find.action || find.covers) return find.action;
     const Rect area = find.rest;
     if (filters.any() && !tab.scanning && tab.view.view_mode != ViewMode::Pyramid) {
-        if (const auto passing = filters.passing_files(tab.current); passing && *passing == 0) {
+        if (const auto passing = filters.passing_files(tab.tree, tab.tree_version, tab.current);
+            passing && *passing == 0) {
             return draw_no_matches(app, area);
         }
     }

@@ -84,7 +84,7 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
     const ThemePalette& p = cx.app.palette;
     const RowBox box = row_box(index, kListRowHeight);
     const bool hovered = box.hovered;
-    const float share = static_cast<float>(row.size) / cx.total;
+    const auto share = static_cast<float>(list_share(cx.tab.tree, row, cx.total));
     const std::string path = with_link_mark(tr(), cx.tab.tree, row.node, row.path);
     draw_row_card(cx, box,
                   RowCard{row.is_dir, list_row_colour(row, index), row.name, p.text, false, share,
