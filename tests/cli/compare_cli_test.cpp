@@ -212,7 +212,10 @@ TEST(CompareCli, AScanSavedButNotThinnedIsAWarning) {
     ASSERT_EQ(run_with_history(home.path(), {"--cli", "--save", d.path()}).status, 0);
     // The saved scan, the index with it, then the thinned index: the third
     // rename fails.
-    const auto r = run_process({"/usr/bin/env", "XDG_DATA_HOME=" + home.path(), "strace", "-f",
+    // LeakSanitizer cannot run under ptrace: in a sanitised build it would fail
+    // the traced program at its exit.
+    const auto r = run_process({"/usr/bin/env", "XDG_DATA_HOME=" + home.path(),
+                                "ASAN_OPTIONS=detect_leaks=0", "strace", "-f",
                                 "-o", "/dev/null", "-e", "trace=rename",
                                 "-e", "inject=rename:error=EIO:when=3", VELLORA_BIN, "--cli",
                                 "--save", "--keep", "1", d.path()});
