@@ -10,11 +10,22 @@
 # (the two-thread walker; on the cold table the best walker of any thread
 # count). Peak RSS per node is printed for the whole-tree tables.
 #
-# Usage: bench/compare.sh [TREE_DIR] [RUNS]
+# A fourth table measures hard links: the flat folder linked three times
+# (`cp -al`) into a folder of its own, 600,000 entries of 200,000 files. Then
+# bench/ten_million.sh adds the imports at ten million entries, the deep and
+# wide exports and the window at that size (headless).
+#
+# Usage: bench/compare.sh [--short] [TREE_DIR] [RUNS]
+#   The full run takes about 15 minutes on two idle cores (the first one
+#   longer: it builds and writes its fixtures). --short runs 3 rounds, skips
+#   the cold table and takes the ten-million part at one million entries:
+#   about 5 minutes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+short=0
+if [ "${1:-}" = --short ]; then short=1; shift; fi
 tree=${1:-/tmp/vellora-bench-tree}
-runs=${2:-5}
+runs=${2:-$([ $short = 1 ] && echo 3 || echo 5)}
 
 "$here/scripts/install-deps.sh"
 need=()
@@ -91,7 +102,10 @@ run_table warm "$tree" 0 walk2 \
     "vellora=$vel --cli $tree" "vellora-ssd=$vel --cli --ssd $tree" "vellora-hdd=$vel --cli --hdd $tree" \
     "${peers[@]}"
 
-if (sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null; then
+if [ $short = 1 ]; then
+    echo "== cold: skipped (--short) =="
+    echo
+elif (sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null; then
     run_table cold "$tree" 1 best \
         "walk2=$walk $tree 2" "walk4=$walk $tree 4" "walk10=$walk $tree 10" \
         "vellora-ssd=$vel --cli --ssd $tree" "vellora-hdd=$vel --cli --hdd $tree" \
@@ -106,5 +120,30 @@ run_table flat "$flat" 0 walk2 \
     "vellora=$vel --cli $flat" "vellora-ssd=$vel --cli --ssd $flat" \
     "du=du -s $flat" "ncdu=ncdu -o /dev/null -x $flat" "gdu=gdu -n -p -x $flat"
 
-echo "floor_ratio: wall time over the floor's (warm and flat: walk2; cold: the best walker)."
+# Hard links: the files of the flat folder linked into three sibling
+# folders; the walker sees each link as a file, Vellora counts each file
+# once (and with `--count-links` every link).
+links="$tree-links"
+if [ ! -d "$links" ]; then
+    mkdir -p "$links"
+    cp -al "$flat" "$links/a"
+    cp -al "$flat" "$links/b"
+    cp -al "$flat" "$links/c"
+fi
+links_nodes=$(find "$links" -type f -o -type d | wc -l)
+nodes_saved=$nodes
+nodes=$links_nodes
+run_table links "$links" 0 walk2 \
+    "walk2=$walk $links 2" \
+    "vellora=$vel --cli $links" "vellora-all=$vel --cli --count-links $links" \
+    "du=du -s $links" "ncdu=ncdu -o /dev/null -x $links"
+nodes=$nodes_saved
+
+echo "floor_ratio: wall time over the floor's (warm, flat and links: walk2; cold: the best walker)."
 echo "Other developers may share this machine: compare the load lines before trusting a table."
+
+if [ $short = 1 ]; then
+    "$here/bench/ten_million.sh" 1000000 3
+else
+    "$here/bench/ten_million.sh" 10000000 3
+fi

@@ -4,7 +4,6 @@ complete -c vellora -s f -l format -x -d 'Output format' -a "summary\t'Summary w
 complete -c vellora -s n -l top -x -d 'Number of top items to show (used with --format top)'
 complete -c vellora -l compare -r -F -d 'Compare with an earlier scan' -a "last\t'The latest saved scan of the folder'"
 complete -c vellora -l save -d 'Save the scan to the history'
-complete -c vellora -l count-links -d 'Count every hard link of a file'
 complete -c vellora -l find -x -d 'List only entries whose name contains or matches PATTERN'
 complete -c vellora -l keep -x -d 'With --save: saved scans to keep of this folder'
 complete -c vellora -l count-links -d 'Count the sizes of every hard link of a file'

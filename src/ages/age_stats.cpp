@@ -4,6 +4,7 @@
 #include <bit>
 #include <ctime>
 #include <map>
+#include <memory>
 
 #include "types/file_walk.h"
 
@@ -82,47 +83,72 @@ uint64_t size_bucket_low(size_t bucket) {
     return bucket == 0 ? 0 : uint64_t{1} << (std::min<size_t>(bucket, 64) - 1);
 }
 
-AgeStats build_age_stats(const ScanTree& tree, uint64_t current, SizeMode mode,
-                         const FileFilter* filter, int64_t now) {
-    const LocalCalendar cal(now);
+struct AgeStatsBuilder::State {
+    State(int64_t now_) : now(now_), cal(now_), first_shown(cal.first_shown_month()) {}
+    int64_t now;
+    LocalCalendar cal;
+    int first_shown;
     AgeStats s;
     std::map<int, AgeBucket> years, older;
-    std::vector<AgeBucket> months(kMonthsShown);
+    std::vector<AgeBucket> months = std::vector<AgeBucket>(kMonthsShown);
     std::vector<uint64_t> sizes;
-    const int first_shown = cal.first_shown_month();
-    for_each_file_below(tree, current, mode, filter, [&](const NodeRef& file, uint64_t bytes) {
+};
+
+AgeStatsBuilder::AgeStatsBuilder(const ScanTree& tree, uint64_t current, SizeMode mode,
+                                 int64_t now)
+    : walk_(tree, current), mode_(mode), st_(std::make_unique<State>(now)) {}
+AgeStatsBuilder::~AgeStatsBuilder() = default;
+AgeStatsBuilder::AgeStatsBuilder(AgeStatsBuilder&&) noexcept = default;
+AgeStatsBuilder& AgeStatsBuilder::operator=(AgeStatsBuilder&&) noexcept = default;
+
+bool AgeStatsBuilder::step(const ScanTree& tree, size_t budget, const FileFilter* filter) {
+    State& st = *st_;
+    AgeStats& s = st.s;
+    return walk_.step(tree, budget, mode_, filter, [&](const NodeRef& file, uint64_t bytes) {
         ++s.files;
         s.bytes += bytes;
-        sizes.push_back(bytes);
+        st.sizes.push_back(bytes);
         add(s.sizes[size_bucket(bytes)], bytes);
         const std::optional<Timestamp> m = file.modified();
         if (!m) {
             add(s.undated, bytes);
             return;
         }
-        if (m->secs > now) {
+        if (m->secs > st.now) {
             add(s.future, bytes);
             return;
         }
-        const int month = cal.month_of(m->secs);
+        const int month = st.cal.month_of(m->secs);
         const int year = year_of_month(month);
-        add(years[year], bytes);
-        if (month >= first_shown)
-            add(months[static_cast<size_t>(std::min(month - first_shown, kMonthsShown - 1))],
+        add(st.years[year], bytes);
+        if (month >= st.first_shown)
+            add(st.months[static_cast<size_t>(std::min(month - st.first_shown, kMonthsShown - 1))],
                 bytes);
         else
-            add(older[year], bytes);
+            add(st.older[year], bytes);
     });
-    for (const auto& [y, b] : years) s.years.push_back({y, 0, b});
-    for (const auto& [y, b] : older) s.older_years.push_back({y, 0, b});
+}
+
+AgeStats AgeStatsBuilder::finish() && {
+    State& st = *st_;
+    AgeStats s = std::move(st.s);
+    for (const auto& [y, b] : st.years) s.years.push_back({y, 0, b});
+    for (const auto& [y, b] : st.older) s.older_years.push_back({y, 0, b});
     for (int i = 0; i < kMonthsShown; ++i) {
-        const int m = first_shown + i;
-        s.months.push_back({year_of_month(m), month_in_year(m), months[static_cast<size_t>(i)]});
+        const int m = st.first_shown + i;
+        s.months.push_back({year_of_month(m), month_in_year(m), st.months[static_cast<size_t>(i)]});
     }
-    s.p50 = nearest_rank(sizes, 50);
-    s.p90 = nearest_rank(sizes, 90);
-    s.p99 = nearest_rank(sizes, 99);
+    s.p50 = nearest_rank(st.sizes, 50);
+    s.p90 = nearest_rank(st.sizes, 90);
+    s.p99 = nearest_rank(st.sizes, 99);
     return s;
+}
+
+AgeStats build_age_stats(const ScanTree& tree, uint64_t current, SizeMode mode,
+                         const FileFilter* filter, int64_t now) {
+    AgeStatsBuilder builder(tree, current, mode, now);
+    builder.step(tree, SIZE_MAX, filter);
+    return std::move(builder).finish();
 }
 
 std::vector<NodeIndex> build_age_list(const ScanTree& tree, uint64_t current,

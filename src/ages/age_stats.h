@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "layout/layout_types.h"
 #include "tree/scan_tree.h"
+#include "types/file_walk.h"
 
 namespace vellora {
 
@@ -59,6 +61,26 @@ struct AgeStats {
 // `now` (seconds since 1970) as the present.
 AgeStats build_age_stats(const ScanTree& tree, uint64_t current, SizeMode mode,
                          const FileFilter* filter, int64_t now);
+
+// The same in steps of about `budget` entries, for a window that spreads the
+// work over frames. The tree must not change between steps.
+class AgeStatsBuilder {
+  public:
+    AgeStatsBuilder(const ScanTree& tree, uint64_t current, SizeMode mode, int64_t now);
+    ~AgeStatsBuilder();
+    AgeStatsBuilder(AgeStatsBuilder&&) noexcept;
+    AgeStatsBuilder& operator=(AgeStatsBuilder&&) noexcept;
+    // True once every file was counted.
+    bool step(const ScanTree& tree, size_t budget, const FileFilter* filter = nullptr);
+    bool done() const { return walk_.done(); }
+    AgeStats finish() &&;
+
+  private:
+    struct State;
+    FileWalk walk_;
+    SizeMode mode_;
+    std::unique_ptr<State> st_;
+};
 
 // Which files a bar of the histograms holds.
 struct AgeSelection {

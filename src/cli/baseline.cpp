@@ -13,14 +13,14 @@ const HistoryEntry* latest_saved_scan(const HistoryStore& store, const std::stri
     // The index is kept in the order of saving, newest first. Times are not
     // compared: one scan saved while the clock was ahead would stay "last".
     for (const HistoryEntry& e : store.entries) {
-        if (trim_path_end(e.root_path) == trim_path_end(root_path)) return &e;
+        if (same_path(e.root_path, root_path)) return &e;
     }
     return nullptr;
 }
 
 Result<Baseline, std::string> load_baseline(const std::string& spec, const std::string& root_path,
                                             const std::string& shown_path,
-                                            const HistoryStore* store) {
+                                            const HistoryStore* store, bool count_links) {
     const std::string shown = escape_controls(lossy_utf8(shown_path));
     Baseline b;
     if (spec == kLastSavedScan) {
@@ -36,7 +36,7 @@ Result<Baseline, std::string> load_baseline(const std::string& spec, const std::
         b.time = loaded.value().scan_time;
         return b;
     }
-    ImportResult imported = import_ncdu(spec);
+    ImportResult imported = import_ncdu(spec, {.count_links = count_links, .progress = {}});
     if (!imported.scan)
         return fmt::format("Error: Cannot read the baseline {}: {}",
                            escape_controls(lossy_utf8(spec)), escape_controls(imported.error.message()));

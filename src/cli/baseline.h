@@ -30,8 +30,10 @@ const HistoryEntry* latest_saved_scan(const HistoryStore& store, const std::stri
 // Reads the baseline `spec` names for a scan of `root_path` (absolute):
 // "last" from `store`, anything else as an export file. The error is a whole
 // sentence for standard error; `shown_path` is the folder as the user typed it.
+// An export is read with the scan's hard-link rule (`count_links`), so that
+// the two trees are summed alike.
 Result<Baseline, std::string> load_baseline(const std::string& spec, const std::string& root_path,
                                             const std::string& shown_path,
-                                            const HistoryStore* store);
+                                            const HistoryStore* store, bool count_links);
 
 }  // namespace vellora

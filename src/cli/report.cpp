@@ -133,12 +133,6 @@ void write_json_report(const JsonReport& r, const JsonWriter::Sink& sink) {
     w.finish();
 }
 
-std::string json_report(const JsonReport& r) {
-    std::string out;
-    write_json_report(r, [&](std::string_view s) { out.append(s); });
-    return out;
-}
-
 std::string top_report(const ScanTree& tree, uint64_t top, const std::optional<std::string>& find) {
     const std::optional<NameMatcher> only =
         find ? std::optional<NameMatcher>(std::in_place, *find) : std::nullopt;

@@ -67,7 +67,6 @@ struct JsonReport {
 // Streams the document to `sink` in blocks, so that its memory does not grow
 // with the number of children.
 void write_json_report(const JsonReport& report, const JsonWriter::Sink& sink);
-std::string json_report(const JsonReport& report);
 // With `find`, only the entries whose name matches it (find/name_search.h).
 std::string top_report(const ScanTree& tree, uint64_t top,
                        const std::optional<std::string>& find = std::nullopt);

@@ -169,7 +169,7 @@ std::optional<int> prepare(const RunOptions& options, const std::string& root_pa
     }
     if (options.compare) {
         auto loaded = load_baseline(*options.compare, root_path, shown,
-                                    p.store ? &*p.store : nullptr);
+                                    p.store ? &*p.store : nullptr, options.count_links);
         if (!loaded) {
             std::fprintf(stderr, "%s\n", loaded.error().c_str());
             return 1;
@@ -180,23 +180,28 @@ std::optional<int> prepare(const RunOptions& options, const std::string& root_pa
 }
 
 // Stores the scan as the window does, then thins the folder's saved scans;
-// false after telling why.
+// false after telling why the scan could not be saved. A scan that was saved
+// but whose folder could not be thinned is a warning: the save happened.
 bool save_scan(Prepared& p, const FinishedScan& scan, const RunOptions& options) {
     std::optional<std::string> error = p.store_error;
     if (!error && p.store) {
         if (const auto failed = add_scan(*p.store, scan)) error = failed->text();
         tell_notice(*p.store);
     }
-    if (!error && p.store) {
-        const Retention retention{options.keep ? *options.keep : load_config().history_keep};
-        const auto now = std::chrono::system_clock::now();
-        const Timestamp at{std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), 0};
-        const PruneResult pruned = prune_history(*p.store, scan.root_path, at, retention);
-        if (pruned.error) error = pruned.error->text();
+    if (error) {
+        std::fprintf(stderr, "Failed to save to history: %s\n", escape_controls(*error).c_str());
+        return false;
     }
-    if (!error) return true;
-    std::fprintf(stderr, "Failed to save to history: %s\n", escape_controls(*error).c_str());
-    return false;
+    if (!p.store) return true;
+    const Retention retention{options.keep ? *options.keep : load_config().history_keep};
+    const PruneResult pruned =
+        prune_history(*p.store, scan.root_path, now_timestamp(), retention);
+    if (pruned.error)
+        std::fprintf(stderr,
+                     "Warning: The scan was saved, but older saved scans could not be removed: "
+                     "%s\n",
+                     escape_controls(pruned.error->text()).c_str());
+    return true;
 }
 
 int report(Output& out, const Finished& f, const Prepared& p, OutputFormat format,
@@ -319,10 +324,13 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     if (options.save) {
         // An import ran in no scan mode; the window records its default as well.
         const std::optional<FilesystemInfo> no_fs;
-        saved = save_scan(prepared,
-                          FinishedScan{s.root_path, s.tree, s.skipped_entries, no_fs,
-                                       DriveType::SSD, std::nullopt, std::nullopt},
-                          options);
+        // Reopened from the history, the tree still acts only on what the
+        // export describes, never on the local files at its paths.
+        const ScanOrigin origin = import_origin(s, file);
+        FinishedScan finished{s.root_path, s.tree, s.skipped_entries, no_fs,
+                              DriveType::SSD, std::nullopt, std::nullopt};
+        finished.origin = &origin;
+        saved = save_scan(prepared, finished, options);
     }
     const Finished f{s.tree, s.root_path, s.root_path, s.skipped, s.failures,
                      static_cast<uint64_t>(elapsed)};

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "text/case_fold.h"
+#include "tree/quantities.h"
 
 namespace vellora {
 namespace {
@@ -148,7 +149,11 @@ bool FileFilters::passes_name(std::string_view name) const {
 }
 
 const FileFilters::Shown* FileFilters::shown_of(const NodeRef& node) const {
-    if (prepared_serial_ != patterns_serial_ || node.index() >= shown_.size()) return nullptr;
+    // Sums of another tree (or of this one before a rescan grew it) are not
+    // this node's.
+    if (prepared_serial_ != patterns_serial_ || prepared_tree_ != &node.tree() ||
+        shown_.size() != node.tree().size() || node.index() >= shown_.size())
+        return nullptr;
     return &shown_[node.index()];
 }
 
@@ -172,16 +177,19 @@ uint64_t FileFilters::shown_size(const NodeRef& node, SizeMode mode) const {
             if (!child.has_name()) continue;
             if (child.is_dir()) {
                 stack.push_back(child);
-            } else if (passes_name(child.name())) {
-                sum += size_in_mode(child, mode);
+            } else if (!child.counted_elsewhere() && passes_name(child.name())) {
+                sum = add_saturating(sum, size_in_mode(child, mode));
             }
         }
     }
     return sum;
 }
 
-std::optional<uint64_t> FileFilters::passing_files(uint64_t node) const {
-    if (prepared_serial_ != patterns_serial_ || node >= shown_.size()) return std::nullopt;
+std::optional<uint64_t> FileFilters::passing_files(const ScanTree& tree, uint64_t tree_version,
+                                                   uint64_t node) const {
+    if (prepared_serial_ != patterns_serial_ || prepared_tree_ != &tree ||
+        prepared_version_ != tree_version || shown_.size() != tree.size() || node >= shown_.size())
+        return std::nullopt;
     return shown_[node].files;
 }
 
@@ -216,8 +224,8 @@ void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
             stack.pop_back();
             if (!stack.empty()) {
                 Shown& up = shown_[stack.back().node];
-                up.size += done.size;
-                up.disk_size += done.disk_size;
+                up.size = add_saturating(up.size, done.size);
+                up.disk_size = add_saturating(up.disk_size, done.disk_size);
                 up.files += done.files;
             }
             continue;
@@ -233,8 +241,12 @@ void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
             Shown& s = shown_[id];
             s = Shown{n.size(), n.disk_size(), 1};
             Shown& up = shown_[stack.back().node];
-            up.size += s.size;
-            up.disk_size += s.disk_size;
+            // A link whose file another link carries is one more file, but
+            // its bytes are in its folder only once, as without filters.
+            if (!n.counted_elsewhere()) {
+                up.size = add_saturating(up.size, s.size);
+                up.disk_size = add_saturating(up.disk_size, s.disk_size);
+            }
             up.files += 1;
         }
     }

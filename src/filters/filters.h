@@ -79,8 +79,10 @@ class FileFilters final : public FileFilter {
     // whenever the tree does) or a pattern changed. Without it, a folder
     // shows its whole size.
     void prepare(const ScanTree& tree, uint64_t tree_version) const;
-    // The files below `node` that pass, once prepared; absent before.
-    std::optional<uint64_t> passing_files(uint64_t node) const;
+    // The files below `node` that pass, once prepared for this very tree
+    // and version; absent before.
+    std::optional<uint64_t> passing_files(const ScanTree& tree, uint64_t tree_version,
+                                          uint64_t node) const;
 
   private:
     struct Shown {

@@ -28,18 +28,18 @@ NameMatcher::NameMatcher(std::string_view text) : glob_(glob_of(text)) {}
 bool NameMatcher::matches(std::string_view name) const { return glob_.matches(name); }
 
 NameSearch::NameSearch(const ScanTree& tree, uint64_t start, std::string_view text,
-                       SizeMode mode, const FileFilter* filter)
-    : matcher_(text), mode_(mode), filter_(filter) {
+                       SizeMode mode)
+    : matcher_(text), mode_(mode) {
     if (!tree.contains(start)) return;
     const NodeRef node = tree.get(start);
     if (node.has_name() && node.is_dir() && !node.children().empty())
         stack_.push_back(node.children());
 }
 
-bool NameSearch::step(const ScanTree& tree, size_t budget) {
+bool NameSearch::step(const ScanTree& tree, size_t budget, const FileFilter* filter) {
     budget = std::max<size_t>(budget, 1);
     if (!stack_.empty()) {
-        walk(tree, budget);
+        walk(tree, budget, filter);
         return done();
     }
     if (phase_ == Phase::Walk) {
@@ -83,7 +83,7 @@ bool NameSearch::step(const ScanTree& tree, size_t budget) {
     return done();
 }
 
-void NameSearch::walk(const ScanTree& tree, size_t budget) {
+void NameSearch::walk(const ScanTree& tree, size_t budget, const FileFilter* filter) {
     const size_t before = hits_.size();
     for (size_t seen = 0; seen < budget && !stack_.empty();) {
         std::span<const NodeIndex>& rest = stack_.back();
@@ -101,9 +101,9 @@ void NameSearch::walk(const ScanTree& tree, size_t budget) {
         const uint64_t seq = seq_++;
         if (dir && node.has_children() && !node.children().empty())
             stack_.push_back(node.children());
-        if (!dir && filter_ != nullptr && !filter_->passes(node)) continue;
+        if (!dir && filter != nullptr && !filter->passes(node)) continue;
         if (!matcher_.matches(node.name())) continue;
-        hits_.push_back({shown_size(node, mode_, filter_), seq, id});
+        hits_.push_back({shown_size(node, mode_, filter), seq, id});
         offer(hits_.back());
     }
     if (hits_.size() != before) rank_leaders();
@@ -155,8 +155,8 @@ void NameSearch::finish() {
 
 std::vector<NodeIndex> find_by_name(const ScanTree& tree, uint64_t start, std::string_view text,
                                     SizeMode mode, const FileFilter* filter) {
-    NameSearch search(tree, start, text, mode, filter);
-    while (!search.step(tree, SIZE_MAX / kMergeCheapness)) {
+    NameSearch search(tree, start, text, mode);
+    while (!search.step(tree, SIZE_MAX / kMergeCheapness, filter)) {
     }
     const std::span<const NodeIndex> r = search.ranked();
     return {r.begin(), r.end()};

@@ -39,14 +39,13 @@ class NameSearch {
     static constexpr size_t kLeaders = 1000;
 
     // Searches the names below `start` (not `start` itself), files and
-    // folders; files that `filter` hides are left out.
-    NameSearch(const ScanTree& tree, uint64_t start, std::string_view text, SizeMode mode,
-               const FileFilter* filter = nullptr);
+    // folders; files that the filter given to each step hides are left out.
+    NameSearch(const ScanTree& tree, uint64_t start, std::string_view text, SizeMode mode);
 
     // Does about `budget` entries' worth of work: first examining entries,
     // then ranking the matches; true once every match is ranked. The tree
     // must not change between steps (a changed tree needs a new search).
-    bool step(const ScanTree& tree, size_t budget);
+    bool step(const ScanTree& tree, size_t budget, const FileFilter* filter = nullptr);
     bool done() const { return phase_ == Phase::Done; }
     // Every entry was examined: count() is final, and the first kLeaders of
     // ranked() are.
@@ -66,7 +65,7 @@ class NameSearch {
     };
     enum class Phase : uint8_t { Walk, SortRuns, Merge, Done };
     static bool ranks_before(const Hit& a, const Hit& b);
-    void walk(const ScanTree& tree, size_t budget);
+    void walk(const ScanTree& tree, size_t budget, const FileFilter* filter);
     void offer(const Hit& hit);
     void rank_leaders();
     void finish_from_leaders();
@@ -74,7 +73,6 @@ class NameSearch {
 
     NameMatcher matcher_;
     SizeMode mode_;
-    const FileFilter* filter_;
     std::vector<std::span<const NodeIndex>> stack_;
     std::vector<Hit> hits_;
     std::vector<Hit> leaders_;

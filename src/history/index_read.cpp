@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -367,7 +368,11 @@ Result<HistoryIndex, HistoryError> read_index(const std::string& path) {
         return HistoryError::io(io_error_text(err));
     }
     std::setvbuf(file.get(), nullptr, _IOFBF, kFileBufferSize);
+    errno = 0;
     auto parsed = parse(file.get());
+    // A read that failed half way looks to the parser like a document cut
+    // short; it is an error of the disk, not damage to keep aside.
+    if (std::ferror(file.get())) return HistoryError::io(io_error_text(errno != 0 ? errno : EIO));
     if (!parsed) return HistoryError::json(parsed.error());
     return std::move(parsed.value());
 }

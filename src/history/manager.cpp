@@ -59,28 +59,40 @@ bool saved_before(const Timestamp& a, const Timestamp& b) {
     return a.secs != b.secs ? a.secs < b.secs : a.nanos < b.nanos;
 }
 
-// Removes "<id>.bin" files that no entry lists, last changed at least `min_age`
-// ago. Only plain files named like saved scans are touched; errors are ignored.
-void remove_unlisted_scans(const std::string& folder, const std::vector<HistoryEntry>& entries,
-                           std::chrono::seconds min_age) {
-    std::unordered_set<std::string_view> listed;
-    for (const HistoryEntry& e : entries) listed.insert(e.id);
+// Calls `visit(dfd, file_name, id)` for every "<id>.bin" in `folder`.
+template <typename Visit>
+void for_each_saved_scan_file(const std::string& folder, Visit visit) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
     const int dfd = ::dirfd(dir);
-    const time_t now = ::time(nullptr);
     constexpr std::string_view kExtension = ".bin";
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (!name.ends_with(kExtension)) continue;
         const std::string_view id = name.substr(0, name.size() - kExtension.size());
-        if (!is_entry_id(id) || contains(listed, id)) continue;
-        struct stat st {};
-        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(st.st_mode) || now - st.st_mtime < min_age.count()) continue;
-        ::unlinkat(dfd, entry->d_name, 0);
+        if (is_entry_id(id)) visit(dfd, entry->d_name, id);
     }
     ::closedir(dir);
+}
+
+// Removes "<id>.bin" files that no entry lists, last changed at least `min_age`
+// ago. Only plain files that read as saved scans of a version this program
+// knows are touched: a file that could not be read when the index was rebuilt,
+// or one written by a newer version, was never listed, and is no orphan.
+// Errors are ignored.
+void remove_unlisted_scans(const std::string& folder, const std::vector<HistoryEntry>& entries,
+                           std::chrono::seconds min_age) {
+    std::unordered_set<std::string_view> listed;
+    for (const HistoryEntry& e : entries) listed.insert(e.id);
+    const time_t now = ::time(nullptr);
+    for_each_saved_scan_file(folder, [&](int dfd, const char* name, std::string_view id) {
+        if (contains(listed, id)) return;
+        struct stat st {};
+        if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (!S_ISREG(st.st_mode) || now - st.st_mtime < min_age.count()) return;
+        if (!read_saved_scan_header(folder + "/" + name, Links::Refuse)) return;
+        ::unlinkat(dfd, name, 0);
+    });
 }
 
 // "index.json.damaged-2026-12-15-214610" beside the index, for a copy of a
@@ -139,13 +151,15 @@ std::string strip_json_prefix(const HistoryError& e) {
     return why;
 }
 
-Timestamp now_timestamp(std::chrono::system_clock::time_point t) {
-    const auto ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-    return {ns / 1'000'000'000, static_cast<uint32_t>(ns % 1'000'000'000)};
-}
-
 }  // namespace
+
+Timestamp now_timestamp(std::chrono::system_clock::time_point t) {
+    // Whole seconds rounded down, so that the nanoseconds are never negative.
+    const auto since = t.time_since_epoch();
+    const auto secs = std::chrono::floor<std::chrono::seconds>(since);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - secs);
+    return {secs.count(), static_cast<uint32_t>(nanos.count())};
+}
 
 std::string HistoryError::text() const {
     switch (kind) {
@@ -273,16 +287,9 @@ Result<HistoryStore, HistoryError> open_history() {
 
 std::vector<HistoryEntry> entries_from_saved_scans(const std::string& folder) {
     std::vector<HistoryEntry> entries;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return entries;
-    constexpr std::string_view kExtension = ".bin";
-    while (const dirent* d = ::readdir(dir)) {
-        const std::string_view name = d->d_name;
-        if (!name.ends_with(kExtension)) continue;
-        const std::string_view id = name.substr(0, name.size() - kExtension.size());
-        if (!is_entry_id(id)) continue;
-        auto header = read_saved_scan_header(folder + "/" + d->d_name, Links::Refuse);
-        if (!header) continue;
+    for_each_saved_scan_file(folder, [&](int, const char* name, std::string_view id) {
+        auto header = read_saved_scan_header(folder + "/" + name, Links::Refuse);
+        if (!header) return;
         HistoryEntry e;
         e.id = std::string(id);
         e.root_path = std::move(header.value().root_path);
@@ -292,8 +299,7 @@ std::vector<HistoryEntry> entries_from_saved_scans(const std::string& folder) {
         e.dir_count = header.value().dir_count;
         e.drive_type = header.value().drive_type;
         entries.push_back(std::move(e));
-    }
-    ::closedir(dir);
+    });
     std::sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
         return a.scan_time != b.scan_time ? a.scan_time > b.scan_time : a.id < b.id;
     });

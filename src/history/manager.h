@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,6 +99,9 @@ std::vector<HistoryEntry> merge_entries(const std::vector<HistoryEntry>& mine,
 // such ids are ever turned into file names: an id read from a damaged or
 // tampered index could otherwise name any file.
 bool is_entry_id(std::string_view id);
+
+// A moment of the wall clock (default: now) as the history records times.
+Timestamp now_timestamp(std::chrono::system_clock::time_point t = std::chrono::system_clock::now());
 
 // A new random (version 4) UUID in lower-case hyphenated form.
 std::string new_entry_id();

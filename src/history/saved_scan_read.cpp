@@ -305,18 +305,20 @@ bool checksum_matches(const std::string& path, Links links) {
     return from_little_endian(stored) == sum.digest();
 }
 
-}  // namespace
+// The checksum takes every byte before the last 8, which hold it.
+constexpr uint64_t kChecksumBytes = 8;
 
-Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path, Links links) {
-    FileReader in;
+// Opens a saved scan and reads its first bytes (magic and layout version):
+// the version, or why the file is not one this program reads. With `sum`,
+// every byte before the file's last 8 (which hold the checksum) is summed.
+Result<uint32_t, SavedScanError> open_scan_file(FileReader& in, const std::string& path,
+                                                Links links, Checksum* sum) {
     if (const int err = in.open(path, links)) {
         if (err == kNotRegularFile) return SavedScanError::not_scan_file();
         return SavedScanError::io(io_error_text(err), true);
     }
-    // The checksum takes every byte before the last 8, which hold it.
-    constexpr uint64_t kChecksumBytes = 8;
-    Checksum sum;
-    if (in.size() >= kChecksumBytes) in.checksum_below(&sum, in.size() - kChecksumBytes);
+    if (sum != nullptr && in.size() >= kChecksumBytes)
+        in.checksum_below(sum, in.size() - kChecksumBytes);
     const auto header_error = [&] {
         return SavedScanError::io(in.error() == 0 ? "unexpected end of file"
                                                   : io_error_text(in.error()));
@@ -330,6 +332,17 @@ Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path, Links
     version = from_little_endian(version);
     if (version < SCAN_FILE_OLDEST_VERSION || version > SCAN_FILE_VERSION)
         return SavedScanError::unsupported_version(version);
+    return version;
+}
+
+}  // namespace
+
+Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path, Links links) {
+    FileReader in;
+    Checksum sum;
+    auto opened = open_scan_file(in, path, links, &sum);
+    if (!opened) return opened.error();
+    const uint32_t version = opened.value();
 
     SavedScan scan;
     try {
@@ -349,26 +362,11 @@ Result<SavedScan, SavedScanError> read_saved_scan(const std::string& path, Links
     return scan;
 }
 
-}  // namespace vellora
-
-namespace vellora {
-
 Result<SavedScanHeader, SavedScanError> read_saved_scan_header(const std::string& path,
                                                                Links links) {
     FileReader in;
-    if (const int err = in.open(path, links)) {
-        if (err == kNotRegularFile) return SavedScanError::not_scan_file();
-        return SavedScanError::io(io_error_text(err), true);
-    }
-    char magic[4];
-    uint32_t version = 0;
-    if (!in.read(magic, sizeof magic) || !in.read(&version, sizeof version))
-        return SavedScanError::io("unexpected end of file");
-    if (std::string_view(magic, 4) != std::string_view(SCAN_FILE_MAGIC, 4))
-        return SavedScanError::not_scan_file();
-    version = from_little_endian(version);
-    if (version < SCAN_FILE_OLDEST_VERSION || version > SCAN_FILE_VERSION)
-        return SavedScanError::unsupported_version(version);
+    auto opened = open_scan_file(in, path, links, nullptr);
+    if (!opened) return opened.error();
     SavedScanHeader h;
     try {
         Decoder d(in);

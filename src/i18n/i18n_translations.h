@@ -235,9 +235,41 @@ struct Translations {
     const char* tabs_limit;  // "Ten tabs are open, the most there can be: close one to open another"
     const char* history_no_match;  // "No scan matches the search"
     const char* history_delete_dated;  // "{}\nScanned {}. Its saved data will be deleted."
+    // Types, ages and find
+    const char* types_heading;  // "Types"
+    const char* ages_heading;  // "Ages"
+    const char* type_video;  // "Video"
+    const char* type_audio;  // "Audio"
+    const char* type_images;  // "Images"
+    const char* type_documents;  // "Documents"
+    const char* type_archives;  // "Archives and packages"
+    const char* type_disk_images;  // "Disk and VM images"
+    const char* type_source;  // "Source code"
+    const char* type_build;  // "Build output"
+    const char* type_libraries;  // "Libraries"
+    const char* type_logs;  // "Logs"
+    const char* type_databases;  // "Databases"
+    const char* type_caches;  // "Caches and temporary files"
+    const char* type_other;  // "Other"
+    const char* no_extension;  // "No extension"
+    const char* show_only_type;  // "Show only this type"
+    const char* largest_file;  // "Largest: {}"
+    const char* kinds_back;  // "Back"
+    const char* ages_modified;  // "Last modified"
+    const char* ages_sizes;  // "File sizes"
+    const char* ages_future;  // "Future"
+    const char* ages_undated;  // "No date"
+    const char* ages_percentiles;  // "Median {} · 90% below {} · 99% below {}"
+    const char* find_placeholder;  // "Find by name"
+    const char* find_matches;  // "{} match|{} matches"
+    const char* find_searching;  // "Searching…"
+    const char* find_none;  // "No names match"
+    const char* modified_range;  // "Files modified {} to {}"
+    // Imported folders read in part
+    const char* import_read_incompletely;  // "Could not be read completely" (an export's read error)
 };
 
-inline constexpr size_t kTranslationTextCount = 186;
+inline constexpr size_t kTranslationTextCount = 216;
 
 
 // One text field of Translations with its field name, for code that walks

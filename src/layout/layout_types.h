@@ -115,6 +115,14 @@ inline uint64_t unreadable_weight(uint64_t size, uint64_t folder_total) {
     return size < floor ? floor : size;
 }
 
+// What a node adds to its folder's total: its shown size, except for a hard
+// link whose file another link carries, which adds nothing. Shares of a
+// folder are taken from this, so that its children never add up to more than
+// the folder itself.
+inline uint64_t contributed_size(const NodeRef& node, SizeMode mode, const FileFilter* filter) {
+    return node.counted_elsewhere() ? 0 : shown_size(node, mode, filter);
+}
+
 // What a layout reads besides its own state: the tree, the size in use, and the
 // file filter (null lets every file through).
 struct LayoutSource {

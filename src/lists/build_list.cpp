@@ -52,7 +52,8 @@ std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::s
                                 uint64_t current, ListKind kind, SizeMode mode,
                                 const FileFilter* filter) {
     std::vector<ListRow> rows;
-    if (kind == ListKind::Changes || !tree.contains(current)) return rows;
+    if ((kind != ListKind::Folders && kind != ListKind::Files) || !tree.contains(current))
+        return rows;
     const NodeRef start = tree.get(current);
     if (!start.has_name()) return rows;
     const bool want_dirs = kind == ListKind::Folders;
@@ -95,6 +96,11 @@ std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::s
                                unreadable(node)});
     }
     return rows;
+}
+
+double list_share(const ScanTree& tree, const ListRow& row, double total) {
+    if (!(total > 0) || !tree.contains(row.node) || tree[row.node].counted_elsewhere()) return 0.0;
+    return std::min(1.0, static_cast<double>(row.size) / total);
 }
 
 }  // namespace vellora

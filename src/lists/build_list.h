@@ -16,8 +16,9 @@
 namespace vellora {
 
 // Changes lists what changed since an earlier scan; its rows come from the
-// comparison (build_change_list), and build_list gives none for it.
-enum class ListKind : uint8_t { Folders = 0, Files = 1, Changes = 2 };
+// comparison (build_change_list). Types and Ages sum the files by kind and by
+// age (src/types, src/ages). build_list gives no rows for these three.
+enum class ListKind : uint8_t { Folders = 0, Files = 1, Changes = 2, Types = 3, Ages = 4 };
 
 // At most this many rows are kept, the largest ones.
 inline constexpr size_t kMaxListRows = 1000;
@@ -41,5 +42,10 @@ struct ListRow {
 std::vector<ListRow> build_list(const ScanTree& tree, const std::optional<std::string>& root_path,
                                 uint64_t current, ListKind kind, SizeMode mode,
                                 const FileFilter* filter = nullptr);
+
+// A row's share of `total`, the shown folder's size: from 0 to 1. A hard link
+// whose file another link carries adds nothing to the folders above it, so
+// its share is 0 whatever its own size.
+double list_share(const ScanTree& tree, const ListRow& row, double total);
 
 }  // namespace vellora

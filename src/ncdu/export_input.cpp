@@ -245,21 +245,44 @@ OpenedExport open_export_fd(int fd) {
 OpenedExport open_export(const std::string& file) {
     if (file == kStandardInput) return open_export_fd(STDIN_FILENO);
     OpenedExport r;
-    // Without O_NONBLOCK, opening a pipe nobody writes to would wait forever.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        r.error = "IO error: " + os_error_text(errno);
+    const auto fail = [&](int error) {
+        r.error = "IO error: " + os_error_text(error);
         r.io_error = true;
-        return r;
-    }
+        return std::move(r);
+    };
+    // O_NONBLOCK first, so that what is not a named pipe is looked at
+    // without waiting on anything.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(errno);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    if (S_ISDIR(st.st_mode)) {
         ::close(fd);
         r.error = "it is a folder";
         r.io_error = true;
         return r;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (S_ISFIFO(st.st_mode)) {
+        // A named pipe opened without waiting reads as empty until its
+        // writer comes: it is opened again, waiting for the writer as any
+        // reader of a pipe does ("vellora --cli p & ncdu -o p /").
+        ::close(fd);
+        do {
+            fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return fail(errno);
+    } else {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(error);
+        }
+    }
     return recognise(std::make_unique<FdInput>(fd, true));
 }
 

@@ -115,7 +115,7 @@ class Builder {
     }
     bool start_object(std::size_t) {
         if (in_size()) return wrong_size_type("an object");
-        if (stack_.size() >= kMaxNesting) return too_deep();
+        if (nesting() >= kMaxNesting) return too_deep();
         switch (state()) {
             case State::Top:
                 if (top_index_ == 2) return enter(State::Meta);
@@ -148,7 +148,7 @@ class Builder {
     }
     bool start_array(std::size_t) {
         if (in_size()) return wrong_size_type("an array");
-        if (stack_.size() >= kMaxNesting) return too_deep();
+        if (nesting() >= kMaxNesting) return too_deep();
         switch (state()) {
             case State::None:
                 return enter(State::Top);
@@ -190,9 +190,11 @@ class Builder {
     const std::string& error() const { return error_; }
     bool finished() const { return root_done_ && stack_.empty(); }
 
-    // Deepest nesting of arrays and objects read: a path can hold at most
-    // about 2,000 folders (4,096 bytes), so an export never nests deeper than
-    // that twice over; deeper nesting would only take memory.
+    // Deepest nesting of arrays and objects read, folders below the root
+    // not counted: each of those is a node of the tree, held within the
+    // tree's limits like any other entry (a tree of another system, or one
+    // made by a program, can be far deeper than a path of this one). Other
+    // nesting, inside values that are skipped, would only take memory.
     static constexpr size_t kMaxNesting = 10'000;
 
   private:
@@ -220,6 +222,9 @@ class Builder {
     }
     bool wrong_size_type(std::string_view found) {
         return fail_at_key(fmt::format("is not a non-negative whole number but {}", found));
+    }
+    size_t nesting() const {
+        return stack_.size() - (dirs_.empty() ? 0 : dirs_.size() - 1);
     }
     bool too_deep() {
         return fail(fmt::format("the export nests deeper than {} levels (line {}, column {})",
@@ -335,12 +340,12 @@ class Builder {
         dirs_.pop_back();
         ScanMessage fin = ScanMessage::dir_finished(0, d.id, d.entries);
         // A folder that could not be read but lists entries was read in part.
-        if (d.read_error && d.entries > 0) fin.text = "Could not be read completely";
+        if (d.read_error && d.entries > 0) fin.text = kImportReadError;
         apply(std::move(fin));
         if (d.read_error) {
             ++out_.failures;
             if (d.entries == 0)
-                apply(ScanMessage::entry_failed(0, d.id, d.id, {}, "Could not be read completely"));
+                apply(ScanMessage::entry_failed(0, d.id, d.id, {}, kImportReadError));
         }
         if (dirs_.empty()) {
             root_done_ = true;
@@ -399,13 +404,18 @@ class Builder {
     std::string error_;
 };
 
+// The export file's absolute path, or the path as given when that cannot be
+// told.
+std::string absolute_export_path(const std::string& file) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute.lexically_normal().string();
+}
+
 }  // namespace
 
 ScanOrigin import_origin(const ImportedScan& scan, const std::string& file) {
-    std::error_code ec;
-    const auto absolute = std::filesystem::absolute(file, ec);
-    return ScanOrigin{ec ? file : absolute.lexically_normal().string(), scan.host, scan.timestamp,
-                      scan.root_known};
+    return ScanOrigin{absolute_export_path(file), scan.host, scan.timestamp, scan.root_known};
 }
 
 std::string ImportError::text() const {
@@ -447,8 +457,9 @@ class ProgressInput final : public ExportInput {
         if (progress_) {
             const ScanTree& t = scan_.tree;
             if (t.contains(t.root)) {
-                const NodeRef r = t.get(t.root);
-                progress_(r.file_count() + r.dir_count(), r.size());
+                // Entries read so far; the bytes of a folder reach the root
+                // once the folder is read whole (totals are deferred).
+                progress_(t.size(), t.get(t.root).size());
             } else {
                 progress_(0, 0);
             }
@@ -467,6 +478,8 @@ ImportResult import_input(ExportInput& input, const ImportOptions& options) {
     ImportResult r;
     ImportedScan scan;
     scan.tree.set_count_links(options.count_links);
+    // An export lists every folder whole, depth first.
+    scan.tree.begin_deferred_totals();
     ProgressInput counted(input, scan, options.progress);
     RawJsonSource source(counted);
     Builder builder(scan, source);
@@ -482,6 +495,7 @@ ImportResult import_input(ExportInput& input, const ImportOptions& options) {
         return r;
     }
     if (ok && builder.finished()) {
+        scan.tree.end_deferred_totals();
         r.scan = std::move(scan);
         return r;
     }
@@ -515,9 +529,7 @@ ImportResult import_ncdu(const std::string& file, const ImportOptions& options) 
     ImportResult r = import_opened(open_export(file), options);
     if (r.scan && !r.scan->root_known) {
         // An export of an unknown place is kept under its own file's path.
-        std::error_code ec;
-        const auto absolute = std::filesystem::absolute(file, ec);
-        r.scan->root_path = ec ? file : absolute.lexically_normal().string();
+        r.scan->root_path = absolute_export_path(file);
     }
     return r;
 }

@@ -43,6 +43,10 @@ struct ImportError {
     std::string message() const;
 };
 
+// The reason an imported folder carries when the export marks it as not read
+// completely (ncdu's "read_error").
+inline constexpr const char* kImportReadError = "Could not be read completely";
+
 // True when the regular file `file` (plain or compressed, after any byte-order
 // mark and white space) opens a JSON array, or is an export of another kind
 // that the import names when it refuses it.

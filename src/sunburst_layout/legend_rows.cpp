@@ -29,7 +29,7 @@ LegendRows::LegendRows(const ScanTree& tree, SizeMode mode, uint64_t folder,
         if (!tree.contains(index)) continue;
         const NodeRef n = tree[index];
         if (!n.has_name()) continue;
-        const uint64_t size = shown_size(n, mode, filter);
+        const uint64_t size = contributed_size(n, mode, filter);
         if (size == 0) continue;
         rows_.push_back(
             LegendRow{index, static_cast<uint32_t>(rows_.size()), size, 0.0f, n.is_dir()});

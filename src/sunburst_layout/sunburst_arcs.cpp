@@ -60,7 +60,9 @@ void build_arcs(const ScanTree& tree, SizeMode mode, const FileFilter* filter,
         if (!tree.contains(index)) continue;
         const NodeRef n = tree[index];
         if (!n.has_name()) continue;
-        const uint64_t size = shown_size(n, mode, filter);
+        // A link counted elsewhere is not in its folder's size: an arc of
+        // its own would run past the folder's span.
+        const uint64_t size = contributed_size(n, mode, filter);
         const bool failed = unreadable(n) && (n.is_dir() || !filter || filter->passes(n));
         if (size == 0 && !failed) continue;
         const uint64_t weight = failed ? unreadable_weight(size, parent_size) : size;

@@ -100,8 +100,8 @@ void ScanTree::note_hard_link(uint64_t id, const HardLink& link, bool counted_el
     if (!counted_elsewhere && g.carrier == NO_NODE) g.carrier = nid;
 }
 
-bool ScanTree::alive(NodeIndex id) const {
-    NodeIndex cur = id;
+bool ScanTree::alive(uint64_t id) const {
+    uint64_t cur = id;
     for (size_t steps = 0; steps < count_ && cur < count_; ++steps) {
         if (recs_[cur].name == 0) return false;
         const NodeIndex p = recs_[cur].parent;
@@ -116,7 +116,11 @@ void ScanTree::settle_links_after_removal() {
         LinkGroup& g = it->second;
         std::erase_if(g.members, [&](NodeIndex m) {
             if (alive(m)) return false;
-            links_.erase(m);
+            const auto link = links_.find(m);
+            if (link != links_.end()) {
+                removed_links_.insert(*link);
+                links_.erase(link);
+            }
             return true;
         });
         if (g.carrier != NO_NODE && !alive(g.carrier)) g.carrier = NO_NODE;
@@ -134,6 +138,17 @@ void ScanTree::settle_links_after_removal() {
         }
         ++it;
     }
+}
+
+bool ScanTree::removed_links_inside(NodeIndex id) const {
+    for (const auto& [m, link] : removed_links_) {
+        NodeIndex cur = m;
+        for (size_t steps = 0; steps < count_ && cur < count_; ++steps) {
+            if (cur == id) return true;
+            cur = recs_[cur].parent;
+        }
+    }
+    return false;
 }
 
 ScanTree::SharedBytes ScanTree::shared_outside(uint64_t id) const {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace vellora {
@@ -18,6 +19,10 @@ std::string_view trim_path_end(std::string_view p) {
         }
         return p;
     }
+}
+
+bool same_path(std::string_view a, std::string_view b) {
+    return std::filesystem::path(trim_path_end(a)) == std::filesystem::path(trim_path_end(b));
 }
 
 std::optional<std::string_view> last_component(std::string_view path) {

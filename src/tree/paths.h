@@ -10,6 +10,11 @@ namespace vellora {
 // way path component iteration sees it ("a/b/./" → "a/b"; "/" stays "/").
 std::string_view trim_path_end(std::string_view path);
 
+// Whether two paths name the same place as text: equal but for trailing
+// separators and "." components at the end and repeated separators, names
+// compared byte for byte (no links are followed, nothing is read).
+bool same_path(std::string_view a, std::string_view b);
+
 // The last component when it is a normal name (not "/", "." or "..").
 std::optional<std::string_view> last_normal_component(std::string_view path);
 

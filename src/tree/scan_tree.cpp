@@ -11,7 +11,6 @@ namespace vellora {
 
 namespace {
 
-
 // The side record's 32-bit counts.
 uint32_t clamp32(uint64_t v) {
     return v >= UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
@@ -19,7 +18,7 @@ uint32_t clamp32(uint64_t v) {
 uint32_t sat_inc(uint32_t v) {
     return v == UINT32_MAX ? v : v + 1;
 }
-uint32_t sat_sub(uint32_t v, uint64_t d) {
+uint32_t subtract_saturating(uint32_t v, uint64_t d) {
     return d > v ? 0 : static_cast<uint32_t>(v - d);
 }
 
@@ -317,6 +316,8 @@ void ScanTree::for_ancestors(NodeIndex start, F&& update) {
     NodeIndex p = start;
     for (size_t steps = 0; steps < count_; ++steps) {
         update(p);
+        // An open folder hands what it holds on when it finishes.
+        if (deferred_ && is_open(p)) return;
         const NodeIndex next = recs_[p].parent;
         if (next == NO_NODE || next >= count_) return;
         p = next;
@@ -395,6 +396,11 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             const bool skipped = m.kind == MessageKind::DirSkipped;
             make_dir(id, m.name, skipped ? StatusKind::Complete : StatusKind::Pending);
             note_raw_name(id, m.raw_name);
+            if (deferred_ && !skipped && !is_open(id)) {
+                if (open_bits_.size() <= id) open_bits_.resize(id + 1 + open_bits_.size() / 2);
+                open_bits_[id] = true;
+                open_stack_.push_back(id);
+            }
             // A skipped folder keeps the parent it was given even when that
             // index is not in the arena; a started one only a known parent.
             if (skipped && m.parent < MAX_NODES && m.parent != m.id)
@@ -421,6 +427,7 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
             if (e.received_children >= e.expected_children) set_status(id, StatusKind::Complete);
             if (flags_[id] & detail::kHasChildren) fit_children(e);
             if (!m.text.empty()) partial_[id] = m.text;
+            if (deferred_ && is_open(id)) close_deferred(id);
             return std::nullopt;
         }
         case MessageKind::FileScanned: {
@@ -523,6 +530,42 @@ std::string ScanTree::full_path(uint64_t id, const std::optional<std::string>& r
     return under_root_parent(relative_path(id), root_path);
 }
 
+void ScanTree::begin_deferred_totals() {
+    deferred_ = true;
+}
+
+void ScanTree::close_deferred(NodeIndex id) {
+    open_bits_[id] = false;
+    // Depth first, the folder that finishes is the last one opened; any
+    // other order is only slower to find.
+    if (!open_stack_.empty() && open_stack_.back() == id) {
+        open_stack_.pop_back();
+    } else if (const auto it = std::find(open_stack_.rbegin(), open_stack_.rend(), id);
+               it != open_stack_.rend()) {
+        open_stack_.erase(std::next(it).base());
+    }
+    const NodeIndex p = recs_[id].parent;
+    if (p == NO_NODE || p >= count_ || !(flags_[id] & detail::kHasExt)) return;
+    const detail::NodeExt& e = ext_mut(id);
+    // The folder itself was counted in its parent when it started.
+    const uint64_t size = e.size, disk = e.disk_size, files = e.file_count,
+                   dirs = e.dir_count > 0 ? e.dir_count - 1 : 0;
+    for_ancestors(p, [&](NodeIndex a) {
+        auto& pe = ext_mut(a);
+        pe.size = add_saturating(pe.size, size);
+        pe.disk_size = add_saturating(pe.disk_size, disk);
+        pe.file_count = static_cast<uint32_t>(std::min<uint64_t>(pe.file_count + files, UINT32_MAX));
+        pe.dir_count = static_cast<uint32_t>(std::min<uint64_t>(pe.dir_count + dirs, UINT32_MAX));
+    });
+}
+
+void ScanTree::end_deferred_totals() {
+    while (!open_stack_.empty()) close_deferred(open_stack_.back());
+    deferred_ = false;
+    open_bits_ = {};
+    open_stack_ = {};
+}
+
 void ScanTree::remove_node(uint64_t id) {
     if (id >= count_) return;
     const auto nid = static_cast<NodeIndex>(id);
@@ -540,8 +583,8 @@ void ScanTree::remove_node(uint64_t id) {
             auto& e = ext_mut(a);
             e.size = subtract_saturating(e.size, size);
             e.disk_size = subtract_saturating(e.disk_size, disk);
-            e.file_count = sat_sub(e.file_count, files);
-            e.dir_count = sat_sub(e.dir_count, dirs);
+            e.file_count = subtract_saturating(e.file_count, files);
+            e.dir_count = subtract_saturating(e.dir_count, dirs);
         });
     }
     r.name = 0;
@@ -552,8 +595,8 @@ bool ScanTree::restore_node(uint64_t id, std::string_view name) {
     if (id >= count_ || name.empty()) return false;
     // Removing a hard link may have handed its bytes to another link of its
     // group; which one carries them after a return is the scanner's call, so
-    // such a tree is not mended in place (the caller scans again).
-    if (!link_groups_.empty()) return false;
+    // a part that held links is not mended in place (the caller scans again).
+    if (removed_links_inside(static_cast<NodeIndex>(id))) return false;
     const auto nid = static_cast<NodeIndex>(id);
     auto& r = recs_[nid];
     if (r.name != 0) return false;
@@ -568,10 +611,10 @@ bool ScanTree::restore_node(uint64_t id, std::string_view name) {
         }
         for_ancestors(p, [&](NodeIndex a) {
             auto& e = ext_mut(a);
-            e.size += size;
-            e.disk_size += disk;
-            e.file_count = static_cast<uint32_t>(std::min<uint64_t>(e.file_count + files, UINT32_MAX));
-            e.dir_count = static_cast<uint32_t>(std::min<uint64_t>(e.dir_count + dirs, UINT32_MAX));
+            e.size = add_saturating(e.size, size);
+            e.disk_size = add_saturating(e.disk_size, disk);
+            e.file_count = clamp32(uint64_t{e.file_count} + files);
+            e.dir_count = clamp32(uint64_t{e.dir_count} + dirs);
         });
     }
     return true;
@@ -701,7 +744,7 @@ size_t ScanTree::memory_bytes() const {
     for (const auto& [k, v] : failures_) n += sizeof(k) + v.capacity() + 48;
     for (const auto& [k, v] : raw_names_) n += sizeof(k) + v.capacity() + 48;
     for (const auto& [k, v] : partial_) n += sizeof(k) + v.capacity() + 48;
-    n += links_.size() * (sizeof(NodeIndex) + sizeof(HardLink) + 16);
+    n += (links_.size() + removed_links_.size()) * (sizeof(NodeIndex) + sizeof(HardLink) + 16);
     for (const auto& [k, g] : link_groups_)
         n += sizeof(k) + sizeof(g) + 16 + g.members.capacity() * sizeof(NodeIndex);
     return n;

@@ -324,6 +324,8 @@ class ScanTree {
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     bool contains(uint64_t id) const { return id < count_; }
+    // Named, and so are all of its folders up to the root: not removed.
+    bool alive(uint64_t id) const;
     NodeRef get(uint64_t id) const { return NodeRef(*this, static_cast<NodeIndex>(id)); }
     NodeRef operator[](uint64_t id) const { return get(id); }
 
@@ -367,6 +369,17 @@ class ScanTree {
 
     // Bytes held by the arena, for memory measurements.
     size_t memory_bytes() const;
+
+    // Totals deferred while a tree is built folder by folder, depth first
+    // (an import): a started folder stays open until its DirFinished, and
+    // what arrives below it adds to the folders up to the first open one
+    // only; a folder that finishes hands its totals on to its parent. Each
+    // entry so costs a step or two instead of one per level above it, which
+    // keeps a tree a hundred thousand levels deep linear to build. Call
+    // `end_deferred_totals` when done: folders still open hand their totals
+    // on, deepest first, and the tree is as if built without deferring.
+    void begin_deferred_totals();
+    void end_deferred_totals();
 
     // Hard links. By default a file with several links adds its sizes to the
     // folders once: the link with the smallest relative path (in byte order)
@@ -425,8 +438,9 @@ class ScanTree {
     void add_to_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_size);
     void sub_from_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_size);
     bool path_less(NodeIndex a, NodeIndex b) const;
-    // Named, and so are all of its folders up to the root.
-    bool alive(NodeIndex id) const;
+    // Links removed with a part of the tree, kept so that a return of that
+    // part knows it held links.
+    bool removed_links_inside(NodeIndex id) const;
     // After a removal: links inside the removed part leave their groups, and
     // a file whose carrying link went is carried by the next one.
     void settle_links_after_removal();
@@ -457,9 +471,17 @@ class ScanTree {
         NodeIndex carrier = NO_NODE;
     };
     std::unordered_map<NodeIndex, HardLink> links_;
+    std::unordered_map<NodeIndex, HardLink> removed_links_;  // links of removed parts
     std::unordered_map<LinkGroupKey, LinkGroup, LinkGroupHash> link_groups_;
     bool count_links_ = false;
     size_t count_ = 0;
+    // Deferred totals: whether on, the open folders (a path from the root
+    // when built depth first) and, by node, whether each is open.
+    void close_deferred(NodeIndex id);
+    bool is_open(NodeIndex id) const { return id < open_bits_.size() && open_bits_[id]; }
+    bool deferred_ = false;
+    std::vector<NodeIndex> open_stack_;
+    std::vector<bool> open_bits_;
 };
 
 inline const detail::NodeRec& NodeRef::rec() const {

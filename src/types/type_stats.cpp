@@ -8,11 +8,6 @@
 namespace vellora {
 namespace {
 
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 void add(TypeTotals& t, NodeIndex node, uint64_t bytes) {
     ++t.count;
     t.bytes += bytes;
@@ -39,41 +34,41 @@ bool ranks_before(const TypeTotals& a, const TypeTotals& b) {
 
 }  // namespace
 
-TypeRows build_type_rows(const ScanTree& tree, uint64_t current, SizeMode mode,
-                         const FileFilter* filter) {
-    // Extensions found, in the order first met; the map gives their slot.
-    std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> slot_of;
-    std::vector<ExtensionRow> found;
-    std::string ext;
-    // Consecutive files mostly share their extension: one comparison instead
-    // of a hash.
-    std::string last_ext;
-    size_t last_slot = SIZE_MAX;
-    TypeRows rows;
-    for_each_file_below(tree, current, mode, filter, [&](const NodeRef& file, uint64_t bytes) {
-        file_extension_into(file.name(), ext);
-        size_t slot = last_slot;
-        if (slot == SIZE_MAX || ext != last_ext) {
-            const auto it = slot_of.find(std::string_view(ext));
-            if (it != slot_of.end()) {
+TypeRowsBuilder::TypeRowsBuilder(const ScanTree& tree, uint64_t current, SizeMode mode)
+    : walk_(tree, current), mode_(mode) {}
+
+bool TypeRowsBuilder::step(const ScanTree& tree, size_t budget, const FileFilter* filter) {
+    return walk_.step(tree, budget, mode_, filter, [&](const NodeRef& file, uint64_t bytes) {
+        file_extension_into(file.name(), ext_);
+        // Consecutive files mostly share their extension: one comparison
+        // instead of a hash.
+        size_t slot = last_slot_;
+        if (slot == SIZE_MAX || ext_ != last_ext_) {
+            const auto it = slot_of_.find(std::string_view(ext_));
+            if (it != slot_of_.end()) {
                 slot = it->second;
             } else {
-                slot = found.size();
-                slot_of.emplace(ext, slot);
-                found.push_back({ext, {}});
+                slot = found_.size();
+                slot_of_.emplace(ext_, slot);
+                found_.push_back({ext_, {}});
             }
-            last_ext = ext;
-            last_slot = slot;
+            last_ext_ = ext_;
+            last_slot_ = slot;
         }
-        add(found[slot].totals, file.index(), bytes);
-        rows.total_bytes += bytes;
-        ++rows.total_count;
+        add(found_[slot].totals, file.index(), bytes);
+        total_bytes_ += bytes;
+        ++total_count_;
     });
+}
 
+TypeRows TypeRowsBuilder::finish() && {
+    TypeRows rows;
+    rows.total_bytes = total_bytes_;
+    rows.total_count = total_count_;
     std::vector<CategoryRow> by_category(kTypeCategoryCount);
     for (size_t i = 0; i < kTypeCategoryCount; ++i)
         by_category[i].category = static_cast<TypeCategory>(i);
-    for (ExtensionRow& row : found) {
+    for (ExtensionRow& row : found_) {
         CategoryRow& c = by_category[static_cast<size_t>(category_of_extension(row.extension))];
         merge(c.totals, row.totals);
         c.extensions.push_back(std::move(row));
@@ -93,6 +88,13 @@ TypeRows build_type_rows(const ScanTree& tree, uint64_t current, SizeMode mode,
                          return ranks_before(a.totals, b.totals);
                      });
     return rows;
+}
+
+TypeRows build_type_rows(const ScanTree& tree, uint64_t current, SizeMode mode,
+                         const FileFilter* filter) {
+    TypeRowsBuilder builder(tree, current, mode);
+    builder.step(tree, SIZE_MAX, filter);
+    return std::move(builder).finish();
 }
 
 bool type_matches(const TypeKey& key, std::string_view name) {

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/layout_types.h"
 #include "tree/scan_tree.h"
 #include "types/file_types.h"
+#include "types/file_walk.h"
 
 namespace vellora {
 
@@ -44,6 +46,33 @@ struct TypeRows {
 // the rows everywhere.
 TypeRows build_type_rows(const ScanTree& tree, uint64_t current, SizeMode mode,
                          const FileFilter* filter = nullptr);
+
+// The same in steps of about `budget` entries, for a window that spreads the
+// work over frames. The tree must not change between steps.
+class TypeRowsBuilder {
+  public:
+    TypeRowsBuilder(const ScanTree& tree, uint64_t current, SizeMode mode);
+    // True once every file was counted.
+    bool step(const ScanTree& tree, size_t budget, const FileFilter* filter = nullptr);
+    bool done() const { return walk_.done(); }
+    TypeRows finish() &&;
+
+  private:
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    FileWalk walk_;
+    SizeMode mode_;
+    // Extensions found, in the order first met; the map gives their slot.
+    std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> slot_of_;
+    std::vector<ExtensionRow> found_;
+    std::string ext_;
+    std::string last_ext_;
+    size_t last_slot_ = SIZE_MAX;
+    uint64_t total_bytes_ = 0;
+    uint64_t total_count_ = 0;
+};
 
 // A kind of file: a category, or one extension of it.
 struct TypeKey {

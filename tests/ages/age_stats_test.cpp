@@ -169,3 +169,28 @@ TEST(ModificationRange, FilesOnlyAtAnyDepth) {
 
 }  // namespace
 }  // namespace vellora
+
+namespace vellora {
+namespace {
+
+TEST_F(AgeStatsTest, StepsGiveTheSameHistograms) {
+    KindsTree t;
+    const uint64_t d = t.dir(0, "d");
+    for (int i = 0; i < 40; ++i)
+        t.file(i % 2 ? d : 0, "f" + std::to_string(i), static_cast<uint64_t>(i) * 300,
+               kNow - i * 40 * kDay);
+    AgeStatsBuilder builder(t.tree, 0, SizeMode::FileSize, kNow);
+    while (!builder.step(t.tree, 4)) {
+    }
+    const AgeStats stepped = std::move(builder).finish();
+    const AgeStats whole = build_age_stats(t.tree, 0, SizeMode::FileSize, nullptr, kNow);
+    EXPECT_EQ(stepped.years, whole.years);
+    EXPECT_EQ(stepped.months, whole.months);
+    EXPECT_EQ(stepped.older_years, whole.older_years);
+    EXPECT_EQ(stepped.sizes, whole.sizes);
+    EXPECT_EQ(stepped.p90, whole.p90);
+    EXPECT_EQ(stepped.files, 40u);
+}
+
+}  // namespace
+}  // namespace vellora

@@ -179,6 +179,58 @@ TEST(CompareCli, BaselinesThatCannotBeReadStopBeforeTheScan) {
     EXPECT_EQ(saved_entries(home.path()), 0u);
 }
 
+// An export as the baseline is summed by the scan's hard-link rule: with
+// --count-links a folder compared with its own export shows no change.
+TEST(CompareCli, AnExportBaselineFollowsTheHardLinkRule) {
+    TempDir home, d, out;
+    d.file("a/f", 1000);
+    d.dir("b");
+    std::filesystem::create_hard_link(d.path() + "/a/f", d.path() + "/b/f");
+    const auto exported = run_with_history(home.path(), {"--cli", "-f", "ncdu", d.path()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string file = out.path() + "/e.json";
+    std::ofstream(file) << exported.out;
+    for (const bool count_links : {false, true}) {
+        std::vector<std::string> args{"--cli", "-f", "json", "--compare", file};
+        if (count_links) args.push_back("--count-links");
+        args.push_back(d.path());
+        const auto r = run_with_history(home.path(), args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(change_texts(nlohmann::json::parse(r.out)), std::vector<std::string>{})
+            << count_links;
+    }
+}
+
+// A scan that was saved, after which the folder's older scans could not be
+// removed (the index's second write fails, made to by strace), is a warning
+// and no failure: the save the user asked for happened.
+TEST(CompareCli, AScanSavedButNotThinnedIsAWarning) {
+    if (run_process({"/bin/sh", "-c", "command -v strace"}).status != 0)
+        GTEST_SKIP() << "strace is not installed";
+    TempDir home, d;
+    d.file("f", 10);
+    ASSERT_EQ(run_with_history(home.path(), {"--cli", "--save", d.path()}).status, 0);
+    // The saved scan, the index with it, then the thinned index: the third
+    // rename fails.
+    // LeakSanitizer cannot run under ptrace: in a sanitised build it would fail
+    // the traced program at its exit.
+    const auto r = run_process({"/usr/bin/env", "XDG_DATA_HOME=" + home.path(),
+                                "ASAN_OPTIONS=detect_leaks=0", "strace", "-f",
+                                "-o", "/dev/null", "-e", "trace=rename",
+                                "-e", "inject=rename:error=EIO:when=3", VELLORA_BIN, "--cli",
+                                "--save", "--keep", "1", d.path()});
+    if (r.err.find("strace:") != std::string::npos && r.status != 0)
+        GTEST_SKIP() << "strace cannot trace here: " << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Total size:  10 B\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.rfind("Warning: The scan was saved, but older saved scans could not be "
+                          "removed: ",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_EQ(saved_entries(home.path()), 2u);
+}
+
 TEST(CompareCli, AFailedSaveStillPrintsTheReportButFails) {
     TempDir home, d;
     d.file("f", 10);

@@ -8,6 +8,13 @@
 namespace vellora {
 namespace {
 
+// The streamed document, gathered.
+std::string json_report(const JsonReport& r) {
+    std::string out;
+    write_json_report(r, [&](std::string_view s) { out.append(s); });
+    return out;
+}
+
 TEST(FormatSize, Table) {
     const std::pair<uint64_t, const char*> cases[] = {
         {0, "0 B"},

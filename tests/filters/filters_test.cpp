@@ -140,12 +140,74 @@ TEST(FileFilters, FoldersShowWhatPassesAndFoldersWithoutMatchesAreLeftOut) {
         EXPECT_EQ(f.shown_size(t.tree[c], SizeMode::FileSize), 7u);
         EXPECT_EQ(f.shown_size(t.tree[notes], SizeMode::FileSize), 0u);
     }
-    EXPECT_EQ(f.passing_files(0), 3u);
-    EXPECT_EQ(f.passing_files(photos), 0u);
+    EXPECT_EQ(f.passing_files(t.tree, 1, 0), 3u);
+    EXPECT_EQ(f.passing_files(t.tree, 1, photos), 0u);
     // A changed pattern is not answered from the old sums.
     f.apply(FilterKind::Include, "*.md");
-    EXPECT_EQ(f.passing_files(0), std::nullopt);
+    EXPECT_EQ(f.passing_files(t.tree, 1, 0), std::nullopt);
     EXPECT_EQ(f.shown_size(t.tree[photos], SizeMode::FileSize), 10u);
+}
+
+// Under filters a file with two links still adds its bytes to the folders
+// once, as without them (the link with the smaller path carries it), and sums
+// near the top of the range stop there instead of wrapping.
+TEST(FileFilters, FilteredSumsCountLinkedFilesOnceAndSaturate) {
+    test::LayoutTree t;
+    const uint64_t a = t.dir(0, "a");
+    const uint64_t b = t.dir(0, "b");
+    t.link(a, "f.bin", 1000, 42);
+    const uint64_t other = t.link(b, "f.bin", 1000, 42);
+    t.file(b, "x.txt", 10);
+    const uint64_t huge = t.dir(0, "huge");
+    const uint64_t half = uint64_t{1} << 63;
+    t.file(huge, "1.iso", half);
+    t.file(huge, "2.iso", half);
+    ASSERT_TRUE(t.tree[other].counted_elsewhere());
+    struct Case {
+        const char* include;
+        uint64_t root, b, passing;
+    };
+    const Case cases[] = {
+        {"*.bin", 1000, 0, 2},
+        {"*.iso", UINT64_MAX, 0, 2},
+        {"*", UINT64_MAX, 10, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.include);
+        FileFilters f;
+        f.apply(FilterKind::Exclude, "nothing-is-called-this");
+        f.apply(FilterKind::Include, c.include);
+        for (const bool prepared : {false, true}) {
+            if (prepared) f.prepare(t.tree, 1);
+            EXPECT_EQ(f.shown_size(t.tree[0], SizeMode::FileSize), c.root) << prepared;
+            EXPECT_EQ(f.shown_size(t.tree[b], SizeMode::FileSize), c.b) << prepared;
+            EXPECT_EQ(f.shown_size(t.tree[other], SizeMode::FileSize),
+                      std::string_view(c.include) == "*.iso" ? 0u : 1000u);
+        }
+        EXPECT_EQ(f.passing_files(t.tree, 1, 0), c.passing);
+    }
+}
+
+// Sums prepared for one tree are never read for another one, nor for the
+// same tree once it changed (a rescan, a new tree in the same place).
+TEST(FileFilters, SumsOfAnotherTreeOrVersionAreNotRead) {
+    test::LayoutTree first;
+    first.file(0, "a.jpg", 30);
+    test::LayoutTree second;
+    second.file(0, "b.jpg", 5);
+    second.file(0, "c.jpg", 6);
+    FileFilters f;
+    f.apply(FilterKind::Include, "*.jpg");
+    f.prepare(first.tree, 1);
+    EXPECT_EQ(f.passing_files(first.tree, 1, 0), 1u);
+    EXPECT_EQ(f.passing_files(first.tree, 2, 0), std::nullopt);
+    EXPECT_EQ(f.passing_files(second.tree, 1, 0), std::nullopt);
+    EXPECT_EQ(f.shown_size(second.tree[0], SizeMode::FileSize), 11u);
+    // The same tree, grown since it was prepared.
+    first.file(0, "d.jpg", 4);
+    EXPECT_EQ(f.shown_size(first.tree[0], SizeMode::FileSize), 34u);
+    f.prepare(first.tree, 2);
+    EXPECT_EQ(f.passing_files(first.tree, 2, 0), 2u);
 }
 
 // The sunburst's rings, its legend and the lists show the same: under an

@@ -319,6 +319,27 @@ TEST_F(HistoryTest, ADamagedIndexIsKeptAsideAndRebuilt) {
     EXPECT_NE(store.notice->kept_as, kept);
 }
 
+// An index whose reading fails half way (here: a file whose every read is an
+// I/O error) is not damaged: it is neither kept aside nor replaced, and the
+// history is listed from the saved scans for this session.
+TEST_F(HistoryTest, AReadErrorOnTheIndexIsNoDamage) {
+    HistoryStore first = open();
+    save_three_old_scans(*this, first);
+    fs::remove(index_path);
+    fs::create_symlink("/proc/self/mem", index_path);
+    const auto index = read_index(index_path);
+    ASSERT_FALSE(index);
+    EXPECT_EQ(index.error().kind, HistoryError::Kind::Io) << index.error().text();
+
+    HistoryStore store = open();
+    EXPECT_EQ(store.entries.size(), 3u);
+    ASSERT_TRUE(store.notice);
+    EXPECT_EQ(store.notice->kind, HistoryNotice::Kind::Unreadable);
+    EXPECT_TRUE(fs::is_symlink(index_path));
+    for (const auto& e : fs::directory_iterator(history_dir))
+        EXPECT_FALSE(e.path().filename().string().starts_with("index.json.damaged")) << e.path();
+}
+
 TEST_F(HistoryTest, LoadFailures) {
     HistoryStore store = open();
     ASSERT_FALSE(add(store));
@@ -571,23 +592,34 @@ TEST(HistoryMerge, NewEntriesGoBeforeKnownOnesDatedInTheFuture) {
 }
 
 // Saved scans that no entry lists are removed when the history opens, once
-// they are old enough that no save can still be writing its index entry.
+// they are old enough that no save can still be writing its index entry. A
+// file that does not read as a saved scan of a known version was never
+// listed for that reason (a rebuilt index skips it), and is kept.
 TEST_F(HistoryTest, OpeningRemovesOldUnlistedScans) {
     HistoryStore store = open();
     ASSERT_FALSE(add(store));
+    ASSERT_FALSE(add(store, "/data/other"));
     const std::string listed = store.entries[0].id;
+    const std::string old_orphan = store.entries[1].id;
+    ASSERT_FALSE(delete_entry(store, old_orphan));
+    fs::copy_file(bin(listed), bin(old_orphan));  // a saved scan the index no longer lists
     const auto two_hours_ago = fs::file_time_type::clock::now() - 2h;
     fs::last_write_time(bin(listed), two_hours_ago);
-    const std::string old_orphan = new_entry_id();
+    fs::last_write_time(bin(old_orphan), two_hours_ago);
     const std::string young_orphan = new_entry_id();
     const std::string linked_orphan = new_entry_id();
-    test::write_file(bin(old_orphan), "x");
-    fs::last_write_time(bin(old_orphan), two_hours_ago);
-    test::write_file(bin(young_orphan), "x");
+    const std::string newer_version = new_entry_id();
+    const std::string not_a_scan = new_entry_id();
+    fs::copy_file(bin(listed), bin(young_orphan));
     test::write_file(history_dir + "/notes.bin", "x");
     fs::last_write_time(history_dir + "/notes.bin", two_hours_ago);
     test::write_file(home.path() + "/target", "kept");
     fs::create_symlink(home.path() + "/target", bin(linked_orphan));
+    test::write_file(bin(newer_version),
+                     test::file_header(SCAN_FILE_VERSION + 1).append(test::body_start()).s);
+    fs::last_write_time(bin(newer_version), two_hours_ago);
+    test::write_file(bin(not_a_scan), "x");
+    fs::last_write_time(bin(not_a_scan), two_hours_ago);
 
     open();
     EXPECT_TRUE(fs::exists(bin(listed)));
@@ -596,6 +628,26 @@ TEST_F(HistoryTest, OpeningRemovesOldUnlistedScans) {
     EXPECT_TRUE(fs::exists(history_dir + "/notes.bin"));
     EXPECT_TRUE(fs::is_symlink(bin(linked_orphan)));
     EXPECT_EQ(test::read_file(home.path() + "/target"), "kept");
+    EXPECT_TRUE(fs::exists(bin(newer_version)));
+    EXPECT_TRUE(fs::exists(bin(not_a_scan)));
+}
+
+// A newer version's saved scan is left out of an index rebuilt from the files,
+// and survives the next openings, once that index is written.
+TEST_F(HistoryTest, ARebuiltIndexNeverCostsTheScansItCouldNotRead) {
+    HistoryStore store = open();
+    ASSERT_FALSE(add(store));
+    const std::string newer = new_entry_id();
+    test::write_file(bin(newer),
+                     test::file_header(SCAN_FILE_VERSION + 1).append(test::body_start()).s);
+    fs::last_write_time(bin(newer), fs::file_time_type::clock::now() - 2h);
+    fs::remove(index_path);
+    store = open();
+    EXPECT_EQ(store.entries.size(), 1u);
+    ASSERT_FALSE(add(store));  // writes the rebuilt index
+    open();
+    open();
+    EXPECT_TRUE(fs::exists(bin(newer)));
 }
 
 // An index that is a link into another folder stays a link after every write,

@@ -29,7 +29,7 @@ std::string language_label(Language language) {
 bool is_counted_entry(std::string_view name) {
     static const std::set<std::string_view> counted = {"count_files", "count_folders",
                                                        "other_files_count", "group_files_count",
-                                                       "unreadable_count"};
+                                                       "unreadable_count", "find_matches"};
     return counted.contains(name);
 }
 
@@ -112,6 +112,14 @@ TEST(I18nTables, NoTextIsLeftInEnglish) {
         {Language::Spanish, "error_text"},        // "Error: {}"
         {Language::Italian, "kind_file"},         // "📄 File"
         {Language::Polish, "kind_folder"},        // "📁 Folder"
+        {Language::French, "types_heading"},      // "Types"
+        {Language::Italian, "type_video"},        // "Video"
+        {Language::Spanish, "type_audio"},        // "Audio"
+        {Language::French, "type_audio"},
+        {Language::Italian, "type_audio"},
+        {Language::French, "type_images"},        // "Images"
+        {Language::French, "type_documents"},     // "Documents"
+        {Language::Dutch, "type_databases"},      // "Databases"
     };
     const Translations& english = translations_for(Language::English);
     for (Language language : kLanguages) {

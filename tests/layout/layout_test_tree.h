@@ -30,6 +30,18 @@ class LayoutTree {
             ScanMessage::file_scanned(1, id, parent, size, d, std::nullopt, std::move(name)));
         return id;
     }
+    // A link of a file with two links (identity `ino`); the link with the
+    // smaller path carries the file's sizes.
+    uint64_t link(uint64_t parent, std::string name, uint64_t size, uint64_t ino) {
+        const uint64_t id = next_++;
+        ScanMessage m =
+            ScanMessage::file_scanned(1, id, parent, size, size, std::nullopt, std::move(name));
+        m.dev = 1;
+        m.ino = ino;
+        m.nlink = 2;
+        tree.apply(m);
+        return id;
+    }
     LayoutSource source(SizeMode mode = SizeMode::DiskSize,
                         const FileFilter* filter = nullptr) const {
         return {tree, mode, filter};

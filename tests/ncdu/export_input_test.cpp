@@ -111,14 +111,18 @@ TEST(ExportInput, RefusesWithAReason) {
     }
 }
 
-// The pipe idioms of a shell: "-", /dev/stdin and a process substitution.
+// The pipe idioms of a shell: "-", /dev/stdin, a process substitution, and a
+// named pipe that Vellora opens before its writer starts.
 TEST(ExportInput, CommandLineReadsPipes) {
     TempDir d;
     const std::string plain = write_file(d, "e.json", kExport);
     const std::string gz = compressed(d, plain, "gzip", ".gz");
     const std::string bin = VELLORA_BIN;
+    const std::string fifo = d.path() + "/p";
     for (const std::string& command :
-         {"cat '" + plain + "' | " + bin + " --cli -f json -",
+         {"mkfifo '" + fifo + "' && { " + bin + " --cli -f json '" + fifo +
+              "' & sleep 0.3; cat '" + plain + "' > '" + fifo + "'; wait $!; }",
+          "cat '" + plain + "' | " + bin + " --cli -f json -",
           "gzip -c '" + plain + "' | " + bin + " --cli -f json /dev/stdin",
           "bash -c \"" + bin + " --cli -f json <(cat '" + gz + "')\"",
           bin + " --cli -f json '" + gz + "'"}) {

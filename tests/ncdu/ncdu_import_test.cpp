@@ -195,6 +195,24 @@ TEST(NcduImport, LimitsOfNamesTextsAndNesting) {
     deep += std::string(200'000, '[');
     r = import_text(deep);
     EXPECT_EQ(r.error.text(), "the export nests deeper than 10000 levels (line 1, column 10037)");
+
+    // Folders are entries, not nesting: a tree 100,000 folders deep is read
+    // whole, and a value nested too deeply inside its deepest folder is
+    // still refused.
+    constexpr size_t kLevels = 100'000;
+    std::string folders = "[1,2,{},[{\"name\":\"/r\"}";
+    for (size_t i = 0; i < kLevels; ++i) folders += ",[{\"name\":\"d\"}";
+    std::string tail = ",{\"name\":\"f\",\"asize\":7}" + std::string(kLevels + 1, ']') + "]";
+    r = import_text(folders + tail);
+    ASSERT_TRUE(r.scan) << r.error.text();
+    const ScanTree& t = r.scan->tree;
+    ASSERT_EQ(t.size(), kLevels + 2);
+    EXPECT_EQ(t.get(0).size(), 7u);
+    EXPECT_EQ(t.get(0).dir_count(), kLevels + 1);  // the root counts itself
+    EXPECT_EQ(t.get(kLevels).children().size(), 1u);
+    r = import_text(folders + ",{\"name\":\"f\",\"x\":" + std::string(200'000, '['));
+    EXPECT_NE(r.error.text().find("the export nests deeper than 10000 levels"), std::string::npos)
+        << r.error.text();
 }
 
 // A root that is not an absolute path names no known folder: the tree is kept

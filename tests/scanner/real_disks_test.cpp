@@ -153,6 +153,16 @@ TEST(RealDisks, AFileSwappedForALinkIsNeverFollowed) {
         while (!stop.load())
             ::renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, l.c_str(), RENAME_EXCHANGE);
     });
+    // Joined however the loop ends: a joinable thread going out of scope
+    // would end the whole test program.
+    struct Joiner {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Joiner() {
+            stop = true;
+            thread.join();
+        }
+    } joiner{stop, swapper};
     for (const DriveType drive : {DriveType::SSD, DriveType::HDD}) {
         for (int run = 0; run < 40; ++run) {
             const Scanned r = scan(d.path(), drive);
@@ -161,8 +171,6 @@ TEST(RealDisks, AFileSwappedForALinkIsNeverFollowed) {
             ASSERT_EQ(root.status_kind(), StatusKind::Complete) << "run " << run;
         }
     }
-    stop = true;
-    swapper.join();
 }
 
 // ---- btrfs: hard links, a subvolume and a read-only snapshot -----------------

@@ -1,11 +1,13 @@
 // The sunburst's rings on small hand-made trees: spans, order, children left
 // out, the depth limit, hit testing, colours and the legend's rows.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include <gtest/gtest.h>
 
 #include "layout/layout_test_tree.h"
+#include "lists/build_list.h"
 #include "sunburst_layout/legend_rows.h"
 #include "sunburst_layout/sunburst_arcs.h"
 
@@ -237,6 +239,42 @@ TEST(SunburstLegendRows, AreTheChildrenLargestFirstWithTheirShare) {
     EXPECT_NEAR(rows.at(0).middle_angle, arcs[0].middle_angle(), 1e-5);
     EXPECT_NEAR(rows.at(2).middle_angle, arcs.back().middle_angle(), 1e-5);
     EXPECT_TRUE(LegendRows(t.tree, SizeMode::DiskSize, 99).empty());
+}
+
+// A file with two links is in its folders' sizes once: the link counted
+// elsewhere gets no arc and no legend row, so every arc stays inside its
+// folder's span and the shares of a folder add up to at most the whole.
+// The lists give such a link no share either.
+TEST(SunburstArcs, ALinkCountedElsewhereTakesNoShareOfItsFolder) {
+    LayoutTree t;
+    const uint64_t a = t.dir(0, "a");
+    const uint64_t b = t.dir(0, "b");
+    t.link(a, "f", 1000, 42);
+    const uint64_t other = t.link(b, "f", 1000, 42);
+    t.file(b, "x", 10);
+    ASSERT_TRUE(t.tree[other].counted_elsewhere());
+    ASSERT_EQ(t.tree[b].size(), 10u);
+    const auto arcs = arcs_of(t, 0, SizeMode::FileSize);
+    for (const SunburstArc& arc : arcs) {
+        EXPECT_NE(arc.node, other);
+        if (arc.parent == 0) continue;
+        const auto parent = std::find_if(arcs.begin(), arcs.end(),
+                                         [&](const SunburstArc& p) { return p.node == arc.parent; });
+        ASSERT_NE(parent, arcs.end());
+        EXPECT_GE(arc.start_angle, parent->start_angle - 1e-5f) << arc.node;
+        EXPECT_LE(arc.end_angle, parent->end_angle + 1e-5f) << arc.node;
+    }
+    LegendRows rows(t.tree, SizeMode::FileSize, b);
+    double shares = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NE(rows.at(i).node, other);
+        shares += rows.share(rows.at(i));
+    }
+    EXPECT_DOUBLE_EQ(shares, 1.0);
+    for (const ListRow& row : build_list(t.tree, "/r", b, ListKind::Files, SizeMode::FileSize)) {
+        const double share = list_share(t.tree, row, 10.0);
+        EXPECT_EQ(share, row.node == other ? 0.0 : 1.0) << row.name;
+    }
 }
 
 TEST(SunburstLegendRows, OrderedPieceByPieceAsOneStableSort) {

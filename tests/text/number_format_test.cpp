@@ -119,9 +119,6 @@ TEST(NumberForms, CountsAndDecimalsInEachLanguagesForm) {
     EXPECT_EQ(format_count(UINT64_MAX, en), "18,446,744,073,709,551,615");
     EXPECT_EQ(format_decimal(-0.04, 1, en), "0.0");  // no sign on a rounded zero
     EXPECT_EQ(format_decimal(-2.25, 1, en), "-2.2");
-    EXPECT_EQ(format_signed_percent(0.125, 1, en), "+12.5%");
-    EXPECT_EQ(format_signed_percent(-0.03, 1, en), "\u22123.0%");
-    EXPECT_EQ(format_signed_percent(0.0001, 1, en), "\u00b10.0%");
 }
 
 // Sizes always carry a binary unit, the smallest ones too, in the full and

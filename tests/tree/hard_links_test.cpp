@@ -97,6 +97,38 @@ TEST(HardLinks, RemovingTheCarryingLinkHandsTheFileOn) {
     EXPECT_EQ(t.hard_link_count(), 0u);
 }
 
+// A removed part comes back in place only when it held no link: which link
+// carries a file after a return is for a new scan to say. Links elsewhere in
+// the tree do not stand in the way.
+TEST(HardLinks, OnlyAPartThatHeldLinksIsNotRestoredInPlace) {
+    {
+        ScanTree t = linked_tree({0, 1, 2});
+        t.remove_node(7);  // a plain file beside the links
+        EXPECT_EQ(t.get(0).size(), 1000u);
+        EXPECT_TRUE(t.restore_node(7, "p"));
+        EXPECT_EQ(t.get(0).size(), 1010u);
+        EXPECT_EQ(t.get(1).size(), 1010u);
+    }
+    {
+        ScanTree t = linked_tree({0, 1, 2});
+        t.remove_node(1);  // a/f carried the file; b/f carries it now
+        EXPECT_EQ(t.get(0).size(), 1000u);
+        EXPECT_FALSE(t.restore_node(1, "a"));
+        EXPECT_EQ(t.get(0).size(), 1000u);
+    }
+    {
+        // Every link of the file went: its group is gone, and the part that
+        // held them is still not restored as if it held none.
+        ScanTree t = linked_tree({0, 1, 2});
+        t.remove_node(4);
+        t.remove_node(1);
+        EXPECT_EQ(t.get(0).size(), 0u);
+        EXPECT_FALSE(t.restore_node(1, "a"));
+        EXPECT_FALSE(t.restore_node(4, "f"));
+        EXPECT_EQ(t.get(0).size(), 0u);
+    }
+}
+
 TEST(HardLinks, SavedTreesKeepTheRuleAndWhichLinkCarries) {
     const ScanTree t = linked_tree({1, 2, 0});
     ScanTree copy;
@@ -136,6 +168,59 @@ TEST(ScanTreeFaults, PartlyReadFoldersAndEntriesGoneBeforeExamining) {
     EXPECT_EQ(t.get(0).file_count(), 1u);
     EXPECT_EQ(t.node_data(0).partial_error, "Input/output error (os error 5)");
     EXPECT_EQ(t.get(1).partial_error(), "");
+}
+
+}  // namespace
+}  // namespace vellora
+
+namespace vellora {
+namespace {
+
+// A tree built depth first with deferred totals ends exactly as one built
+// without: sizes, counts and statuses of every node, with a skipped folder,
+// a failed file, a folder that failed after its listing, a folder left open
+// and links whose carrier moves to a folder already finished.
+TEST(DeferredTotals, EndAsATreeBuiltWithoutDeferring) {
+    std::vector<ScanMessage> depth_first = {
+        started(0, NO_PARENT, "root"),
+        started(1, 0, "b"),  // finished before the smaller path of the link arrives
+        link(2, 1, "f", 42),
+        file(3, 1, "p", 10, 512),
+        ScanMessage::dir_finished(0, 1, 2),
+        started(4, 0, "a"),
+        started(5, 4, "z"),
+        link(6, 5, "f", 42),
+        file(7, 5, "q", 5, 512),
+        ScanMessage::entry_failed(0, 8, 5, "bad", "Could not be read"),
+        ScanMessage::dir_finished(0, 5, 3),
+        ScanMessage::dir_skipped(0, 9, 4, "mnt", {SkipReason::Kind::DifferentFilesystem, {}}),
+        link(10, 4, "f", 42),
+        started(11, 4, "empty"),
+        ScanMessage::dir_finished(0, 11, 0),
+        ScanMessage::entry_failed(0, 11, 11, {}, "Could not be read completely"),
+        ScanMessage::dir_finished(0, 4, 5),
+        started(12, 0, "open"),  // never finished
+        file(13, 12, "r", 7, 512),
+        file(14, 0, "top", 1000, 1024),
+    };
+    for (const bool count_links : {false, true}) {
+        ScanTree plain, deferred;
+        plain.set_count_links(count_links);
+        deferred.set_count_links(count_links);
+        deferred.begin_deferred_totals();
+        for (const ScanMessage& m : depth_first) {
+            plain.apply(m);
+            deferred.apply(m);
+        }
+        deferred.end_deferred_totals();
+        ASSERT_EQ(plain.size(), deferred.size());
+        for (uint64_t id = 0; id < plain.size(); ++id)
+            EXPECT_EQ(plain.node_data(id), deferred.node_data(id)) << id << " " << count_links;
+        // Seven files (the failed one too) and seven folders (the root, the
+        // skipped one and the one left open too).
+        EXPECT_EQ(deferred.get(0).file_count(), 7u);
+        EXPECT_EQ(deferred.get(0).dir_count(), 7u);
+    }
 }
 
 }  // namespace

@@ -145,3 +145,28 @@ TEST(TypeList, IncludePatternOfAnExtension) {
 
 }  // namespace
 }  // namespace vellora
+
+namespace vellora {
+namespace {
+
+// Built a few entries at a time, as the window builds them over frames, the
+// rows are the same as built at once.
+TEST(TypeRows, StepsGiveTheSameRows) {
+    Folder f;
+    TypeRowsBuilder builder(f.t.tree, 0, SizeMode::FileSize);
+    size_t steps = 1;
+    while (!builder.step(f.t.tree, 3)) ++steps;
+    EXPECT_GT(steps, 3u);
+    const TypeRows stepped = std::move(builder).finish();
+    const TypeRows whole = build_type_rows(f.t.tree, 0, SizeMode::FileSize);
+    ASSERT_EQ(stepped.categories.size(), whole.categories.size());
+    for (size_t i = 0; i < whole.categories.size(); ++i) {
+        EXPECT_EQ(stepped.categories[i].category, whole.categories[i].category);
+        EXPECT_EQ(stepped.categories[i].totals, whole.categories[i].totals);
+        EXPECT_EQ(stepped.categories[i].extensions.size(), whole.categories[i].extensions.size());
+    }
+    EXPECT_EQ(stepped.total_bytes, whole.total_bytes);
+}
+
+}  // namespace
+}  // namespace vellora

@@ -32,6 +32,7 @@ enum class Key : uint8_t {
     RightBracket,
     Left,
     Right,
+    F,
 };
 
 // One "pressed" event (a key going down, or repeating while held).

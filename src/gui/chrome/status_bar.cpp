@@ -2,6 +2,7 @@
 #include "text/number_format.h"
 #include "gui/chrome/unseen_space_lines.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <ctime>
@@ -217,7 +218,9 @@ std::optional<ContentAction> unreadable_item(const ThemePalette& p, const Tab& t
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     const ImVec2 item_min = ImGui::GetItemRectMin();
-    ImGui::SetNextWindowPos(ImVec2(item_min.x, item_min.y - 4), ImGuiCond_Always, ImVec2(0, 1));
+    // Near the right end of the bar the list stays inside the window.
+    const float x = std::max(0.0f, std::min(item_min.x, ImGui::GetIO().DisplaySize.x - 440));
+    ImGui::SetNextWindowPos(ImVec2(x, item_min.y - 4), ImGuiCond_Always, ImVec2(0, 1));
     if (!ImGui::BeginPopup("##unreadable")) return action;
     ImGui::PushFont(font_at(12));
     label(p.text, t.unreadable_title);
@@ -359,7 +362,8 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     label(p.text_secondary, folders);
     // Under filters: how many of the files they let through.
     if (const auto passing = tab.view.filters.any()
-                                 ? tab.view.filters.passing_files(tab.tree.root)
+                                 ? tab.view.filters.passing_files(tab.tree, tab.tree_version,
+                                                                   tab.tree.root)
                                  : std::nullopt) {
         const std::string matching = fill(t.status_matching, format_count(*passing, tr()),
                                           format_count(root.file_count(), tr()));

@@ -24,22 +24,6 @@ void set_clipboard_through_window(const std::string& text) {
     ImGui::SetClipboardText(text.c_str());
 }
 
-bool start_detached(const std::vector<std::string>& argv) {
-    if (argv.empty()) return false;
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    // Without G_SPAWN_DO_NOT_REAP_CHILD and without asking for the child's id,
-    // GLib waits for an intermediate process itself, so the program runs on
-    // with no parent here to collect it and no zombie remains.
-    GError* error = nullptr;
-    const gboolean started = g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH,
-                                           nullptr, nullptr, nullptr, &error);
-    if (error != nullptr) g_error_free(error);
-    return started != FALSE;
-}
-
 namespace {
 
 struct LateFailures {
@@ -148,7 +132,7 @@ std::string file_action_label(FileAction action) {
 void undo_trash(AppState& app, const TrashedEntry& entry, Instant now) {
     const Translations& t = tr();
     const RestoreOutcome restored =
-        app.services.restore_from_trash ? app.services.restore_from_trash(entry.path)
+        app.services.restore_from_trash ? app.services.restore_from_trash(entry.path, entry.spot)
                                         : RestoreOutcome{std::string("-")};
     if (restored) {
         add_toast(app.toasts, fill(t.toast_restore_failed, entry.name, *restored), ToastKind::Error,
@@ -160,9 +144,11 @@ void undo_trash(AppState& app, const TrashedEntry& entry, Instant now) {
         if (tab.tree.restore_node(entry.node, entry.name)) {
             after_tree_edit(tab, now);
             rebuild_comparison(tab);
-        } else if (!tab.scanning) {
+        } else if (!tab.scanning && !tab.origin) {
             // The tree cannot take it back in place: it is read again,
-            // keeping the user's place.
+            // keeping the user's place. An imported tree is never replaced
+            // by a scan of the local disk behind the user's back: it stays
+            // as it is until the export is opened again.
             rescan_in_tab(tab, now, app.services.start_scan, app.services.probe_filesystem);
         }
     }
@@ -212,9 +198,10 @@ void perform_file_action(AppState& app, FileAction action, uint64_t node) {
             break;
         case FileAction::Delete: {
             if (!services.move_to_trash) break;
-            if (const auto error = services.move_to_trash(*path)) {
-                add_toast(app.toasts, fill(t.toast_trash_failed, name, *error), ToastKind::Error,
-                          now);
+            TrashOutcome moved = services.move_to_trash(*path);
+            if (moved.error) {
+                add_toast(app.toasts, fill(t.toast_trash_failed, name, *moved.error),
+                          ToastKind::Error, now);
                 break;
             }
             remove_deleted_node(tab, node);
@@ -223,7 +210,8 @@ void perform_file_action(AppState& app, FileAction action, uint64_t node) {
                                      now);
             toast.button = t.undo;
             toast.duration = std::chrono::seconds(10);
-            app.trashed.push_back(TrashedEntry{toast.id, tab.tree_serial, node, name, *path});
+            app.trashed.push_back(
+                TrashedEntry{toast.id, tab.tree_serial, node, name, *path, std::move(moved.spot)});
             break;
         }
     }

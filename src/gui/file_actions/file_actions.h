@@ -23,12 +23,6 @@ struct Tab;
 // toolkit context.
 void set_clipboard_through_window(const std::string& text);
 
-// Starts a program with exactly these arguments (argv[0] is looked up in
-// PATH), without a shell and without waiting for it. The child is reaped by
-// the spawning library, so none is left behind as a zombie. False when it
-// could not be started.
-bool start_detached(const std::vector<std::string>& argv);
-
 // Opens `folder` in the desktop file manager ("xdg-open" with the folder as
 // its only argument). The reason when it cannot be started; when it starts
 // but gives up (no file manager to hand the folder to), the reason comes

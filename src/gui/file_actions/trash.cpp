@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -38,7 +39,6 @@ std::string top_directory(const std::string& path) {
 
 struct TrashInfo {
     std::string original;  // absolute, decoded
-    std::string deleted;   // "YYYY-MM-DDThh:mm:ss", which sorts by time
 };
 
 // Reads a .trashinfo file; relative paths are below `top`.
@@ -59,8 +59,6 @@ std::optional<TrashInfo> read_trash_info(const std::string& file, const std::str
             if (decoded == nullptr) return std::nullopt;
             info.original = decoded;
             g_free(decoded);
-        } else if (line.starts_with("DeletionDate=")) {
-            info.deleted = line.substr(13);
         }
     }
     if (info.original.empty()) return std::nullopt;
@@ -78,17 +76,6 @@ std::string error_text(int error) {
 
 }  // namespace
 
-std::optional<std::string> trash_path(const std::string& path) {
-    GFile* file = g_file_new_for_path(path.c_str());
-    GError* error = nullptr;
-    const gboolean trashed = g_file_trash(file, nullptr, &error);
-    std::optional<std::string> reason;
-    if (!trashed) reason = error != nullptr ? std::string(error->message) : std::string("?");
-    if (error != nullptr) g_error_free(error);
-    g_object_unref(file);
-    return reason;
-}
-
 std::vector<std::string> trash_folders_for(const std::string& path) {
     std::vector<std::string> out;
     out.push_back(std::string(g_get_user_data_dir()) + "/Trash");
@@ -100,35 +87,76 @@ std::vector<std::string> trash_folders_for(const std::string& path) {
     return out;
 }
 
-std::optional<std::string> restore_from_trash(const std::string& path) {
-    // The latest entry of this path across the trash folders.
-    std::string best_folder, best_name, best_date;
-    for (const std::string& folder : trash_folders_for(path)) {
-        const std::string info_dir = folder + "/info";
-        DIR* dir = ::opendir(info_dir.c_str());
-        if (dir == nullptr) continue;
-        const bool home = folder == trash_folders_for(path).front();
-        const std::string top = home ? std::string() : top_directory(path);
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            constexpr std::string_view kSuffix = ".trashinfo";
-            if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) continue;
-            const auto info = read_trash_info(info_dir + "/" + name, top);
-            if (!info || info->original != path) continue;
-            if (best_name.empty() || info->deleted >= best_date) {
-                best_folder = folder;
-                best_name = name.substr(0, name.size() - kSuffix.size());
-                best_date = info->deleted;
-            }
-        }
-        ::closedir(dir);
+namespace {
+
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+
+// The names (without ".trashinfo") of the trash info files in `folder`.
+std::vector<std::string> trash_info_names(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir((folder + "/info").c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name.size() > kInfoSuffix.size() && name.ends_with(kInfoSuffix))
+            names.emplace_back(name.substr(0, name.size() - kInfoSuffix.size()));
     }
-    if (best_name.empty()) return std::string(g_strerror(ENOENT));
-    const std::string from = best_folder + "/files/" + best_name;
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Relative paths in a trash info are below the top directory, except in the
+// home trash.
+std::string info_top(const std::string& folder, const std::vector<std::string>& folders,
+                     const std::string& path) {
+    return folder == folders.front() ? std::string() : top_directory(path);
+}
+
+}  // namespace
+
+TrashOutcome trash_path(const std::string& path) {
+    // The trash info names before the move: the one that appears for this
+    // path is the entry the move made, whatever its deletion date says (one
+    // second apart at best, and in local time).
+    const std::vector<std::string> folders = trash_folders_for(path);
+    std::vector<std::vector<std::string>> before;
+    for (const std::string& folder : folders) before.push_back(trash_info_names(folder));
+    GFile* file = g_file_new_for_path(path.c_str());
+    GError* error = nullptr;
+    const gboolean trashed = g_file_trash(file, nullptr, &error);
+    std::optional<std::string> reason;
+    if (!trashed) reason = error != nullptr ? std::string(error->message) : std::string("?");
+    if (error != nullptr) g_error_free(error);
+    g_object_unref(file);
+    if (reason) return TrashOutcome(std::move(reason));
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const std::string top = info_top(folders[i], folders, path);
+        for (const std::string& name : trash_info_names(folders[i])) {
+            if (std::binary_search(before[i].begin(), before[i].end(), name)) continue;
+            const auto info = read_trash_info(
+                folders[i] + "/info/" + name + std::string(kInfoSuffix), top);
+            if (info && info->original == path) return TrashOutcome(TrashSpot{folders[i], name});
+        }
+    }
+    return TrashOutcome();
+}
+
+std::optional<std::string> restore_from_trash(const std::string& path, const TrashSpot& spot) {
+    if (!spot.known() || spot.name.find('/') != std::string::npos || spot.name == "." ||
+        spot.name == "..")
+        return std::string(g_strerror(ENOENT));
+    const std::vector<std::string> folders = trash_folders_for(path);
+    if (std::find(folders.begin(), folders.end(), spot.folder) == folders.end())
+        return std::string(g_strerror(ENOENT));
+    const std::string info_file = spot.folder + "/info/" + spot.name + std::string(kInfoSuffix);
+    const auto info = read_trash_info(info_file, info_top(spot.folder, folders, path));
+    if (!info || info->original != path) return std::string(g_strerror(ENOENT));
+    const std::string from = spot.folder + "/files/" + spot.name;
     const RenameOutcome moved = rename_no_replace(from, path);
     if (moved == RenameOutcome::Taken) return std::string(g_strerror(EEXIST));
     if (moved != RenameOutcome::Renamed) return error_text(errno);
-    (void)::unlink((best_folder + "/info/" + best_name + ".trashinfo").c_str());
+    (void)::unlink(info_file.c_str());
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include "text/number_format.h"
 #include "gui/tabs/baseline_choice.h"
 #include "i18n/i18n.h"
+#include "history/manager.h"
 #include "tree/utf8.h"
 
 namespace vellora {

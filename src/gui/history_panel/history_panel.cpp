@@ -209,7 +209,7 @@ std::optional<HistoryPanelAction> draw_history_panel(AppState& app) {
     const bool has_entries = app.history_store && !app.history_store->entries.empty();
     // What the history keeps, above the footer, so that nobody wonders where
     // an old scan went.
-    const std::string retention = fill(t.history_retention, std::to_string(app.config.history_keep));
+    const std::string retention = fill(t.history_retention, format_count(app.config.history_keep, t));
     ImFont* note_font = font_at(12);
     const float note_width = w - 2 * kInset;
     const float note_height =

@@ -31,12 +31,20 @@ size_t GlyphPlan::size() const {
 }
 
 void GlyphPlan::finish() {
+    // Runs of consecutive characters as (first, last) pairs, ended by 0;
+    // `chars` is in order. Built without the toolkit's allocator, since this
+    // runs beside the interface thread.
     for (Part& part : parts) {
-        ImFontGlyphRangesBuilder builder;
-        for (ImWchar c : part.chars) builder.AddChar(c);
-        ImVector<ImWchar> built;
-        builder.BuildRanges(&built);
-        part.ranges.assign(built.begin(), built.end());
+        part.ranges.clear();
+        for (const ImWchar c : part.chars) {
+            if (!part.ranges.empty() && part.ranges.back() + 1 == c) {
+                part.ranges.back() = c;
+            } else {
+                part.ranges.push_back(c);
+                part.ranges.push_back(c);
+            }
+        }
+        part.ranges.push_back(0);
     }
 }
 
@@ -81,10 +89,6 @@ FontChain::FontChain() {
 
 FontChain::~FontChain() {
     for (Face& f : faces_) FcCharSetDestroy(f.chars);
-}
-
-size_t FontChain::face_count() const {
-    return faces_.size();
 }
 
 const FontChain& FontChain::system() {

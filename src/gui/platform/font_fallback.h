@@ -16,7 +16,7 @@
 // lacks is noted when text is drawn or measured, looked up in the system's
 // fonts through fontconfig (sans-serif first, then every face that covers it),
 // and added to the atlas with the face that draws it. The atlas so grows only
-// when new characters appear, and it is rebuilt beside the interface thread.
+// when new characters appear; the lookups run beside the interface thread.
 namespace vellora {
 
 // One face of a font file (a collection such as .ttc holds several).
@@ -56,7 +56,6 @@ class FontChain {
 
     // The first face that covers c.
     std::optional<FallbackFace> face_for(char32_t c) const;
-    size_t face_count() const;
 
   private:
     FontChain();

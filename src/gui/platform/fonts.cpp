@@ -70,7 +70,11 @@ struct GlyphWants {
     std::set<ImWchar> settled;
 };
 
-FontGrowth::Built grow(std::shared_ptr<GlyphPlan> plan, std::vector<ImWchar> wanted) {
+// The slow part of growing, off the interface thread: asking fontconfig
+// for the faces of the new characters. The plan, or none when no new
+// character has a face. Nothing here allocates through the toolkit, whose
+// allocations count themselves in the interface thread's context.
+std::shared_ptr<GlyphPlan> grow(std::shared_ptr<GlyphPlan> plan, std::vector<ImWchar> wanted) {
     bool grew = false;
     for (const ImWchar c : wanted) {
         if (plan->contains(c)) continue;
@@ -79,16 +83,9 @@ FontGrowth::Built grow(std::shared_ptr<GlyphPlan> plan, std::vector<ImWchar> wan
             grew = true;
         }
     }
-    if (!grew) return {};
+    if (!grew) return nullptr;
     plan->finish();
-    auto* atlas = IM_NEW(ImFontAtlas)();
-    FontSet fonts = build_fonts(*atlas, plan);
-    // The texture's pixels are made here too, not on the interface thread.
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
-    return {atlas, std::move(fonts)};
+    return plan;
 }
 
 }  // namespace
@@ -151,9 +148,7 @@ void want_glyphs(std::string_view text) {
 FontGrowth::FontGrowth(std::function<void()> wake) : wake_(std::move(wake)) {}
 
 FontGrowth::~FontGrowth() {
-    if (!job_.valid()) return;
-    Built built = job_.get();
-    if (built.atlas != nullptr) IM_DELETE(built.atlas);
+    if (job_.valid()) job_.wait();
 }
 
 void FontGrowth::wait() const {
@@ -163,15 +158,24 @@ void FontGrowth::wait() const {
 bool FontGrowth::update() {
     if (job_.valid()) {
         if (job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-        Built built = job_.get();
-        if (built.atlas == nullptr) return false;
+        const std::shared_ptr<GlyphPlan> plan = job_.get();
+        if (plan == nullptr) return false;
+        // The atlas is built here, between two frames: every allocation of
+        // the toolkit counts itself in the current context, which the
+        // interface thread owns.
+        auto* atlas = IM_NEW(ImFontAtlas)();
+        FontSet fonts = build_fonts(*atlas, plan);
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
         ImGuiIO& io = ImGui::GetIO();
         // The context owns its atlas: the new one takes the old one's place.
         ImFontAtlas* old = io.Fonts;
-        io.Fonts = built.atlas;
+        io.Fonts = atlas;
         io.FontDefault = nullptr;
         IM_DELETE(old);
-        context_store().set(std::move(built.fonts));
+        context_store().set(std::move(fonts));
         return true;
     }
     GlyphWants* wants = context_store().get<GlyphWants>();
@@ -182,9 +186,9 @@ bool FontGrowth::update() {
     wants->settled.insert(wants->pending.begin(), wants->pending.end());
     wants->pending.clear();
     job_ = std::async(std::launch::async, [plan, wanted = std::move(wanted), wake = wake_] {
-        Built built = grow(plan, wanted);
+        std::shared_ptr<GlyphPlan> grown = grow(plan, wanted);
         if (wake) wake();
-        return built;
+        return grown;
     });
     return false;
 }

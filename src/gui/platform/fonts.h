@@ -25,9 +25,10 @@ FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const GlyphPlan> plan = 
 void want_glyphs(std::string_view text);
 
 // Grows the current context's atlas with the characters that text asked
-// for: looks their faces up and builds a new atlas on a thread of its own,
-// then puts it in place between two frames. The interface thread never waits
-// for a build.
+// for: looks their faces up on a thread of its own (fontconfig is the slow
+// part), then builds the new atlas and puts it in place between two frames.
+// The atlas is built on the interface thread because the toolkit counts every
+// allocation in the current context, which only that thread may touch.
 class FontGrowth {
   public:
     // `wake` is called from the building thread when a build is ready.
@@ -40,19 +41,15 @@ class FontGrowth {
     // its FontSet) and starts a build when characters are waiting. True when
     // the atlas changed, so that its texture must be uploaded again.
     bool update();
-    // Whether a build is running.
+    // Whether a lookup is running.
     bool building() const { return job_.valid(); }
-    // Waits for the running build (benchmarks, tests).
+    // Waits for the running lookup (benchmarks, tests).
     void wait() const;
-
-    struct Built {
-        ImFontAtlas* atlas = nullptr;  // absent when no new character had a face
-        FontSet fonts;
-    };
 
   private:
     std::function<void()> wake_;
-    std::future<Built> job_;
+    // The grown plan, or none when no new character had a face.
+    std::future<std::shared_ptr<GlyphPlan>> job_;
 };
 
 }  // namespace vellora

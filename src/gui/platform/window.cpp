@@ -44,6 +44,8 @@ Key key_from_glfw(int key) {
             return Key::Left;
         case GLFW_KEY_RIGHT:
             return Key::Right;
+        case GLFW_KEY_F:
+            return Key::F;
         default:
             break;
     }

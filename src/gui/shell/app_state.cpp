@@ -52,6 +52,7 @@ AppState create_app_state(const std::optional<std::string>& start_folder, Servic
     app.tabs.emplace_back();
     if (start_folder) {
         app.tabs[0].drive_type = drive_for_scan(app, *start_folder);
+        app.tabs[0].count_links = app.config.count_links;
         scan_in_tab(app.tabs[0], *start_folder, now, app.services.start_scan,
                     app.services.probe_filesystem);
     }

@@ -30,14 +30,14 @@ struct Services {
     std::function<std::optional<bool>()> desktop_prefers_dark;
     std::function<void(const Config&)> save_config;
     // Desktop operations of the context menu: a text for the clipboard, a
-    // folder to open in the file manager, a path to move to the trash (true
-    // when it was moved).
-    // Each of the last three gives the reason when it failed.
+    // folder to open in the file manager, a path to move to the trash (with
+    // where it went there). Each of the last three gives the reason when it
+    // failed.
     std::function<void(const std::string&)> set_clipboard_text;
     std::function<std::optional<std::string>(const std::string&)> open_folder;
-    std::function<std::optional<std::string>(const std::string&)> move_to_trash;
-    // Brings the latest trashed entry of a path back to it (Undo).
-    std::function<std::optional<std::string>(const std::string&)> restore_from_trash;
+    std::function<TrashOutcome(const std::string&)> move_to_trash;
+    // Brings the entry trashed from a path, where the move left it, back (Undo).
+    std::function<RestoreOutcome(const std::string&, const TrashSpot&)> restore_from_trash;
     // Reads an earlier scan to compare with, off the interface thread, and
     // wakes the window when it is there.
     BaselineLoader load_baseline = load_baseline_in_background;

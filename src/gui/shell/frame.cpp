@@ -11,7 +11,7 @@
 #include "gui/chrome/header.h"
 #include "gui/history_panel/history_panel.h"
 #include "gui/drawing/panels.h"
-#include "gui/views/results_view.h"
+#include "gui/shell/results_body.h"
 #include "gui/chrome/status_bar.h"
 #include "gui/file_actions/file_actions.h"
 #include "gui/file_actions/rename.h"

@@ -18,10 +18,6 @@
 namespace vellora {
 namespace {
 
-bool same_path(std::string_view a, std::string_view b) {
-    return std::filesystem::path(trim_path_end(a)) == std::filesystem::path(trim_path_end(b));
-}
-
 // Every view is built anew for what the filters let through.
 void filters_changed(Tab& tab, Instant now) {
     invalidate_layout(tab, now);
@@ -59,10 +55,7 @@ void save_to_history(AppState& app, Tab& tab, const FinishedScan& scan, Instant 
     }
     // The folder's older scans thinned as the setting says, but none that a
     // tab shows or compares with.
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    const Timestamp wall_now{std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count(),
-                             0};
-    const PruneResult pruned = prune_history(*app.history_store, scan.root_path, wall_now,
+    const PruneResult pruned = prune_history(*app.history_store, scan.root_path, now_timestamp(),
                                              Retention{app.config.history_keep},
                                              open_history_entries(app));
     if (pruned.error) fmt::print(stderr, "Failed to thin the history: {}\n", pruned.error->text());
@@ -267,14 +260,16 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
 }
 
 void open_imported_scan(AppState& app, const std::string& file, Instant now) {
-    ImportResult imported = import_ncdu(file);
+    ImportResult imported =
+        import_ncdu(file, {.count_links = app.config.count_links, .progress = {}});
     if (!imported.scan) {
-        add_toast(app.toasts, fill(tr().toast_load_failed, imported.error.text()), ToastKind::Error,
-                  now);
+        add_toast(app.toasts, fill(tr().toast_load_failed, imported.error.message()),
+                  ToastKind::Error, now);
         return;
     }
     ImportedScan& scan = *imported.scan;
     Tab& tab = target_tab(app);
+    tab.count_links = app.config.count_links;
     std::optional<Timestamp> started;
     if (scan.timestamp) started = Timestamp{*scan.timestamp, 0};
     ScanOrigin origin = import_origin(scan, file);

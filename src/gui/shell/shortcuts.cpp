@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "gui/shell/app_actions.h"
+#include "gui/views/find/find_view.h"
 
 namespace vellora {
 namespace {
@@ -73,6 +74,7 @@ std::optional<TabAction> handle_shortcuts(AppState& app, const FrameInput& input
 
     if (pressed(input, Key::H, true)) app.history.history_open = !app.history.history_open;
     if (pressed(input, Key::R, true)) rescan_active(app, now);
+    if (pressed(input, Key::F, true) && !tab.tree.empty()) open_find(tab, app.frame_requested);
     const size_t n = app.tabs.size();
     if (pressed(input, Key::RightBracket, true, true)) app.active_tab = (app.active_tab + 1) % n;
     if (pressed(input, Key::LeftBracket, true, true)) app.active_tab = (app.active_tab + n - 1) % n;

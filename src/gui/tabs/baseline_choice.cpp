@@ -4,10 +4,6 @@
 
 namespace vellora {
 
-bool same_root_path(std::string_view a, std::string_view b) {
-    return trim_path_end(a) == trim_path_end(b);
-}
-
 std::optional<size_t> earlier_scan(const std::vector<HistoryEntry>& entries, size_t of) {
     if (of >= entries.size()) return std::nullopt;
     const HistoryEntry& shown = entries[of];
@@ -15,7 +11,7 @@ std::optional<size_t> earlier_scan(const std::vector<HistoryEntry>& entries, siz
     // clock may have been wrong when one was saved, so its time decides nothing.
     for (size_t i = of + 1; i < entries.size(); ++i) {
         const HistoryEntry& e = entries[i];
-        if (e.id != shown.id && same_root_path(e.root_path, shown.root_path)) return i;
+        if (e.id != shown.id && same_path(e.root_path, shown.root_path)) return i;
     }
     return std::nullopt;
 }
@@ -39,7 +35,7 @@ std::vector<size_t> baseline_choices(const std::vector<HistoryEntry>& entries,
     std::vector<size_t> out;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].id == shown_id) continue;
-        if (same_root_path(entries[i].root_path, root_path)) out.push_back(i);
+        if (same_path(entries[i].root_path, root_path)) out.push_back(i);
     }
     return out;  // in the store's order: the most recently saved first
 }

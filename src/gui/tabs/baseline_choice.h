@@ -11,10 +11,6 @@
 
 namespace vellora {
 
-// Two scans are of the same folder when their paths are equal but for
-// trailing slashes (names compared byte for byte).
-bool same_root_path(std::string_view a, std::string_view b);
-
 // The scan saved just before `entries[of]` of the same folder: the next entry
 // of that path in the store's order (newest saved first), whatever the clock
 // said when each was saved. Absent for a folder's first scan.

@@ -258,18 +258,7 @@ void set_view_mode(Tab& tab, ViewMode mode, Instant now) {
 }
 
 bool node_alive(const ScanTree& tree, uint64_t node) {
-    // Each step goes to a parent, which was added before its child; the
-    // bound only guards against a damaged tree.
-    for (size_t steps = 0; steps <= tree.size(); ++steps) {
-        if (!tree.contains(node)) return false;
-        const NodeRef n = tree[node];
-        if (!n.has_name()) return false;
-        if (node == tree.root) return true;
-        const auto parent = n.parent();
-        if (!parent) return false;
-        node = *parent;
-    }
-    return false;
+    return tree.alive(node);
 }
 
 namespace {

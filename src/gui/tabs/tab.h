@@ -13,6 +13,7 @@
 #include "gui/tabs/scan_source.h"
 #include "gui/tabs/tab_changes.h"
 #include "gui/tabs/view.h"
+#include "gui/tabs/find_state.h"
 #include "filters/filters.h"
 #include "lists/build_list.h"
 #include "scanner/unseen_space.h"
@@ -70,6 +71,8 @@ struct TabView {
     // By ViewMode. Made on demand, also through a const tab: a view's state
     // is the view's own business, not part of the tab's value.
     mutable std::array<std::unique_ptr<View>, kViewModeCount> views;
+    // The search by name over the shown folder (Ctrl+F), whichever view shows it.
+    FindState find;
 };
 
 // One tab: one scanned folder, its tree as far as it is known, and its views.

@@ -1,6 +1,8 @@
 #include "gui/views/disk_facts_tooltip.h"
 
+#include "ncdu/import.h"
 #include "text/number_format.h"
+#include "tree/utf8.h"
 
 namespace vellora {
 
@@ -16,8 +18,13 @@ std::vector<DiskFactLine> disk_fact_lines(const Translations& t, const ScanTree&
         if (shared > 0) out.push_back({fill(t.shared_outside, format_size(shared, t))});
     }
     if (const std::string_view why = n.partial_error(); !why.empty())
-        out.push_back({fill(t.partly_read, why), true});
+        out.push_back({fill(t.partly_read, read_error_text(t, why)), true});
     return out;
+}
+
+std::string read_error_text(const Translations& t, std::string_view why) {
+    if (why == kImportReadError) return t.import_read_incompletely;
+    return escape_controls(lossy_utf8(why));
 }
 
 std::string with_link_mark(const Translations& t, const ScanTree& tree, uint64_t node,

@@ -22,6 +22,11 @@ struct DiskFactLine {
 std::vector<DiskFactLine> disk_fact_lines(const Translations& t, const ScanTree& tree,
                                           uint64_t node);
 
+// Why an entry was not read, in the interface's language where the words are
+// the program's own (an export's mark of a folder not read completely); the
+// system's words, made printable, otherwise.
+std::string read_error_text(const Translations& t, std::string_view why);
+
 // A list row's second line: `text`, followed for a link counted elsewhere by
 // the mark that says so.
 std::string with_link_mark(const Translations& t, const ScanTree& tree, uint64_t node,

@@ -11,6 +11,7 @@
 #include "gui/base/ui_language.h"
 #include "gui/views/change_view.h"
 #include "gui/views/disk_facts_tooltip.h"
+#include "gui/views/folder_ages.h"
 #include "text/number_format.h"
 
 namespace vellora {
@@ -74,6 +75,7 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
         // what lies inside it.
         const uint64_t inside = n.dir_count() > 0 ? n.dir_count() - 1 : 0;
         w.line(fmt::format("{} {}", t.label_folders, format_count(inside, tr())), text);
+        if (const auto ages = modification_range_line(t, tab, node)) w.line(*ages, text);
     }
     if (const auto changes = active_changes(tab.changes)) {
         const int64_t change =
@@ -87,7 +89,7 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     if (n.status_kind() == StatusKind::Pending) {
         w.line(t.status_scanning, accent);
     } else if (n.status_kind() == StatusKind::Failed) {
-        w.line(fill(t.error_text, n.failure_message()), failure);
+        w.line(fill(t.error_text, read_error_text(t, n.failure_message())), failure);
     }
     ImGui::EndTooltip();
 }

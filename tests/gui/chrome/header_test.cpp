@@ -1,6 +1,7 @@
 // The top bar: tab titles and widths, the tab strip, theme and language.
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -49,10 +50,12 @@ TEST(TabTitle, NamesAndShortening) {
     };
     Harness h;  // a context for the translation lookup
     for (const auto& c : cases) {
-        Tab tab;
-        tab.root_path = c.root;
-        tab.fs_info = c.fs;
-        EXPECT_EQ(tab_title(tab), c.title) << c.root.value_or("(none)");
+        // On the heap: GCC 12 takes a Tab on the stack for uninitialised
+        // when its optional path is assigned (a false -Wmaybe-uninitialized).
+        const auto tab = std::make_unique<Tab>();
+        tab->root_path = c.root;
+        tab->fs_info = c.fs;
+        EXPECT_EQ(tab_title(*tab), c.title) << c.root.value_or("(none)");
     }
 }
 

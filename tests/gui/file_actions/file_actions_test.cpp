@@ -66,12 +66,25 @@ TEST(Reveal, StartsXdgOpenWithTheFolderAsItsOnlyArgumentAndNoShell) {
 }
 
 TEST(Reveal, LeavesNoChildProcessBehind) {
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(start_detached({"true"}));
-    EXPECT_FALSE(start_detached({"vellora-no-such-program"}));
-    // Every child was collected already: nothing is left to wait for.
-    errno = 0;
-    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    TempDir dir;
+    const std::string bin = dir.dir("bin");
+    { std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nexit 0\n"; }
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const char* old_path = std::getenv("PATH");
+    const std::string saved = old_path ? old_path : "";
+    ::setenv("PATH", (bin + ":" + saved).c_str(), 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(open_in_file_manager(dir.path()), std::nullopt);
+    ::setenv("PATH", saved.c_str(), 1);
+    // The watchers collect every child: soon none is left, ended or running.
+    // (WNOWAIT looks without collecting, so the test never does it for them.)
+    bool none_left = false;
+    for (int i = 0; i < 500 && !none_left; ++i) {
+        siginfo_t info {};
+        errno = 0;
+        none_left = ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+        if (!none_left) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(none_left);
 }
 
 // GLib reads the data folder once per process; the trash tests need it to be
@@ -85,7 +98,7 @@ TEST(Trash, MovesTheFileIntoTheUsersTrashFolder) {
     Harness h;
     if (!trash_is_isolated(h)) GTEST_SKIP() << "GLib fixed its folders earlier in this process";
     const std::string file = h.home().file("scan/doomed.txt", 10);
-    ASSERT_EQ(trash_path(file), std::nullopt);
+    ASSERT_EQ(trash_path(file).error, std::nullopt);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(fs::exists(h.home().path() + "/data/Trash/files/doomed.txt"));
     EXPECT_TRUE(fs::exists(h.home().path() + "/data/Trash/info/doomed.txt.trashinfo"));
@@ -165,27 +178,36 @@ TEST(Trash, UndoBringsTheEntryBackOnDiskAndIntoTheTree) {
     EXPECT_EQ(tab.tree[0].size(), size) << "nothing is added twice";
 }
 
-// Of two entries trashed from the same path the later comes back, and never
+// Two entries trashed from the same path within one second (their deletion
+// dates tie): each Undo brings back exactly the entry its move made, and never
 // over an entry that took the path meanwhile.
-TEST(Trash, RestoreTakesTheLatestEntryAndNeverReplaces) {
+TEST(Trash, RestoreTakesExactlyTheEntryTheMoveMadeAndNeverReplaces) {
     Harness h;
     if (!trash_is_isolated(h)) GTEST_SKIP() << "GLib fixed its folders earlier in this process";
     const std::string file = h.home().path() + "/w/f.txt";
     h.home().file("w/f.txt", 1);
-    ASSERT_EQ(trash_path(file), std::nullopt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // another deletion second
+    const TrashOutcome first = trash_path(file);
+    ASSERT_EQ(first.error, std::nullopt);
     h.home().file("w/f.txt", 2);
-    ASSERT_EQ(trash_path(file), std::nullopt);
+    const TrashOutcome second = trash_path(file);
+    ASSERT_EQ(second.error, std::nullopt);
+    ASSERT_TRUE(first.spot.known());
+    ASSERT_TRUE(second.spot.known());
+    EXPECT_NE(first.spot.name, second.spot.name);
     h.home().file("w/f.txt", 3);
-    EXPECT_NE(restore_from_trash(file), std::nullopt) << "the path is taken";
+    EXPECT_NE(restore_from_trash(file, first.spot), std::nullopt) << "the path is taken";
     EXPECT_EQ(fs::file_size(file), 3u);
     fs::remove(file);
-    EXPECT_EQ(restore_from_trash(file), std::nullopt);
-    EXPECT_EQ(fs::file_size(file), 2u);
-    fs::remove(file);
-    EXPECT_EQ(restore_from_trash(file), std::nullopt);
+    EXPECT_EQ(restore_from_trash(file, first.spot), std::nullopt);
     EXPECT_EQ(fs::file_size(file), 1u);
-    EXPECT_NE(restore_from_trash(file), std::nullopt) << "nothing left";
+    EXPECT_NE(restore_from_trash(file, first.spot), std::nullopt) << "restored once";
+    fs::remove(file);
+    EXPECT_NE(restore_from_trash(h.home().path() + "/w/other", second.spot), std::nullopt)
+        << "an entry trashed from another path";
+    EXPECT_NE(restore_from_trash(file, TrashSpot{second.spot.folder, "../" + second.spot.name}),
+              std::nullopt);
+    EXPECT_EQ(restore_from_trash(file, second.spot), std::nullopt);
+    EXPECT_EQ(fs::file_size(file), 2u);
 }
 
 }  // namespace

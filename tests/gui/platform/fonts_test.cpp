@@ -2,6 +2,10 @@
 
 #include <imgui.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 #include "gui/drawing/widgets.h"
 #include "gui/shell/app_state.h"
 #include "gui/platform/font_fallback.h"
@@ -72,6 +76,44 @@ TEST(FontGrowth, NamesInOtherScriptsGrowTheAtlasWithTheirOwnGlyphs) {
     text_width(14, "\xE5\x86\x99\xE7\x9C\x9F");
     EXPECT_FALSE(growth.update());
     EXPECT_FALSE(growth.building());
+}
+
+// The toolkit counts every allocation in the current context, which belongs
+// to the interface thread: growing the atlas never allocates through it on
+// another thread.
+std::atomic<bool> g_allocated_elsewhere{false};
+std::thread::id g_interface_thread;
+
+void* counting_alloc(size_t size, void*) {
+    if (std::this_thread::get_id() != g_interface_thread) g_allocated_elsewhere = true;
+    return std::malloc(size);
+}
+void counting_free(void* p, void*) {
+    if (p != nullptr && std::this_thread::get_id() != g_interface_thread)
+        g_allocated_elsewhere = true;
+    std::free(p);
+}
+
+TEST(FontGrowth, TheToolkitIsOnlyUsedOnTheInterfaceThread) {
+    if (!FontChain::system().face_for(0x5199)) GTEST_SKIP() << "no font on this system draws CJK";
+    OwnAtlas context;
+    ImGuiMemAllocFunc old_alloc = nullptr;
+    ImGuiMemFreeFunc old_free = nullptr;
+    void* old_data = nullptr;
+    ImGui::GetAllocatorFunctions(&old_alloc, &old_free, &old_data);
+    g_interface_thread = std::this_thread::get_id();
+    g_allocated_elsewhere = false;
+    ImGui::SetAllocatorFunctions(counting_alloc, counting_free);
+    {
+        FontGrowth growth(nullptr);
+        text_width(14, "\xE5\x86\x99");  // 写
+        EXPECT_FALSE(growth.update());
+        growth.wait();
+        EXPECT_TRUE(growth.update());
+    }
+    EXPECT_TRUE(drawn(context.fonts(), 0x5199));
+    EXPECT_FALSE(g_allocated_elsewhere);
+    ImGui::SetAllocatorFunctions(old_alloc, old_free, old_data);
 }
 
 TEST(FontGrowth, CharactersBeyondSixteenBitsShowAVisibleReplacement) {

@@ -126,6 +126,74 @@ TEST(ImportedTabs, TheTabAndItsSavedScanSayWhereTheTreeCameFrom) {
     EXPECT_EQ(h.app().active().origin->host, "web1");
 }
 
+// An export imported and saved by the command line is still an import when
+// the window reopens it from the history: no file action on the local files
+// at its paths, and no rescan of the local folder.
+TEST(ImportedTabs, AnImportSavedByTheCommandLineReopensAsAnImport) {
+    Harness h(fake_scans());
+    const std::string root = h.home().path() + "/data";
+    fs::create_directories(root);
+    std::ofstream(root + "/report.pdf") << "local";
+    const std::string file =
+        write_export(h, root, file_entry("report.pdf", 5, 1), std::string("web1"));
+    const auto r = test::run_process({VELLORA_BIN, "--cli", "--save", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    AppState again = create_app_state(std::nullopt, h.app().services, h.now());
+    ASSERT_TRUE(again.history_store);
+    ASSERT_EQ(again.history_store->entries.size(), 1u);
+    open_history_entry(again, again.history_store->entries[0].id, h.now());
+    ASSERT_TRUE(again.active().origin);
+    EXPECT_EQ(*again.active().origin, (ScanOrigin{file, "web1", 1700000000, true}));
+    Trash trash;
+    again.services.move_to_trash = [&](const std::string& p) {
+        trash.paths.push_back(p);
+        return std::optional<std::string>{};
+    };
+    perform_file_action(again, FileAction::Delete, 1);
+    EXPECT_TRUE(trash.paths.empty());
+    EXPECT_TRUE(fs::exists(root + "/report.pdf"));
+}
+
+// A trashed link of an imported tree that cannot return to the tree in place
+// (its file's other link may carry it now) leaves the tree as it is: Undo never
+// replaces the import with a scan of the local folder.
+TEST(ImportedTabs, UndoNeverTurnsAnImportIntoALocalScan) {
+    Harness h(fake_scans());
+    const std::string root = h.home().path() + "/data";
+    fs::create_directories(root);
+    std::ofstream(root + "/report.pdf") << "12345";
+    struct stat st {};
+    ASSERT_EQ(::stat((root + "/report.pdf").c_str(), &st), 0);
+    const std::string link = ",\"ino\":77,\"nlink\":2}";
+    std::string entry = file_entry("report.pdf", 5, st.st_mtime);
+    std::string other = file_entry("copy.pdf", 5, st.st_mtime);
+    entry.pop_back();
+    other.pop_back();
+    open_imported_scan(h.app(),
+                       write_export(h, root, entry + link + "," + other + link, this_host_name()),
+                       h.now());
+    Tab& tab = h.app().active();
+    ASSERT_TRUE(tab.origin);
+    std::optional<uint64_t> report;
+    for (const uint64_t c : tab.tree[tab.tree.root].children())
+        if (tab.tree[c].name() == "report.pdf") report = c;
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(tab.tree[*report].hard_link());
+    Trash trash;
+    trash.watch(h);
+    h.app().services.restore_from_trash = [](const std::string&, const TrashSpot&) {
+        return RestoreOutcome{};
+    };
+    perform_file_action(h.app(), FileAction::Delete, *report);
+    ASSERT_EQ(trash.paths, std::vector<std::string>{root + "/report.pdf"});
+    ASSERT_EQ(h.app().trashed.size(), 1u);
+    undo_trash(h.app(), h.app().trashed[0], h.now());
+    EXPECT_TRUE(h.fake_scans().empty());
+    EXPECT_TRUE(h.app().active().origin);
+    EXPECT_FALSE(h.app().active().scanning);
+}
+
 // "Rescan here" makes the tab a local scan of the folder the export names;
 // an export of an unknown place has no folder to rescan.
 TEST(ImportedTabs, RescanHereScansTheLocalFolderAndAnUnknownPlaceHasNone) {

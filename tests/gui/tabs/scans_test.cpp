@@ -512,7 +512,7 @@ TEST(ImportedScans, ADroppedExportOpensAsAFinishedScanAndJoinsTheHistory) {
     h.drop({broken});
     EXPECT_EQ(h.app().active().root_path, "/srv");
     EXPECT_EQ(h.app().toasts.items.back().kind, ToastKind::Error);
-    EXPECT_EQ(h.app().toasts.items.back().message.rfind("Failed to load: line 1, column ", 0), 0u)
+    EXPECT_EQ(h.app().toasts.items.back().message.rfind("Failed to load: not an ncdu-format export: line 1, column ", 0), 0u)
         << h.app().toasts.items.back().message;
     EXPECT_EQ(h.app().history_store->entries.size(), 1u);
 }

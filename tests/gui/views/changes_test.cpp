@@ -383,8 +383,11 @@ TEST(ChangesList, TheSwitchIsOfferedOnlyWithChangesAndRebuildsTheRows) {
     Tab& tab = compared_tab(h, false);
     tab.view.view_mode = ViewMode::Lists;
     h.frame();
+    // Without changes the Types button takes the Changes button's place.
     h.click(kChangesButton);
-    EXPECT_EQ(lists_state(tab).kind, ListKind::Folders) << "no Changes button without changes";
+    EXPECT_EQ(lists_state(tab).kind, ListKind::Types) << "no Changes button without changes";
+    lists_state(tab).kind = ListKind::Folders;
+    h.frame();
     const auto folders = switch_text_bounds(Colour::hex(0x06b6d4));
     ASSERT_TRUE(folders);
     EXPECT_LE(folders->Max.x, kAreaX + 88) << "the Folders button is the chosen one";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compare/compare.h"
+#include "gui/views/lists/kinds_state.h"
 #include "lists/build_list.h"
 
 namespace vellora {
@@ -29,6 +30,8 @@ struct ListsViewState {
     std::optional<ListKind> built_kind;
     const void* built_from = nullptr;
     int64_t built_stamp = 0;
+    // The Types and Ages switches.
+    KindsViewState kinds;
 
   private:
     static uint32_t next_scroll_id() {

@@ -12,11 +12,12 @@
 #include "gui/shell/app_state.h"
 #include "gui/file_actions/context_menu.h"
 #include "gui/base/ui_language.h"
+#include "gui/views/lists/kinds_view.h"
 #include "gui/views/lists/lists_changes.h"
 #include "gui/views/lists/lists_row.h"
 #include "gui/views/disk_facts_tooltip.h"
 #include "gui/views/node_tooltip.h"
-#include "gui/views/results_view.h"
+#include "gui/views/no_matches.h"
 #include "text/number_format.h"
 
 namespace vellora {
@@ -44,18 +45,21 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
     const struct {
         ListKind kind;
         const char* label;
-        float left;
-    } buttons[] = {{ListKind::Folders, t.folders_heading, 8},
-                   {ListKind::Files, t.files_heading, 92},
-                   {ListKind::Changes, t.changes_list_heading, 176}};
+    } buttons[] = {{ListKind::Folders, t.folders_heading},
+                   {ListKind::Files, t.files_heading},
+                   {ListKind::Changes, t.changes_list_heading},
+                   {ListKind::Types, t.types_heading},
+                   {ListKind::Ages, t.ages_heading}};
     const ListKind shown = shown_list_kind(tab);
+    float left = 8;
     for (const auto& b : buttons) {
         if (b.kind == ListKind::Changes && !with_changes) continue;
         const float w = text_width(14, b.label);
-        // The word for changes is longer than the others in several
-        // languages ("Wijzigingen"): its button grows to keep it inside.
-        const float bw = b.kind == ListKind::Changes ? std::max(80.0f, std::ceil(w) + 20) : 80;
-        const ImVec2 min(origin.x + b.left, origin.y);
+        // Some words are longer than the others in several languages
+        // ("Wijzigingen"): their buttons grow to keep them inside.
+        const float bw = std::max(80.0f, std::ceil(w) + 20);
+        const ImVec2 min(origin.x + left, origin.y);
+        left += bw + 4;
         const ImVec2 max(min.x + bw, origin.y + 36);
         ImGui::PushID(static_cast<int>(b.kind));
         const HitResult hit = hit_area("##list_kind", min, ImVec2(bw, 36));
@@ -80,7 +84,7 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
     const ThemePalette& p = cx.app.palette;
     const RowBox box = row_box(index, kListRowHeight);
     const bool hovered = box.hovered;
-    const float share = static_cast<float>(row.size) / cx.total;
+    const auto share = static_cast<float>(list_share(cx.tab.tree, row, cx.total));
     const std::string path = with_link_mark(tr(), cx.tab.tree, row.node, row.path);
     draw_row_card(cx, box,
                   RowCard{row.is_dir, list_row_colour(row, index), row.name, p.text, false, share,
@@ -119,6 +123,7 @@ bool rebuild_lists_if_stale(Tab& tab) {
     // or a comparison built again after a rename holds other changes.
     const void* source = changes ? static_cast<const void*>(tab.changes.baseline.get()) : nullptr;
     const int64_t stamp = changes ? tab.changes.baseline->scan_time.secs : 0;
+    if (kind == ListKind::Types || kind == ListKind::Ages) return false;  // built by their views
     const bool stale = st.dirty || st.built_kind != kind ||
                        (kind == ListKind::Changes &&
                         (st.built_from != source || st.built_stamp != stamp));
@@ -160,9 +165,14 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     ListsViewState& st = lists_state(tab);
     TabView& view = tab.view;
     const ListKind kind = shown_list_kind(tab);
-    const bool rebuilt = rebuild_lists_if_stale(tab);
     const float top = area.min_y + kListSwitchHeight + 8;
     if (top >= area.max_y) return std::nullopt;
+    if (kind == ListKind::Types || kind == ListKind::Ages) {
+        const Rect below{area.min_x, top, area.max_x, area.max_y};
+        return kind == ListKind::Types ? draw_types(app, tab, below, now)
+                                       : draw_ages(app, tab, below, now);
+    }
+    const bool rebuilt = rebuild_lists_if_stale(tab);
     const size_t row_count =
         kind == ListKind::Changes ? st.change_rows.size() : st.rows.size();
     if (row_count == 0 && tab.view.filters.any() && kind != ListKind::Changes) {

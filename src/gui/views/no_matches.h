@@ -11,8 +11,4 @@ namespace vellora {
 // `area`: what a view shows when the filters let nothing of its folder through.
 std::optional<ContentAction> draw_no_matches_notice(AppState& app, const Rect& area);
 
-// The visualisation area of the results view, filling [min, max).
-std::optional<ContentAction> draw_results_body(AppState& app, Tab& tab, ImVec2 min, ImVec2 max,
-                                               Instant now);
-
 }  // namespace vellora

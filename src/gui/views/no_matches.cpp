@@ -1,9 +1,7 @@
-#include "gui/views/results_view.h"
+#include "gui/views/no_matches.h"
 
 #include "gui/drawing/widgets.h"
-#include "gui/shell/app_state.h"
 #include "gui/base/ui_language.h"
-#include "gui/tabs/view.h"
 
 namespace vellora {
 namespace {
@@ -36,20 +34,6 @@ std::optional<ContentAction> draw_no_matches(AppState& app, const Rect& area) {
 
 std::optional<ContentAction> draw_no_matches_notice(AppState& app, const Rect& area) {
     return draw_no_matches(app, area);
-}
-
-std::optional<ContentAction> draw_results_body(AppState& app, Tab& tab, ImVec2 min, ImVec2 max,
-                                               Instant now) {
-    const Rect area{min.x, min.y, max.x, max.y};
-    const FileFilters& filters = tab.view.filters;
-    // The filters' sums follow the tree; every view reads them.
-    filters.prepare(tab.tree, tab.tree_version);
-    if (filters.any() && !tab.scanning && tab.view.view_mode != ViewMode::Lists) {
-        if (const auto passing = filters.passing_files(tab.current); passing && *passing == 0) {
-            return draw_no_matches(app, area);
-        }
-    }
-    return tab_view(tab, tab.view.view_mode).draw(app, tab, area, now);
 }
 
 }  // namespace vellora
