@@ -57,13 +57,13 @@ std::vector<HistoryPanelAction> draw_history_confirmations(AppState& app) {
         const DialogResult r =
             confirm_dialog(t.history_delete_title, history_delete_message(app, id), t.delete_button,
                            ConfirmStyle::Danger);
-        if (r == DialogResult::Confirmed) confirmed.push_back(history_action::DeleteConfirmed{id});
+        if (r == DialogResult::Confirmed) confirmed.emplace_back(std::in_place_type<history_action::DeleteConfirmed>, id);
         if (r != DialogResult::Open) app.pending_history_delete.reset();
     }
     if (app.clear_history_requested) {
         const DialogResult r = confirm_dialog(t.history_clear_title, t.history_clear_text,
                                               t.clear_button, ConfirmStyle::Danger);
-        if (r == DialogResult::Confirmed) confirmed.push_back(history_action::ClearConfirmed{});
+        if (r == DialogResult::Confirmed) confirmed.emplace_back(std::in_place_type<history_action::ClearConfirmed>);
         if (r != DialogResult::Open) app.clear_history_requested = false;
     }
     return confirmed;
