@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/report.h"
 
@@ -20,6 +21,10 @@ struct Args {
     bool count_links = false;  // every link of a file with several adds its sizes
     std::optional<uint64_t> keep;  // saved scans kept per folder (with --save)
     std::optional<std::string> find;  // name pattern of the top report's entries
+    std::vector<std::string> excludes;      // --exclude, in order
+    std::vector<std::string> exclude_from;  // --exclude-from files, in order
+    bool exclude_caches = false;
+    bool exclude_kernfs = false;
 };
 
 // Parses the command line. When the process should end right away (help,

@@ -44,6 +44,10 @@ std::string SkipReason::text() const {
             return "Permission denied";
         case Kind::Snapshot:
             return "Read-only snapshot";
+        case Kind::ExcludedPattern:
+            return "Excluded by pattern (" + detail + ")";
+        case Kind::ExcludedCache:
+            return "Cache folder (CACHEDIR.TAG)";
     }
     return {};
 }

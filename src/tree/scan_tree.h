@@ -50,9 +50,13 @@ struct SkipReason {
         PermissionDenied = 4,
         // A read-only btrfs subvolume: a snapshot of data counted elsewhere.
         Snapshot = 5,
+        // Left out by a pattern (the detail) of the user's.
+        ExcludedPattern = 6,
+        // Left out as a cache folder (a valid CACHEDIR.TAG).
+        ExcludedCache = 7,
     };
     Kind kind = Kind::DifferentFilesystem;
-    std::string detail;  // payload of NetworkShare and VirtualFilesystem
+    std::string detail;  // payload of NetworkShare, VirtualFilesystem and ExcludedPattern
 
     std::string text() const;
     bool operator==(const SkipReason&) const = default;
