@@ -130,6 +130,7 @@ void Remover::run(std::vector<RemovalItem> items, RemovalMode mode, std::string 
     {
         std::lock_guard lock(mutex_);
         progress_.running = false;
+        ended_ = std::chrono::steady_clock::now();
     }
     running_ = false;
     if (wake) wake();
@@ -138,7 +139,8 @@ void Remover::run(std::vector<RemovalItem> items, RemovalMode mode, std::string 
 RemovalProgress Remover::progress() const {
     std::lock_guard lock(mutex_);
     RemovalProgress p = progress_;
-    p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    const auto until = p.running ? std::chrono::steady_clock::now() : ended_;
+    p.seconds = std::chrono::duration<double>(until - started_).count();
     return p;
 }
 

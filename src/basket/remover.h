@@ -88,7 +88,7 @@ class Remover {
     mutable std::mutex mutex_;
     std::vector<RemovalResult> results_;
     RemovalProgress progress_;
-    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point started_, ended_;
 };
 
 // Applies results to the tree (an entry that went leaves it, and every

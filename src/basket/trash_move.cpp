@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -117,9 +118,12 @@ TrashMove move_to_trash(const std::string& path, const std::string& data_home, i
     const std::string home_trash = data_home + "/Trash";
     dev_t home_dev{};
     std::string info_path = path;  // absolute in the home trash
-    if (!data_home.empty() && device_of(home_trash, home_dev) && home_dev == st.st_dev &&
-        ensure_trash(home_trash)) {
-        out.folder = home_trash;
+    if (!data_home.empty() && device_of(home_trash, home_dev) && home_dev == st.st_dev) {
+        // The home trash, made with its folders where missing; when it cannot
+        // be made, no other trash on this filesystem stands in for it.
+        std::error_code ec;
+        std::filesystem::create_directories(data_home, ec);
+        if (ensure_trash(home_trash)) out.folder = home_trash;
     } else {
         const std::string top = top_directory_of(path);
         out.folder = topdir_trash(top, st.st_dev);
