@@ -45,7 +45,7 @@ _vellora() {
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --find --exclude --exclude-from --exclude-caches --exclude-kernfs --ssd --hdd -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --find --exclude --exclude-from --exclude-caches --exclude-kernfs --read-only --ssd --hdd -h --help -V --version" -- "$cur"))
         return
     fi
     # A folder to scan, or an ncdu-format export to open.

@@ -11,6 +11,7 @@ complete -c vellora -l exclude -x -d 'Leave out entries matching PATTERN (gitign
 complete -c vellora -l exclude-from -r -F -d 'Leave out entries matching the patterns in FILE'
 complete -c vellora -l exclude-caches -d 'Leave out folders holding a valid CACHEDIR.TAG'
 complete -c vellora -l exclude-kernfs -d 'Report mount points of kernel filesystems as excluded'
+complete -c vellora -l read-only -d 'Window: offer no action that removes files'
 complete -c vellora -l ssd -n 'not __fish_seen_argument -l hdd' -d 'Force SSD mode (parallel scanning)'
 complete -c vellora -l hdd -n 'not __fish_seen_argument -l ssd' -d 'Force HDD mode (2 folder workers, 1 file worker)'
 complete -c vellora -s h -d 'Print help'

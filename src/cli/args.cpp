@@ -14,7 +14,7 @@
 #include "ncdu/export_input.h"
 #include "ncdu/import.h"
 #include "scanner/drive.h"
-#include "settings/config.h"
+#include "settings/scan_excludes.h"
 #include "tree/paths.h"
 #include "text/version.h"
 #include "tree/utf8.h"
@@ -142,6 +142,8 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
     app.add_flag("--exclude-kernfs", args.exclude_kernfs,
                  "Report mount points of kernel filesystems (proc, sysfs, cgroup, ...) as "
                  "excluded kernfs");
+    app.add_flag("--read-only", args.read_only,
+                 "Window: offer no action that removes files (also the setting read_only)");
     std::string path;
     app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
         ->type_name("");
@@ -206,8 +208,7 @@ namespace {
 // False after telling why a file could not be read.
 bool exclude_rules_for(const Args& args, std::shared_ptr<const ExcludeRules>& out) {
     auto rules = std::make_shared<ExcludeRules>();
-    const Config config = load_config();
-    for (const std::string& p : config.exclude_patterns) rules->add_user(p);
+    add_config_excludes(*rules, load_config());
     for (const std::string& file : args.exclude_from) {
         std::string error;
         if (!rules->add_file(file, error)) {
@@ -217,8 +218,8 @@ bool exclude_rules_for(const Args& args, std::shared_ptr<const ExcludeRules>& ou
         }
     }
     for (const std::string& p : args.excludes) rules->add_user(p);
-    rules->set_caches(args.exclude_caches || config.exclude_caches);
-    rules->set_kernfs(args.exclude_kernfs || config.exclude_kernfs);
+    if (args.exclude_caches) rules->set_caches(true);
+    if (args.exclude_kernfs) rules->set_kernfs(true);
     if (!rules->empty()) out = std::move(rules);
     return true;
 }
@@ -260,6 +261,7 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
         return run_cli(*path, *typed, args.format, args.top, drive, options);
     }
     GuiStartRequest request;
+    request.read_only = args.read_only;
     struct stat st;
     if (path && !from_stdin && ::stat(path->c_str(), &st) != 0) {
         std::fprintf(stderr, "Warning: %s does not exist, ignoring\n",

@@ -25,6 +25,7 @@ struct Args {
     std::vector<std::string> exclude_from;  // --exclude-from files, in order
     bool exclude_caches = false;
     bool exclude_kernfs = false;
+    bool read_only = false;  // the window offers no removing action
 };
 
 // Parses the command line. When the process should end right away (help,
@@ -37,6 +38,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args);
 struct GuiStartRequest {
     std::optional<std::string> start_folder;
     std::optional<std::string> import_file;
+    bool read_only = false;
 };
 
 // Runs the program with parsed arguments; returns the exit status.

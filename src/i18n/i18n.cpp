@@ -249,6 +249,10 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"find_none", &Translations::find_none},
     {"modified_range", &Translations::modified_range},
     {"import_read_incompletely", &Translations::import_read_incompletely},
+    {"refresh_folder", &Translations::refresh_folder},
+    {"exclude_folder", &Translations::exclude_folder},
+    {"toast_refreshed", &Translations::toast_refreshed},
+    {"toast_excluded", &Translations::toast_excluded},
 }};
 
 // Every text field must be listed above: a field added to the record without

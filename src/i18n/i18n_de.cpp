@@ -257,6 +257,11 @@ constinit const Translations kGerman = {
     .modified_range = "Dateien geändert {} bis {}",
     // Imported folders read in part
     .import_read_incompletely = "Konnte nicht vollständig gelesen werden",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Aktualisieren",
+    .exclude_folder = "Diesen Ordner ausschließen",
+    .toast_refreshed = "Aktualisiert: {}",
+    .toast_excluded = "Bei künftigen Scans ausgelassen: {}",
 };
 
 }  // namespace vellora::i18n_tables

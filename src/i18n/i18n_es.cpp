@@ -256,6 +256,11 @@ constinit const Translations kSpanish = {
     .modified_range = "Archivos modificados del {} al {}",
     // Imported folders read in part
     .import_read_incompletely = "No se pudo leer por completo",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Actualizar",
+    .exclude_folder = "Excluir esta carpeta",
+    .toast_refreshed = "Actualizado: {}",
+    .toast_excluded = "Se omitirá en los próximos análisis: {}",
 };
 
 }  // namespace vellora::i18n_tables

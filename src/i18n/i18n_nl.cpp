@@ -256,6 +256,11 @@ constinit const Translations kDutch = {
     .modified_range = "Bestanden gewijzigd van {} tot {}",
     // Imported folders read in part
     .import_read_incompletely = "Kon niet volledig worden gelezen",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Vernieuwen",
+    .exclude_folder = "Deze map uitsluiten",
+    .toast_refreshed = "Vernieuwd: {}",
+    .toast_excluded = "Overgeslagen bij volgende scans: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -256,6 +256,11 @@ constinit const Translations kPolish = {
     .modified_range = "Pliki zmieniane od {} do {}",
     // Imported folders read in part
     .import_read_incompletely = "Nie udało się odczytać w całości",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Odśwież",
+    .exclude_folder = "Wyklucz ten folder",
+    .toast_refreshed = "Odświeżono: {}",
+    .toast_excluded = "Pomijane w kolejnych skanach: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -256,6 +256,11 @@ constinit const Translations kPortuguese = {
     .modified_range = "Arquivos modificados de {} a {}",
     // Imported folders read in part
     .import_read_incompletely = "Não foi possível ler por completo",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Atualizar",
+    .exclude_folder = "Excluir esta pasta",
+    .toast_refreshed = "Atualizado: {}",
+    .toast_excluded = "Ignorado nas próximas análises: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -255,6 +255,11 @@ constinit const Translations kRussian = {
     .modified_range = "Файлы изменены с {} по {}",
     // Imported folders read in part
     .import_read_incompletely = "Не удалось прочитать полностью",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Обновить",
+    .exclude_folder = "Исключить эту папку",
+    .toast_refreshed = "Обновлено: {}",
+    .toast_excluded = "Не будет сканироваться: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -181,6 +181,8 @@ struct ScanShared {
     uint64_t scan_id = 0;
     // What the scan leaves out, bound to the scanned folder; none when empty.
     std::optional<ExcludeRules> excludes;
+    // The scanned folder's path below the folder the rules are bound to.
+    std::string exclude_prefix;
     std::atomic<uint64_t> excluded_files{0};
     std::atomic<uint64_t> next_id{0};
     std::atomic<uint64_t> pending_dirs{1};
@@ -323,7 +325,7 @@ void setup_worker_thread(const char* name) {
 // built only when an exclude pattern asks for more than names.
 class FolderPath {
   public:
-    explicit FolderPath(const DirChain& dir) : dir_(dir) {}
+    FolderPath(const DirChain& dir, const std::string& prefix) : dir_(dir), text_(prefix) {}
     std::string_view get() {
         if (!built_) {
             std::vector<const DirChain*> chain;
@@ -592,7 +594,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     NameList dirs;
     std::vector<NameList> files;
     int partial_err = 0;
-    FolderPath where(*job.dir);
+    FolderPath where(*job.dir, s.exclude_prefix);
     if (fd < 0 || !list_folder(s, fd, where, buf, dirs, files, partial_err)) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
@@ -753,7 +755,15 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     s.max_backlog = std::max<uint64_t>(config.max_backlog, 1);
     s.release_freed_memory_every = config.release_freed_memory_every;
     if (config.excludes && !config.excludes->empty()) {
-        s.excludes = config.excludes->for_root(path);
+        const std::string_view bound = trim_path_end(
+            config.exclude_root.empty() ? std::string_view(path) : config.exclude_root);
+        const std::string_view scanned = trim_path_end(path);
+        s.excludes = config.excludes->for_root(bound);
+        if (scanned.size() > bound.size() && scanned.substr(0, bound.size()) == bound &&
+            (bound == "/" || scanned[bound.size()] == '/'))
+            s.exclude_prefix = std::string(scanned.substr(bound.size()));
+        while (!s.exclude_prefix.empty() && s.exclude_prefix.front() == '/')
+            s.exclude_prefix.erase(0, 1);
         if (s.excludes->empty()) s.excludes.reset();
     }
     auto root_dir = std::make_shared<DirChain>();

@@ -37,6 +37,10 @@ struct ScanConfig {
     // What the scan leaves out (absolute patterns are bound to the scanned
     // folder when it starts); none when null.
     std::shared_ptr<const ExcludeRules> excludes = nullptr;
+    // The folder the rules are bound to when it is not the scanned one: a
+    // folder scanned again inside an earlier scan of `exclude_root` leaves
+    // out what that scan left out.
+    std::string exclude_root = {};
     bool operator==(const ScanConfig&) const = default;
 };
 

@@ -73,6 +73,9 @@ struct Config {
     std::vector<std::string> exclude_patterns;
     bool exclude_caches = false;
     bool exclude_kernfs = false;
+    // The window offers no action that removes files (--read-only does the
+    // same for one run).
+    bool read_only = false;
 
     bool operator==(const Config&) const = default;
 };

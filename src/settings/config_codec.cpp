@@ -207,7 +207,8 @@ std::optional<Config> parse_config(std::string_view text) {
         }
     }
     for (const auto& [key, field] : {std::pair{"exclude_caches", &config.exclude_caches},
-                                     std::pair{"exclude_kernfs", &config.exclude_kernfs}}) {
+                                     std::pair{"exclude_kernfs", &config.exclude_kernfs},
+                                     std::pair{"read_only", &config.read_only}}) {
         if (const auto it = root->find(key); it != root->end()) {
             if (!it->is_boolean()) return std::nullopt;
             *field = it->get<bool>();
@@ -273,7 +274,8 @@ std::string encode_config(const Config& config) {
     patterns += config.exclude_patterns.empty() ? "]" : "\n  ]";
     append_member(out, "  ", "exclude_patterns", patterns, false);
     append_member(out, "  ", "exclude_caches", boolean(config.exclude_caches), false);
-    append_member(out, "  ", "exclude_kernfs", boolean(config.exclude_kernfs), true);
+    append_member(out, "  ", "exclude_kernfs", boolean(config.exclude_kernfs), false);
+    append_member(out, "  ", "read_only", boolean(config.read_only), true);
     out += "}";
     return out;
 }

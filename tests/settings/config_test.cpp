@@ -32,7 +32,8 @@ const char* const kDefaultFile = R"({
   "count_links": false,
   "exclude_patterns": [],
   "exclude_caches": false,
-  "exclude_kernfs": false
+  "exclude_kernfs": false,
+  "read_only": false
 })";
 
 TEST(ConfigCodec, DefaultsEncodeByteForByte) {
@@ -51,6 +52,7 @@ TEST(ConfigCodec, EveryFieldRoundTrips) {
     config.exclude_patterns = {"node_modules", "/home/u/vm images/", "!keep \"this\""};
     config.exclude_caches = true;
     config.exclude_kernfs = true;
+    config.read_only = true;
     const std::string text = encode_config(config);
     EXPECT_EQ(parse_config(text), config) << text;
 
