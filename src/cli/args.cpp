@@ -14,6 +14,7 @@
 #include "ncdu/export_input.h"
 #include "ncdu/import.h"
 #include "scanner/drive.h"
+#include "settings/scan_excludes.h"
 #include "tree/paths.h"
 #include "text/version.h"
 #include "tree/utf8.h"
@@ -37,12 +38,19 @@ constexpr const char* kFormatValues =
     "  ncdu     Whole tree in ncdu's JSON export format\n"
     "  types    Files by kind: one tab-separated line per extension\n"
     "  ages     Files by age and by size, tab-separated\n"
+    "  reclaimable  Cleanup suggestions, tab-separated\n"
     "\n"
     "types prints category, extension (without its dot; empty for none), files and\n"
     "bytes, largest first. ages prints 'year' lines (YYYY, files, bytes; 'future'\n"
     "and 'undated' lines when such files exist), 'size' lines for sizes in powers\n"
     "of two (the lower bound in bytes, files, bytes), then 'percentile' lines for\n"
     "50, 90 and 99 (bytes). Both count apparent sizes (the files' lengths).\n"
+    "reclaimable prints the folders that cleanup rules suggest, largest first:\n"
+    "tier (safe: made again by its program, proven by a marker; review: made\n"
+    "again at a cost; tool: clean it with its own tool only), the bytes removing\n"
+    "it frees, the rule's name and the path. Nothing is removed. The rules are\n"
+    "the file reclaimable-rules.tsv of the program's data, extended by\n"
+    "~/.config/vellora/reclaimable-rules.tsv.\n"
     "\n"
     "--find PATTERN keeps only the entries whose name contains PATTERN, or matches\n"
     "it as a whole when it holds * or ?, without regard to case (--format top).\n"
@@ -50,6 +58,16 @@ constexpr const char* kFormatValues =
     "PATH may also be a JSON export made by ncdu, gdu or --format ncdu, plain or\n"
     "compressed with gzip or zstd, from a file, a pipe or standard input (-): it\n"
     "opens as a finished scan without reading the disk.\n"
+    "\n"
+    "--exclude PATTERN leaves out what matches, as a line of a .gitignore file\n"
+    "does: a name (node_modules, *.iso) at any depth, a folder only with a\n"
+    "trailing / (build/), a path below PATH with a / inside or in front (a/b,\n"
+    "/a, a/**/b), taken back in with a leading !; the last pattern that matches\n"
+    "decides. A pattern that starts with / and lies below PATH is an absolute\n"
+    "path. --exclude-from FILE reads such lines from a file (# starts a comment).\n"
+    "The exclude list of the settings applies first. A folder left out is never\n"
+    "read and is reported as excluded with its reason; PATH itself is always\n"
+    "scanned.\n"
     "\n"
     "--compare last compares with the most recent scan of PATH saved in the\n"
     "history (by the window or by --save); --compare FILE with an export, matched\n"
@@ -77,10 +95,10 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
     std::string format = "summary";
     app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
     auto* format_option =
-        app.add_option("-f,--format", format, "Output format (summary, json, top, ncdu, types, ages)")
+        app.add_option("-f,--format", format, "Output format (summary, json, top, ncdu, types, ages, reclaimable)")
             ->option_text("FORMAT")
             ->default_str("summary")
-            ->check(CLI::IsMember({"summary", "json", "top", "ncdu", "types", "ages"}));
+            ->check(CLI::IsMember({"summary", "json", "top", "ncdu", "types", "ages", "reclaimable"}));
     app.add_option("-n,--top", args.top, "Number of top items to show (used with --format top)")
         ->option_text("TOP")
         ->default_str("10")
@@ -111,6 +129,21 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                    "List only entries whose name contains PATTERN (or matches it, with * and ?), "
                    "case ignored; implies --format top")
         ->option_text("PATTERN");
+    app.add_option("--exclude", args.excludes,
+                   "Leave out entries matching PATTERN (gitignore syntax; repeatable)")
+        ->option_text("PATTERN")
+        ->allow_extra_args(false);
+    app.add_option("--exclude-from", args.exclude_from,
+                   "Leave out entries matching the patterns in FILE, one a line (repeatable)")
+        ->option_text("FILE")
+        ->allow_extra_args(false);
+    app.add_flag("--exclude-caches", args.exclude_caches,
+                 "Leave out folders holding a valid CACHEDIR.TAG");
+    app.add_flag("--exclude-kernfs", args.exclude_kernfs,
+                 "Report mount points of kernel filesystems (proc, sysfs, cgroup, ...) as "
+                 "excluded kernfs");
+    app.add_flag("--read-only", args.read_only,
+                 "Window: offer no action that removes files (also the setting read_only)");
     std::string path;
     app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
         ->type_name("");
@@ -139,6 +172,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                   : format == "ncdu" ? OutputFormat::ncdu
                   : format == "types" ? OutputFormat::types
                   : format == "ages" ? OutputFormat::ages
+                  : format == "reclaimable" ? OutputFormat::reclaimable
                                      : OutputFormat::summary;
     if (app.count("PATH")) args.path = path;
     if (app.count("--compare")) args.compare = compare;
@@ -158,12 +192,39 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
     }
     if (args.compare && args.format == OutputFormat::ncdu)
         return usage_error("--compare reports in the summary, json or top format, not ncdu");
-    if (args.compare && (args.format == OutputFormat::types || args.format == OutputFormat::ages))
-        return usage_error("--compare reports in the summary, json or top format, not types or ages");
+    if (args.compare && (args.format == OutputFormat::types || args.format == OutputFormat::ages ||
+                         args.format == OutputFormat::reclaimable))
+        return usage_error(
+            "--compare reports in the summary, json or top format, not types, ages or reclaimable");
     if (args.compare && args.find)
         return usage_error("--find lists entries of one scan, not changes (--compare)");
     return std::nullopt;
 }
+
+namespace {
+
+// The rules of a command-line scan: the settings' list, then the files of
+// --exclude-from, then --exclude; empty (null) when nothing is left out.
+// False after telling why a file could not be read.
+bool exclude_rules_for(const Args& args, std::shared_ptr<const ExcludeRules>& out) {
+    auto rules = std::make_shared<ExcludeRules>();
+    add_config_excludes(*rules, load_config());
+    for (const std::string& file : args.exclude_from) {
+        std::string error;
+        if (!rules->add_file(file, error)) {
+            std::fprintf(stderr, "Error: Cannot read %s: %s\n",
+                         escape_controls(lossy_utf8(file)).c_str(), error.c_str());
+            return false;
+        }
+    }
+    for (const std::string& p : args.excludes) rules->add_user(p);
+    if (args.exclude_caches) rules->set_caches(true);
+    if (args.exclude_kernfs) rules->set_kernfs(true);
+    if (!rules->empty()) out = std::move(rules);
+    return true;
+}
+
+}  // namespace
 
 int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     if (!detect) detect = detect_drive_type;
@@ -175,7 +236,8 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     const std::optional<std::string> path =
         typed && !from_stdin ? std::optional<std::string>(absolute_path(*typed)) : typed;
     if (args.cli) {
-        const RunOptions options{args.compare, args.save, args.count_links, args.keep, args.find};
+        RunOptions options{args.compare, args.save, args.count_links, args.keep, args.find, {}};
+        if (!exclude_rules_for(args, options.excludes)) return 1;
         if (!path) {
             std::fputs("error: PATH is required with --cli\n\n"
                        "Usage: vellora [OPTIONS] [PATH]\n\n"
@@ -199,6 +261,7 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
         return run_cli(*path, *typed, args.format, args.top, drive, options);
     }
     GuiStartRequest request;
+    request.read_only = args.read_only;
     struct stat st;
     if (path && !from_stdin && ::stat(path->c_str(), &st) != 0) {
         std::fprintf(stderr, "Warning: %s does not exist, ignoring\n",

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/report.h"
 
@@ -20,6 +21,11 @@ struct Args {
     bool count_links = false;  // every link of a file with several adds its sizes
     std::optional<uint64_t> keep;  // saved scans kept per folder (with --save)
     std::optional<std::string> find;  // name pattern of the top report's entries
+    std::vector<std::string> excludes;      // --exclude, in order
+    std::vector<std::string> exclude_from;  // --exclude-from files, in order
+    bool exclude_caches = false;
+    bool exclude_kernfs = false;
+    bool read_only = false;  // the window offers no removing action
 };
 
 // Parses the command line. When the process should end right away (help,
@@ -32,6 +38,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args);
 struct GuiStartRequest {
     std::optional<std::string> start_folder;
     std::optional<std::string> import_file;
+    bool read_only = false;
 };
 
 // Runs the program with parsed arguments; returns the exit status.

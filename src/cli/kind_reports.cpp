@@ -1,11 +1,14 @@
 #include "cli/kind_reports.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <fmt/format.h>
 
 #include "ages/age_stats.h"
 #include "cli/format.h"
+#include "history/xdg.h"
+#include "reclaim/reclaimable.h"
 #include "types/type_stats.h"
 
 namespace vellora {
@@ -55,6 +58,24 @@ std::string ages_report(const ScanTree& tree, int64_t now) {
     out += fmt::format("percentile\t50\t{}\n", s.p50);
     out += fmt::format("percentile\t90\t{}\n", s.p90);
     out += fmt::format("percentile\t99\t{}\n", s.p99);
+    return out;
+}
+
+std::string reclaimable_report(const ScanTree& tree, const std::string& root_path) {
+    const std::optional<std::string> config = config_home();
+    std::string warning;
+    const std::vector<ReclaimRule> rules = load_reclaim_rules(
+        config ? std::optional<std::string>(*config + "/vellora/reclaimable-rules.tsv")
+               : std::nullopt,
+        warning);
+    if (!warning.empty())
+        std::fprintf(stderr, "Warning: Own cleanup rules not used: %s\n",
+                     escape_controls(warning).c_str());
+    const std::string home = home_dir().value_or(std::string());
+    std::string out;
+    for (const ReclaimCandidate& c : find_reclaimable(tree, root_path, rules, home))
+        out += fmt::format("{}\t{}\t{}\t{}\n", tier_key(c.rule->tier), c.frees, c.rule->name,
+                           escape_controls(tree.full_path(c.node, root_path)));
     return out;
 }
 

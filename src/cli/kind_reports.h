@@ -21,4 +21,10 @@ std::string types_report(const ScanTree& tree);
 // with `now` as the present.
 std::string ages_report(const ScanTree& tree, int64_t now);
 
+// The cleanup suggestions (reclaim/reclaimable.h), largest first, one a
+// line: tier (safe, review or tool), bytes freed, rule name, full path.
+// The rules are the built-in ones with the user's file (a warning about it
+// goes to standard error).
+std::string reclaimable_report(const ScanTree& tree, const std::string& root_path);
+
 }  // namespace vellora

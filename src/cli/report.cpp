@@ -30,8 +30,16 @@ std::string repeat(std::string_view s, int n) {
 
 }  // namespace
 
+size_t excluded_folders(const SkipKinds& skipped) {
+    size_t n = 0;
+    for (const auto& [node, kind] : skipped)
+        if (kind == SkipReason::Kind::ExcludedPattern || kind == SkipReason::Kind::ExcludedCache)
+            ++n;
+    return n;
+}
+
 std::string summary_report(const std::string& path, const ScanTree& tree, size_t skipped,
-                           uint64_t elapsed_ms) {
+                           uint64_t elapsed_ms, ExcludedCounts excluded) {
     const Totals t = root_totals(tree);
     const std::string line = repeat("═", 59);
     std::string out = line + "\n";
@@ -40,7 +48,12 @@ std::string summary_report(const std::string& path, const ScanTree& tree, size_t
     out += "  Disk size:   " + format_size(t.disk_size) + "\n";
     out += fmt::format("  Files:       {}\n", t.file_count);
     out += fmt::format("  Directories: {}\n", t.dir_count);
-    if (skipped > 0) out += fmt::format("  Skipped:     {} (mount points)\n", skipped);
+    const size_t boundaries = skipped - std::min(skipped, excluded.folders);
+    if (boundaries > 0) out += fmt::format("  Skipped:     {} (mount points)\n", boundaries);
+    if (excluded.folders > 0 || excluded.files > 0)
+        out += fmt::format("  Excluded:    {} {}, {} {}\n", excluded.folders,
+                           excluded.folders == 1 ? "folder" : "folders", excluded.files,
+                           excluded.files == 1 ? "file" : "files");
     out += fmt::format("  Scan time:   {}ms\n", elapsed_ms);
     out += line + "\n";
     return out;
@@ -57,6 +70,8 @@ const char* skip_reason_key(SkipReason::Kind k) {
         case SkipReason::Kind::VirtualFilesystem: return "virtual_filesystem";
         case SkipReason::Kind::PermissionDenied: return "permission_denied";
         case SkipReason::Kind::Snapshot: return "snapshot";
+        case SkipReason::Kind::ExcludedPattern: return "excluded_pattern";
+        case SkipReason::Kind::ExcludedCache: return "excluded_cache";
     }
     return "unknown";
 }
@@ -75,6 +90,8 @@ void put_totals(JsonWriter& w, const JsonReport& r) {
     w.key("file_count").value(t.file_count);
     w.key("dir_count").value(t.dir_count);
     w.key("skipped_count").value(uint64_t{r.skipped.size()});
+    w.key("excluded_count").value(uint64_t{excluded_folders(r.skipped)});
+    w.key("excluded_files").value(r.excluded_files);
     w.key("unreadable_count").value(r.unreadable);
     w.key("scan_time_ms").value(r.elapsed_ms);
     if (r.tree.contains(r.tree.root)) {

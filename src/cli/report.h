@@ -1,18 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/json_writer.h"
 #include "ncdu/export.h"
+#include "scanner/exclude_rules.h"
 #include "scanner/unseen_space.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
 
-enum class OutputFormat { summary = 0, json = 1, top = 2, ncdu = 3, types = 4, ages = 5 };
+enum class OutputFormat { summary = 0, json = 1, top = 2, ncdu = 3, types = 4, ages = 5, reclaimable = 6 };
 
 // What a run does beyond its report. Without these it writes nothing but the
 // report: the history is neither read nor written.
@@ -32,6 +34,8 @@ struct RunOptions {
     // The top report lists only the entries whose name matches this text
     // (a substring, or a wildcard pattern; case ignored).
     std::optional<std::string> find;
+    // What a scan leaves out (--exclude and its kin, and the settings' list).
+    std::shared_ptr<const ExcludeRules> excludes;
 };
 
 // Scans `path` (absolute) and prints the chosen report to standard output.
@@ -49,8 +53,16 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
 
 // The reports on their own (paths and names with control characters escaped
 // in the text reports), for a finished tree.
+// `skipped` counts every folder not measured; `excluded` are those of them
+// the user's rules left out, with the files they left out.
+struct ExcludedCounts {
+    size_t folders = 0;
+    uint64_t files = 0;
+};
 std::string summary_report(const std::string& path, const ScanTree& tree, size_t skipped,
-                           uint64_t elapsed_ms);
+                           uint64_t elapsed_ms, ExcludedCounts excluded = {});
+// How many of the skipped folders the user's rules left out.
+size_t excluded_folders(const SkipKinds& skipped);
 
 // The JSON report: the totals and the root's children, largest first. Raised
 // whenever a field changes meaning or goes; new fields may come without it.
@@ -63,6 +75,7 @@ struct JsonReport {
     uint64_t elapsed_ms;
     // The filesystem's figures, when the scan covered a whole filesystem.
     const UnseenSpace* space = nullptr;
+    uint64_t excluded_files = 0;  // files a pattern left out
 };
 // Streams the document to `sink` in blocks, so that its memory does not grow
 // with the number of children.

@@ -78,6 +78,7 @@ struct Finished {
     const SkipKinds& skipped;
     uint64_t failures;
     uint64_t elapsed_ms;
+    uint64_t excluded_files = 0;
     // What the filesystem holds beyond the scan, when the scan covered one
     // whole filesystem.
     std::optional<UnseenSpace> space = std::nullopt;
@@ -87,14 +88,15 @@ int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t t
                  const std::optional<std::string>& find) {
     switch (format) {
         case OutputFormat::summary: {
-            std::string text = summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms);
+            std::string text = summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms,
+                                              {excluded_folders(f.skipped), f.excluded_files});
             if (f.space) text = with_filesystem_lines(text, *f.space);
             out.write_text(text);
             break;
         }
         case OutputFormat::json:
             write_json_report({f.path, f.tree, f.skipped, f.failures, f.elapsed_ms,
-                               f.space ? &*f.space : nullptr},
+                               f.space ? &*f.space : nullptr, f.excluded_files},
                               [&](std::string_view s) { out.write(s); });
             break;
         case OutputFormat::top:
@@ -105,6 +107,9 @@ int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t t
             break;
         case OutputFormat::ages:
             out.write(ages_report(f.tree, std::time(nullptr)));
+            break;
+        case OutputFormat::reclaimable:
+            out.write(reclaimable_report(f.tree, f.root_path));
             break;
         case OutputFormat::ncdu:
             if (!write_ncdu_export(stdout, f.tree, f.root_path, f.skipped, std::time(nullptr)))
@@ -248,6 +253,7 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     // to keep the workers busy, and it is memory the tree can use.
     config.max_backlog = kCliBacklog;
     config.release_freed_memory_every = uint64_t{1} << 15;
+    config.excludes = options.excludes;
     ScanHandle handle = start_scan(path, config);
     ScanTree tree;
     tree.set_count_links(options.count_links);
@@ -288,7 +294,8 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
         saved = save_scan(prepared,
                           FinishedScan{path, tree, skipped_entries, fs_info, drive, start, end},
                           options);
-    Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed)};
+    Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed),
+               handle.excluded_files()};
     if (format == OutputFormat::summary || format == OutputFormat::json)
         f.space = unseen_space_for(path, tree, skipped, failures);
     const int status = report(out, f, prepared, format, top, options.find);

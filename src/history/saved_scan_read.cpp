@@ -215,9 +215,10 @@ SkippedEntry read_skipped(Decoder& d) {
     SkippedEntry s;
     d.text(s.path);
     d.text(s.name);
-    s.reason.kind = static_cast<SkipReason::Kind>(d.variant(6));
+    s.reason.kind = static_cast<SkipReason::Kind>(d.variant(8));
     if (s.reason.kind == SkipReason::Kind::NetworkShare ||
-        s.reason.kind == SkipReason::Kind::VirtualFilesystem) {
+        s.reason.kind == SkipReason::Kind::VirtualFilesystem ||
+        s.reason.kind == SkipReason::Kind::ExcludedPattern) {
         d.text(s.reason.detail);
     }
     s.filesystem = d.opt_fs_info();

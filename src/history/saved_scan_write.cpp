@@ -140,7 +140,8 @@ void put_skipped(Encoder& e, const SkippedEntry& s) {
     e.text(s.name);
     e.u32(static_cast<uint32_t>(s.reason.kind));
     if (s.reason.kind == SkipReason::Kind::NetworkShare ||
-        s.reason.kind == SkipReason::Kind::VirtualFilesystem) {
+        s.reason.kind == SkipReason::Kind::VirtualFilesystem ||
+        s.reason.kind == SkipReason::Kind::ExcludedPattern) {
         e.text(s.reason.detail);
     }
     e.opt_fs_info(s.filesystem);

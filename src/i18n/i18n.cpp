@@ -251,6 +251,10 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"colour_by_type", &Translations::colour_by_type},
     {"colour_by_type_hint", &Translations::colour_by_type_hint},
     {"import_read_incompletely", &Translations::import_read_incompletely},
+    {"refresh_folder", &Translations::refresh_folder},
+    {"exclude_folder", &Translations::exclude_folder},
+    {"toast_refreshed", &Translations::toast_refreshed},
+    {"toast_excluded", &Translations::toast_excluded},
 }};
 
 // Every text field must be listed above: a field added to the record without

@@ -259,6 +259,11 @@ constinit const Translations kGerman = {
     .colour_by_type_hint = "Dateien erhalten in der Kachelansicht und im Sonnendiagramm die Farbe ihres Typs",
     // Imported folders read in part
     .import_read_incompletely = "Konnte nicht vollständig gelesen werden",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Aktualisieren",
+    .exclude_folder = "Diesen Ordner ausschließen",
+    .toast_refreshed = "Aktualisiert: {}",
+    .toast_excluded = "Bei künftigen Scans ausgelassen: {}",
 };
 
 }  // namespace vellora::i18n_tables

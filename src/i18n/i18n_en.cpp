@@ -256,6 +256,11 @@ constinit const Translations kEnglish = {
     .colour_by_type_hint = "Files take the colour of their type in the treemap and the sunburst",
     // Imported folders read in part
     .import_read_incompletely = "Could not be read completely",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Refresh",
+    .exclude_folder = "Exclude this folder",
+    .toast_refreshed = "Refreshed: {}",
+    .toast_excluded = "Left out of later scans: {}",
 };
 
 }  // namespace vellora::i18n_tables

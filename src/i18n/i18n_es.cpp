@@ -258,6 +258,11 @@ constinit const Translations kSpanish = {
     .colour_by_type_hint = "Los archivos toman el color de su tipo en el mapa y en el gráfico solar",
     // Imported folders read in part
     .import_read_incompletely = "No se pudo leer por completo",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Actualizar",
+    .exclude_folder = "Excluir esta carpeta",
+    .toast_refreshed = "Actualizado: {}",
+    .toast_excluded = "Se omitirá en los próximos análisis: {}",
 };
 
 }  // namespace vellora::i18n_tables

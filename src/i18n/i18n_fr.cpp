@@ -260,6 +260,11 @@ constinit const Translations kFrench = {
     .colour_by_type_hint = "Les fichiers prennent la couleur de leur type dans la carte et le diagramme solaire",
     // Imported folders read in part
     .import_read_incompletely = "N’a pas pu être lu entièrement",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Actualiser",
+    .exclude_folder = "Exclure ce dossier",
+    .toast_refreshed = "Actualisé : {}",
+    .toast_excluded = "Ignoré lors des prochaines analyses : {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -259,6 +259,11 @@ constinit const Translations kItalian = {
     .colour_by_type_hint = "I file prendono il colore del loro tipo nella mappa e nel grafico a raggiera",
     // Imported folders read in part
     .import_read_incompletely = "Non è stato possibile leggerlo per intero",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Aggiorna",
+    .exclude_folder = "Escludi questa cartella",
+    .toast_refreshed = "Aggiornato: {}",
+    .toast_excluded = "Escluso dalle prossime scansioni: {}",
 };
 
 }  // namespace vellora::i18n_tables

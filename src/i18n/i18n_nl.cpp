@@ -258,6 +258,11 @@ constinit const Translations kDutch = {
     .colour_by_type_hint = "Bestanden krijgen de kleur van hun type in de tegelkaart en het zonnediagram",
     // Imported folders read in part
     .import_read_incompletely = "Kon niet volledig worden gelezen",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Vernieuwen",
+    .exclude_folder = "Deze map uitsluiten",
+    .toast_refreshed = "Vernieuwd: {}",
+    .toast_excluded = "Overgeslagen bij volgende scans: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -258,6 +258,11 @@ constinit const Translations kPolish = {
     .colour_by_type_hint = "Pliki przyjmują kolor swojego typu na mapie i w wykresie pierścieniowym",
     // Imported folders read in part
     .import_read_incompletely = "Nie udało się odczytać w całości",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Odśwież",
+    .exclude_folder = "Wyklucz ten folder",
+    .toast_refreshed = "Odświeżono: {}",
+    .toast_excluded = "Pomijane w kolejnych skanach: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -258,6 +258,11 @@ constinit const Translations kPortuguese = {
     .colour_by_type_hint = "Os arquivos assumem a cor do seu tipo no mapa e no gráfico solar",
     // Imported folders read in part
     .import_read_incompletely = "Não foi possível ler por completo",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Atualizar",
+    .exclude_folder = "Excluir esta pasta",
+    .toast_refreshed = "Atualizado: {}",
+    .toast_excluded = "Ignorado nas próximas análises: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -257,6 +257,11 @@ constinit const Translations kRussian = {
     .colour_by_type_hint = "Файлы окрашены в цвет своего типа на карте и в круговой диаграмме",
     // Imported folders read in part
     .import_read_incompletely = "Не удалось прочитать полностью",
+    // Refreshing one folder and scan-time excludes
+    .refresh_folder = "Обновить",
+    .exclude_folder = "Исключить эту папку",
+    .toast_refreshed = "Обновлено: {}",
+    .toast_excluded = "Не будет сканироваться: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -269,9 +269,14 @@ struct Translations {
     const char* colour_by_type_hint;  // "Files take the colour of their type in the treemap and the sunburst"
     // Imported folders read in part
     const char* import_read_incompletely;  // "Could not be read completely" (an export's read error)
+    // Refreshing one folder and scan-time excludes
+    const char* refresh_folder;  // "Refresh"
+    const char* exclude_folder;  // "Exclude this folder"
+    const char* toast_refreshed;  // "Refreshed: {}"
+    const char* toast_excluded;  // "Left out of later scans: {}"
 };
 
-inline constexpr size_t kTranslationTextCount = 218;
+inline constexpr size_t kTranslationTextCount = 222;
 
 
 // One text field of Translations with its field name, for code that walks

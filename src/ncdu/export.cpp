@@ -61,6 +61,8 @@ const char* excluded_text(SkipReason::Kind k) {
     switch (k) {
         case SkipReason::Kind::VirtualFilesystem: return "kernfs";
         case SkipReason::Kind::AlreadyVisited: return "frmlnk";
+        case SkipReason::Kind::ExcludedPattern:
+        case SkipReason::Kind::ExcludedCache: return "pattern";
         default: return "otherfs";
     }
 }

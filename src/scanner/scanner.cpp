@@ -23,6 +23,7 @@
 
 #include "scanner/cpu_quota.h"
 #include "scanner/dir_open.h"
+#include "scanner/exclude_probe.h"
 #include "scanner/fs_probe.h"
 #include "scanner/job_stack.h"
 #include "scanner/mounts.h"
@@ -178,6 +179,11 @@ struct ScanShared {
     // filesystem although their numbers differ from its own.
     tbb::concurrent_unordered_set<uint64_t> same_fs_devices;
     uint64_t scan_id = 0;
+    // What the scan leaves out, bound to the scanned folder; none when empty.
+    std::optional<ExcludeRules> excludes;
+    // The scanned folder's path below the folder the rules are bound to.
+    std::string exclude_prefix;
+    std::atomic<uint64_t> excluded_files{0};
     std::atomic<uint64_t> next_id{0};
     std::atomic<uint64_t> pending_dirs{1};
     std::atomic<uint64_t> pending_files{0};
@@ -318,6 +324,39 @@ void setup_worker_thread(const char* name) {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNiceness);
 }
 
+// A folder's path below the scanned folder ("" for the scanned folder),
+// built only when an exclude pattern asks for more than names.
+class FolderPath {
+  public:
+    FolderPath(const DirChain& dir, const std::string& prefix) : dir_(dir), text_(prefix) {}
+    std::string_view get() {
+        if (!built_) {
+            std::vector<const DirChain*> chain;
+            for (const DirChain* d = &dir_; d->parent; d = d->parent.get()) chain.push_back(d);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                if (!text_.empty()) text_ += '/';
+                text_ += (*it)->name;
+            }
+            built_ = true;
+        }
+        return text_;
+    }
+
+  private:
+    const DirChain& dir_;
+    std::string text_;
+    bool built_ = false;
+};
+
+// Whether a pattern leaves out the file `name` of a listed folder.
+bool file_excluded(ScanShared& s, FolderPath& where, const char* name) {
+    if (!s.excludes || !s.excludes->can_match_files()) return false;
+    const std::string_view parent = s.excludes->needs_path() ? where.get() : std::string_view();
+    if (!s.excludes->match(parent, name, false)) return false;
+    s.excluded_files.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 // Descriptors each worker may need at once: the folder it opens and, while it
 // walks down to it, that folder's parent.
 constexpr long kFdsPerWorker = 2;
@@ -327,8 +366,8 @@ constexpr long kFdsPerWorker = 2;
 // before its first entry; a failure after that keeps what was read and
 // leaves the error in `partial_err`. An entry whose type cannot be read is
 // kept as a file, whose examination then reports the error.
-bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs,
-                 std::vector<NameList>& files, int& partial_err) {
+bool list_folder(ScanShared& s, int fd, FolderPath& where, std::vector<char>& buf,
+                 NameList& dirs, std::vector<NameList>& files, int& partial_err) {
     partial_err = 0;
     for (int batch = 0;; ++batch) {
         ssize_t n;
@@ -367,6 +406,7 @@ bool list_folder(ScanShared& s, int fd, std::vector<char>& buf, NameList& dirs,
             if (type == DT_DIR) {
                 dirs.add(nm);
             } else if (type == DT_REG) {
+                if (file_excluded(s, where, nm)) continue;
                 if (files.empty() || files.back().size() == kFilesPerJob) files.emplace_back();
                 files.back().add(nm);
             }
@@ -414,12 +454,25 @@ void send_unlistable(ScanShared& s, const DirJob& job, int err, moodycamel::Prod
 // in which case its job is returned. The jobs count as pending before they
 // exist and before their folder stops counting.
 std::vector<DirJob> announce_subfolders(ScanShared& s, const DirJob& job, int fd,
-                                        const NameList& dirs, std::vector<ScanMessage>& out) {
+                                        FolderPath& where, const NameList& dirs,
+                                        std::vector<ScanMessage>& out) {
     std::vector<DirJob> new_jobs;
     for (size_t i = 0; i < dirs.size(); ++i) {
         const std::string_view raw = dirs[i];
         const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
         std::string name = lossy_utf8(raw);
+        // Names first: a folder a pattern leaves out costs no system call.
+        if (s.excludes && s.excludes->has_patterns()) {
+            const std::string_view parent =
+                s.excludes->needs_path() ? where.get() : std::string_view();
+            if (const ExcludeRules::Rule* rule = s.excludes->match(parent, raw, true)) {
+                out.push_back(
+                    ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
+                                             {SkipReason::Kind::ExcludedPattern, rule->text}));
+                keep_raw(out.back(), raw);
+                continue;
+            }
+        }
         struct stat st;
         // Not following links: a folder replaced by one since the listing
         // shows up as the link and fails to open below.
@@ -428,11 +481,19 @@ std::vector<DirJob> announce_subfolders(ScanShared& s, const DirJob& job, int fd
                                       ? crossing_of(s, fd, raw.data(), st)
                                       : Crossing::Same;
         if (crossing != Crossing::Same) {
-            const auto kind = crossing == Crossing::Snapshot
-                                  ? SkipReason::Kind::Snapshot
-                                  : SkipReason::Kind::DifferentFilesystem;
+            SkipReason reason{crossing == Crossing::Snapshot ? SkipReason::Kind::Snapshot
+                                                             : SkipReason::Kind::DifferentFilesystem,
+                              {}};
+            if (crossing == Crossing::Mount && s.excludes && s.excludes->kernfs()) {
+                if (auto kernel = kernel_filesystem_at(fd, raw.data()))
+                    reason = {SkipReason::Kind::VirtualFilesystem, std::move(*kernel)};
+            }
             out.push_back(
-                ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name), {kind, {}}));
+                ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name), std::move(reason)));
+        } else if (examined && s.excludes && s.excludes->caches() &&
+                   has_cachedir_tag(fd, raw.data())) {
+            out.push_back(ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
+                                                   {SkipReason::Kind::ExcludedCache, {}}));
         } else if (examined && s.skip_revisited &&
                    !s.visited
                         .insert(DevIno{static_cast<uint64_t>(st.st_dev),
@@ -531,7 +592,8 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     NameList dirs;
     std::vector<NameList> files;
     int partial_err = 0;
-    if (fd < 0 || !list_folder(s, fd, buf, dirs, files, partial_err)) {
+    FolderPath where(*job.dir, s.exclude_prefix);
+    if (fd < 0 || !list_folder(s, fd, where, buf, dirs, files, partial_err)) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
         scan_fds::give(kFdsPerWorker);
@@ -544,7 +606,7 @@ void handle_dir(ScanShared& s, DirJob& job, moodycamel::ProducerToken& msg_tok,
     // The subfolders, the files examined here, and DirFinished.
     out.reserve(dirs.size() + (inline_files ? n_files : 0) + 1);
 
-    std::vector<DirJob> new_jobs = announce_subfolders(s, job, fd, dirs, out);
+    std::vector<DirJob> new_jobs = announce_subfolders(s, job, fd, where, dirs, out);
     std::vector<FileJob> file_jobs;
     std::shared_ptr<OpenDir> od;
     if (inline_files) {
@@ -690,6 +752,18 @@ ScanHandle start_scan(const std::string& path, const ScanConfig& config) {
     s.inline_stat_limit = config.inline_stat_limit;
     s.max_backlog = std::max<uint64_t>(config.max_backlog, 1);
     s.release_freed_memory_every = config.release_freed_memory_every;
+    if (config.excludes && !config.excludes->empty()) {
+        const std::string_view bound = trim_path_end(
+            config.exclude_root.empty() ? std::string_view(path) : config.exclude_root);
+        const std::string_view scanned = trim_path_end(path);
+        s.excludes = config.excludes->for_root(bound);
+        if (scanned.size() > bound.size() && scanned.substr(0, bound.size()) == bound &&
+            (bound == "/" || scanned[bound.size()] == '/'))
+            s.exclude_prefix = std::string(scanned.substr(bound.size()));
+        while (!s.exclude_prefix.empty() && s.exclude_prefix.front() == '/')
+            s.exclude_prefix.erase(0, 1);
+        if (s.excludes->empty()) s.excludes.reset();
+    }
     auto root_dir = std::make_shared<DirChain>();
     root_dir->name = path;
     struct stat st;
@@ -770,6 +844,10 @@ void ScanHandle::release() {
 
 void ScanHandle::cancel() {
     if (shared_) shared_->cancelled.store(true, std::memory_order_release);
+}
+
+uint64_t ScanHandle::excluded_files() const {
+    return shared_ ? shared_->excluded_files.load(std::memory_order_relaxed) : 0;
 }
 
 bool ScanHandle::cancelled() const {

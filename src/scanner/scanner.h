@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "scanner/exclude_rules.h"
 #include "scanner/message_order.h"
 #include "tree/scan_tree.h"
 
@@ -33,6 +34,13 @@ struct ScanConfig {
     // less at the peak on a million files). A call takes about a millisecond
     // in a small process, and 9 to 30 in a window's, whose heap is larger.
     uint64_t release_freed_memory_every = 0;
+    // What the scan leaves out (absolute patterns are bound to the scanned
+    // folder when it starts); none when null.
+    std::shared_ptr<const ExcludeRules> excludes = nullptr;
+    // The folder the rules are bound to when it is not the scanned one: a
+    // folder scanned again inside an earlier scan of `exclude_root` leaves
+    // out what that scan left out.
+    std::string exclude_root = {};
     bool operator==(const ScanConfig&) const = default;
 };
 
@@ -65,6 +73,8 @@ class ScanHandle {
 
     void cancel();
     bool cancelled() const;
+    // Files left out by a pattern so far (never examined, not in the tree).
+    uint64_t excluded_files() const;
     // Waits for every worker thread to end.
     void join();
     bool valid() const { return shared_ != nullptr; }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/retention.h"
 #include "i18n/i18n.h"
@@ -66,6 +67,15 @@ struct Config {
     // Hard links: every link of a file with several adds its sizes (as
     // du -l); by default such a file counts once.
     bool count_links = false;
+    // What every scan leaves out: patterns in the syntax of gitignore files
+    // or absolute paths (scanner/exclude_rules.h), folders holding a valid
+    // CACHEDIR.TAG, and mount points of kernel filesystems.
+    std::vector<std::string> exclude_patterns;
+    bool exclude_caches = false;
+    bool exclude_kernfs = false;
+    // The window offers no action that removes files (--read-only does the
+    // same for one run).
+    bool read_only = false;
 
     bool operator==(const Config&) const = default;
 };

@@ -199,6 +199,21 @@ std::optional<Config> parse_config(std::string_view text) {
         if (!it->is_boolean()) return std::nullopt;
         config.count_links = it->get<bool>();
     }
+    if (const auto it = root->find("exclude_patterns"); it != root->end()) {
+        if (!it->is_array()) return std::nullopt;
+        for (const json& p : *it) {
+            if (!p.is_string()) return std::nullopt;
+            config.exclude_patterns.push_back(p.get<std::string>());
+        }
+    }
+    for (const auto& [key, field] : {std::pair{"exclude_caches", &config.exclude_caches},
+                                     std::pair{"exclude_kernfs", &config.exclude_kernfs},
+                                     std::pair{"read_only", &config.read_only}}) {
+        if (const auto it = root->find(key); it != root->end()) {
+            if (!it->is_boolean()) return std::nullopt;
+            *field = it->get<bool>();
+        }
+    }
     if (const auto it = root->find("history_keep"); it != root->end()) {
         if (!it->is_number_unsigned() || it->get<uint64_t>() == 0) return std::nullopt;
         config.history_keep = it->get<uint64_t>();
@@ -250,7 +265,17 @@ std::string encode_config(const Config& config) {
     append_member(out, "    ", "fullscreen", boolean(window.fullscreen), false);
     append_member(out, "    ", "maximized", boolean(window.maximized), true);
     out += "  },\n";
-    append_member(out, "  ", "count_links", boolean(config.count_links), true);
+    append_member(out, "  ", "count_links", boolean(config.count_links), false);
+    std::string patterns = "[";
+    for (size_t i = 0; i < config.exclude_patterns.size(); ++i) {
+        patterns += i == 0 ? "\n    " : ",\n    ";
+        patterns += json(config.exclude_patterns[i]).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    patterns += config.exclude_patterns.empty() ? "]" : "\n  ]";
+    append_member(out, "  ", "exclude_patterns", patterns, false);
+    append_member(out, "  ", "exclude_caches", boolean(config.exclude_caches), false);
+    append_member(out, "  ", "exclude_kernfs", boolean(config.exclude_kernfs), false);
+    append_member(out, "  ", "read_only", boolean(config.read_only), true);
     out += "}";
     return out;
 }

@@ -44,6 +44,10 @@ std::string SkipReason::text() const {
             return "Permission denied";
         case Kind::Snapshot:
             return "Read-only snapshot";
+        case Kind::ExcludedPattern:
+            return "Excluded by pattern (" + detail + ")";
+        case Kind::ExcludedCache:
+            return "Cache folder (CACHEDIR.TAG)";
     }
     return {};
 }
@@ -595,6 +599,21 @@ void ScanTree::remove_node(uint64_t id) {
     }
     r.name = 0;
     if (!links_.empty()) settle_links_after_removal();
+}
+
+void ScanTree::clear_folder(uint64_t id) {
+    if (id >= count_ || !(flags_[id] & detail::kIsDir) || !(flags_[id] & detail::kHasExt)) return;
+    const auto nid = static_cast<NodeIndex>(id);
+    const std::span<const NodeIndex> now = get(nid).children();
+    const std::vector<NodeIndex> kids(now.begin(), now.end());
+    for (const NodeIndex k : kids) remove_node(k);
+    auto& e = ext_mut(nid);
+    e.children = detail::ChildList{};
+    e.received_children = 0;
+    e.expected_children = detail::NodeExt::kNoExpected;
+    flags_[nid] |= detail::kHasChildren;
+    set_status(nid, StatusKind::Pending);
+    partial_.erase(nid);
 }
 
 bool ScanTree::restore_node(uint64_t id, std::string_view name) {

@@ -50,9 +50,13 @@ struct SkipReason {
         PermissionDenied = 4,
         // A read-only btrfs subvolume: a snapshot of data counted elsewhere.
         Snapshot = 5,
+        // Left out by a pattern (the detail) of the user's.
+        ExcludedPattern = 6,
+        // Left out as a cache folder (a valid CACHEDIR.TAG).
+        ExcludedCache = 7,
     };
     Kind kind = Kind::DifferentFilesystem;
-    std::string detail;  // payload of NetworkShare and VirtualFilesystem
+    std::string detail;  // payload of NetworkShare, VirtualFilesystem and ExcludedPattern
 
     std::string text() const;
     bool operator==(const SkipReason&) const = default;
@@ -345,6 +349,10 @@ class ScanTree {
     // `name` again, rejoins its parent's children and its sizes and counts
     // return to every ancestor. False for a node that was not removed.
     bool restore_node(uint64_t id, std::string_view name);
+    // Empties a folder for a new listing of it (a refresh): its entries
+    // leave the tree as remove_node does, and it waits for its entries and
+    // its DirFinished again, as a started folder does.
+    void clear_folder(uint64_t id);
     // Gives a node a new name (after a rename on disk).
     void set_name(uint64_t id, std::string_view name);
 

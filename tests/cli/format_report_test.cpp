@@ -78,6 +78,8 @@ TEST(Reports, Json) {
   "file_count": 4,
   "dir_count": 4,
   "skipped_count": 1,
+  "excluded_count": 0,
+  "excluded_files": 0,
   "unreadable_count": 1,
   "scan_time_ms": 7,
   "children": [

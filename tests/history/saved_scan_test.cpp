@@ -249,7 +249,7 @@ TEST_F(SavedScanTest, BodyDecodeErrors) {
     Bytes bad_drive = test::file_header();
     bad_drive.append(test::body_start("/r", 1, 2)).u64(0).append(test::body_end());
     Bytes bad_reason = test::file_header();
-    bad_reason.append(test::body_start()).u64(0).u64(0).f64(0).u64(1).text("/p").text("p").u32(6);
+    bad_reason.append(test::body_start()).u64(0).u64(0).f64(0).u64(1).text("/p").text("p").u32(8);
     Bytes bad_fs_tag = test::file_header();
     bad_fs_tag.append(test::body_start()).u64(0).u64(0).f64(0).u64(0).u8(2);
 
@@ -265,7 +265,7 @@ TEST_F(SavedScanTest, BodyDecodeErrors) {
         {bad_drive.s, "invalid value: integer `2`, expected variant index 0 <= i < 2"},
         {test::scan_file({bad_status}),
          "invalid value: integer `3`, expected variant index 0 <= i < 3"},
-        {bad_reason.s, "invalid value: integer `6`, expected variant index 0 <= i < 6"},
+        {bad_reason.s, "invalid value: integer `8`, expected variant index 0 <= i < 8"},
         {test::scan_file({bad_name}), "string is not valid utf8: invalid UTF-8 sequence at byte 1"},
         {test::scan_file({cut_name}),
          "string is not valid utf8: incomplete UTF-8 sequence at byte 2"},

@@ -29,7 +29,11 @@ const char* const kDefaultFile = R"({
     "fullscreen": false,
     "maximized": false
   },
-  "count_links": false
+  "count_links": false,
+  "exclude_patterns": [],
+  "exclude_caches": false,
+  "exclude_kernfs": false,
+  "read_only": false
 })";
 
 TEST(ConfigCodec, DefaultsEncodeByteForByte) {
@@ -45,6 +49,10 @@ TEST(ConfigCodec, EveryFieldRoundTrips) {
     config.window_state = {-35.5f, 1e-7f, 3.4028235e38f, 16777217.0f, true, true};
     config.count_links = true;
     config.history_keep = 7;
+    config.exclude_patterns = {"node_modules", "/home/u/vm images/", "!keep \"this\""};
+    config.exclude_caches = true;
+    config.exclude_kernfs = true;
+    config.read_only = true;
     const std::string text = encode_config(config);
     EXPECT_EQ(parse_config(text), config) << text;
 

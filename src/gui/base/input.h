@@ -33,6 +33,7 @@ enum class Key : uint8_t {
     Left,
     Right,
     F,
+    F5,
 };
 
 // One "pressed" event (a key going down, or repeating while held).

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <imgui_internal.h>
@@ -27,9 +28,13 @@ constexpr float kLabelSize = 13;
 constexpr float kIconSize = 16;
 constexpr Colour kHighlight = Colour::hex(0x06b6d4);
 
-// The whole menu: four items, the separator with its space, the gaps between.
-constexpr float kMenuHeight =
-    4 * kItemHeight + 2 * kSeparatorSpace + kSeparatorHeight + 6 * kItemGap + 2 * kMargin;
+// The whole menu of `items` entries in three groups: two separators with
+// their space, the gaps between.
+constexpr float menu_height(int items) {
+    return static_cast<float>(items) * kItemHeight + 2 * (2 * kSeparatorSpace + kSeparatorHeight) +
+           static_cast<float>(items + 5) * kItemGap + 2 * kMargin;
+}
+static_assert(menu_height(6) == 226, "menu_position's default height");
 constexpr float kMenuWidth = kColumnWidth + 2 * kMargin;
 
 struct MenuItem {
@@ -76,15 +81,15 @@ void separator(const ThemePalette& p) {
 
 }  // namespace
 
-ImVec2 menu_position(ImVec2 pointer, ImVec2 screen) {
+ImVec2 menu_position(ImVec2 pointer, ImVec2 screen, float height) {
     // Below and to the right of the pointer when it fits; otherwise it opens
     // upward or leftward from the pointer, as desktop menus do, and is then
     // held inside the window, so that no entry is ever cut off.
     ImVec2 at = pointer;
     if (at.x + kMenuWidth > screen.x) at.x -= kMenuWidth;
-    if (at.y + kMenuHeight > screen.y) at.y -= kMenuHeight;
+    if (at.y + height > screen.y) at.y -= height;
     at.x = std::max(0.0f, std::min(at.x, screen.x - kMenuWidth));
-    at.y = std::max(0.0f, std::min(at.y, screen.y - kMenuHeight));
+    at.y = std::max(0.0f, std::min(at.y, screen.y - height));
     return at;
 }
 
@@ -98,17 +103,28 @@ std::optional<FileAction> draw_menu(AppState& app, ImVec2 at, ImRect& rect) {
         {FileAction::Copy, Icon::Copy, file_action_label(FileAction::Copy)},
         {FileAction::Reveal, Icon::OpenExternal, file_action_label(FileAction::Reveal)},
     };
-    const MenuItem bottom[] = {
+    const MenuItem middle[] = {
+        {FileAction::Refresh, Icon::Refresh, file_action_label(FileAction::Refresh)},
+        {FileAction::Exclude, Icon::Cross, file_action_label(FileAction::Exclude)},
+    };
+    // Read-only: nothing that removes files is offered.
+    const MenuItem bottom_all[] = {
         {FileAction::Rename, Icon::Pencil, file_action_label(FileAction::Rename)},
         {FileAction::Delete, Icon::Trash, file_action_label(FileAction::Delete)},
     };
+    const std::span<const MenuItem> bottom(bottom_all, app.read_only ? 1 : 2);
+    const float height = menu_height(4 + static_cast<int>(bottom.size()));
 
-    at = menu_position(at, ImGui::GetIO().DisplaySize);
-    ImGui::SetNextWindowSize(ImVec2(kMenuWidth, kMenuHeight));
+    at = menu_position(at, ImGui::GetIO().DisplaySize, height);
+    ImGui::SetNextWindowSize(ImVec2(kMenuWidth, height));
     begin_raised_panel("##context_menu", p, at, ImVec2(kMargin, kMargin), kItemGap,
                        ImGuiWindowFlags_NoMove);
     std::optional<FileAction> chosen;
     for (const MenuItem& item : top) {
+        if (menu_item(app, item)) chosen = item.action;
+    }
+    separator(p);
+    for (const MenuItem& item : middle) {
         if (menu_item(app, item)) chosen = item.action;
     }
     separator(p);

@@ -14,7 +14,8 @@ namespace vellora {
 bool show_context_menu(AppState& app);
 
 // The top-left corner of the menu opened at `pointer` in a window of size
-// `screen`: the menu lies wholly inside the window.
-ImVec2 menu_position(ImVec2 pointer, ImVec2 screen);
+// `screen`: the menu (`height` tall; the whole menu's by default) lies
+// wholly inside the window.
+ImVec2 menu_position(ImVec2 pointer, ImVec2 screen, float height = 226);
 
 }  // namespace vellora

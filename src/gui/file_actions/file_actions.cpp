@@ -1,5 +1,8 @@
 #include "gui/file_actions/file_actions.h"
 
+#include <algorithm>
+
+#include "gui/tabs/tab_refresh.h"
 #include <sys/wait.h>
 
 #include <mutex>
@@ -125,6 +128,10 @@ std::string file_action_label(FileAction action) {
             return t.rename;
         case FileAction::Delete:
             return t.delete_;
+        case FileAction::Refresh:
+            return t.refresh_folder;
+        case FileAction::Exclude:
+            return t.exclude_folder;
     }
     return {};
 }
@@ -196,8 +203,20 @@ void perform_file_action(AppState& app, FileAction action, uint64_t node) {
         case FileAction::Rename:
             tab.pending_rename = PendingRename{node, name};
             break;
+        case FileAction::Refresh:
+            start_tab_refresh(tab, node, app.config);
+            break;
+        case FileAction::Exclude: {
+            // Kept as an absolute path: it applies to every later scan of a
+            // folder above it, in the window and on the command line.
+            auto& list = app.config.exclude_patterns;
+            if (std::find(list.begin(), list.end(), *path) == list.end()) list.push_back(*path);
+            if (services.save_config) services.save_config(app.config);
+            add_toast(app.toasts, fill(t.toast_excluded, *path), ToastKind::Success, now);
+            break;
+        }
         case FileAction::Delete: {
-            if (!services.move_to_trash) break;
+            if (!services.move_to_trash || app.read_only) break;
             TrashOutcome moved = services.move_to_trash(*path);
             if (moved.error) {
                 add_toast(app.toasts, fill(t.toast_trash_failed, name, *moved.error),

@@ -58,7 +58,7 @@ void remove_deleted_node(Tab& tab, uint64_t node);
 void undo_trash(AppState& app, const TrashedEntry& entry, Instant now);
 
 // The four actions of the context menu on a node of the active tab.
-enum class FileAction : uint8_t { Copy, Reveal, Rename, Delete };
+enum class FileAction : uint8_t { Copy, Reveal, Rename, Delete, Refresh, Exclude };
 
 // The menu label of an action in the current language.
 std::string file_action_label(FileAction action);

@@ -46,6 +46,8 @@ Key key_from_glfw(int key) {
             return Key::Right;
         case GLFW_KEY_F:
             return Key::F;
+        case GLFW_KEY_F5:
+            return Key::F5;
         default:
             break;
     }

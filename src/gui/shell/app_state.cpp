@@ -34,6 +34,7 @@ AppState create_app_state(const std::optional<std::string>& start_folder, Servic
     app.animation_epoch = now;
     app.last_scroll_at = now;
     app.config = load_config();
+    app.read_only = app.config.read_only;
 
     // System follows the desktop when it says what it prefers, else it is dark.
     const bool system_dark = app.services.desktop_prefers_dark

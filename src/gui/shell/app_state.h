@@ -78,6 +78,8 @@ struct AppState {
     std::optional<DriveType> detected_drive_type;
     std::optional<DriveType> pending_drive_type;
     Config config;
+    // No action that removes files is offered (--read-only or the setting).
+    bool read_only = false;
     ThemePalette palette;
     FolderPromise folder_picker;
     IconStore icon_cache;

@@ -18,6 +18,7 @@
 #include "gui/base/ui_language.h"
 #include "i18n/i18n.h"
 #include "gui/tabs/changes.h"
+#include "gui/tabs/tab_refresh.h"
 #include "gui/welcome/welcome.h"
 
 namespace vellora {
@@ -205,8 +206,9 @@ void note_primary_press(AppState& app, Instant now) {
 RepaintRequest repaint_policy(const AppState& app) {
     // Every scan, shown or not, needs frames to drain its messages, finish,
     // be announced and saved.
-    const bool any_scanning =
-        std::any_of(app.tabs.begin(), app.tabs.end(), [](const Tab& t) { return t.scanning; });
+    const bool any_scanning = std::any_of(app.tabs.begin(), app.tabs.end(), [](const Tab& t) {
+        return t.scanning || t.refresh.has_value();
+    });
     if (any_scanning) {
         return RepaintRequest{RepaintRequest::After, std::chrono::milliseconds(100)};
     }
@@ -242,6 +244,8 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     // announced and saved, whether or not its tab is the one shown.
     for (Tab& tab : app.tabs) {
         if (drain_scan_messages(tab, now).finished) complete_scan(app, tab, now);
+        if (const auto refreshed = poll_tab_refresh(tab, now))
+            add_toast(app.toasts, fill(tr().toast_refreshed, *refreshed), ToastKind::Success, now);
         poll_baseline(app, tab, now);
     }
 

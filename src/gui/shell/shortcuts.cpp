@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "gui/shell/app_actions.h"
+#include "gui/tabs/tab_refresh.h"
 #include "gui/views/find/find_view.h"
 
 namespace vellora {
@@ -75,6 +76,9 @@ std::optional<TabAction> handle_shortcuts(AppState& app, const FrameInput& input
     if (pressed(input, Key::H, true)) app.history.history_open = !app.history.history_open;
     if (pressed(input, Key::R, true)) rescan_active(app, now);
     if (pressed(input, Key::F, true) && !tab.tree.empty()) open_find(tab, app.frame_requested);
+    // F5 scans the selected folder (or the shown one) again, and only it.
+    if (!typing && pressed(input, Key::F5, false) && !tab.tree.empty())
+        start_tab_refresh(tab, tab.view.selected.value_or(tab.current), app.config);
     const size_t n = app.tabs.size();
     if (pressed(input, Key::RightBracket, true, true)) app.active_tab = (app.active_tab + 1) % n;
     if (pressed(input, Key::LeftBracket, true, true)) app.active_tab = (app.active_tab + n - 1) % n;

@@ -5,6 +5,7 @@
 
 #include "gui/base/calendar.h"
 #include "scanner/fs_probe.h"
+#include "settings/scan_excludes.h"
 
 namespace vellora {
 
@@ -101,12 +102,16 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.unseen_space.reset();
     tab.pending_rename.reset();
     tab.kept_place.reset();
+    tab.refresh.reset();
     tab.changes = TabChanges{};
     tab.baseline_state = TabBaselineState{};
 }
 
 StartedScan start_real_scan(const std::string& path, DriveType drive) {
-    ScanHandle handle = start_scan(path, config_for(drive));
+    ScanConfig config = config_for(drive);
+    // What the settings leave out of every scan, as saved.
+    config.excludes = config_exclude_rules(load_config());
+    ScanHandle handle = start_scan(path, config);
     const uint64_t id = handle.scan_id;
     return StartedScan{std::make_unique<ScannerReceiver>(std::move(handle)), id};
 }

@@ -16,6 +16,7 @@
 #include "gui/tabs/find_state.h"
 #include "filters/filters.h"
 #include "lists/build_list.h"
+#include "scanner/folder_refresh.h"
 #include "scanner/unseen_space.h"
 #include "tree/fs_info.h"
 #include "tree/scan_origin.h"
@@ -114,6 +115,8 @@ struct Tab {
     uint64_t current = 0;
     std::optional<PendingRename> pending_rename;
     std::optional<KeptPlace> kept_place;
+    // One folder scanned again in the background (tabs/tab_refresh.h).
+    std::optional<FolderRefresh> refresh;
     TabView view;
     TabChanges changes;
     TabBaselineState baseline_state;

@@ -66,7 +66,8 @@ struct MenuFixture {
 
 // Item centres inside a menu opened at (300, 200): 4 px margin, 28 px items
 // with 2 px gaps, and the separator block between the two pairs.
-const ImVec2 kCopy(390, 218), kReveal(390, 248), kRename(390, 298), kDelete(390, 328);
+const ImVec2 kCopy(390, 218), kReveal(390, 248), kRefresh(390, 298), kExclude(390, 328),
+    kRename(390, 378), kDelete(390, 408);
 
 TEST(ContextMenu, ShowsOnlyWhileATargetIsSetAndClosesOnAnOutsideClick) {
     MenuFixture f;
@@ -88,13 +89,13 @@ TEST(ContextMenu, ShowsOnlyWhileATargetIsSetAndClosesOnAnOutsideClick) {
 }
 
 TEST(ContextMenu, OpensUpwardOrLeftwardWhereItWouldNotFit) {
-    // The menu is 188 × 146 in a 1200 × 800 window.
+    // The menu is 188 × 226 in a 1200 × 800 window.
     const struct {
         ImVec2 pointer, corner;
     } cases[] = {
         {{300, 200}, {300, 200}},     // room everywhere: below and right of the pointer
-        {{1190, 790}, {1002, 644}},   // bottom-right corner: up and to the left
-        {{300, 790}, {300, 644}},     // bottom edge: upward only
+        {{1190, 790}, {1002, 564}},   // bottom-right corner: up and to the left
+        {{300, 790}, {300, 564}},     // bottom edge: upward only
         {{1100, 200}, {912, 200}},    // right edge: leftward only
         {{100, 100}, {100, 100}},
         {{1190, 100}, {1002, 100}},
@@ -227,6 +228,38 @@ TEST(ContextMenu, ANodeOutsideTheTreeIsLeftAlone) {
     EXPECT_TRUE(f.trashed.empty() && f.copied.empty());
     remove_deleted_node(f.tab(), 42);
     EXPECT_EQ(f.tab().tree[0].size(), 150u);
+}
+
+TEST(ContextMenu, ExcludeThisFolderKeepsItsPathInTheSettings) {
+    MenuFixture f;
+    std::vector<Config> saved;
+    f.h.app().services.save_config = [&](const Config& c) { saved.push_back(c); };
+    f.open(1);
+    f.click(kExclude);
+    f.open(1);
+    f.click(kExclude);
+    EXPECT_EQ(f.h.app().config.exclude_patterns, std::vector<std::string>{"/data/scan/sub"});
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved.back().exclude_patterns, std::vector<std::string>{"/data/scan/sub"});
+    ASSERT_FALSE(f.h.app().toasts.items.empty());
+    EXPECT_EQ(f.h.app().toasts.items.back().message,
+              fill(tr().toast_excluded, "/data/scan/sub"));
+    // The tree itself stays as scanned until the next scan.
+    EXPECT_EQ(f.tab().tree[0].size(), 150u);
+}
+
+TEST(ContextMenu, ReadOnlyOffersNothingThatRemoves) {
+    MenuFixture f;
+    f.h.app().read_only = true;
+    f.open(3);
+    f.click(kDelete);  // where Delete would be: below the menu's end
+    EXPECT_TRUE(f.trashed.empty());
+    EXPECT_TRUE(f.tab().tree.alive(3));
+    perform_file_action(f.h.app(), FileAction::Delete, 3);
+    EXPECT_TRUE(f.trashed.empty());
+    f.open(3);
+    f.click(kRename);
+    EXPECT_TRUE(f.tab().pending_rename.has_value());
 }
 
 TEST(ContextMenu, LabelsFollowTheLanguage) {
