@@ -265,6 +265,8 @@ struct Translations {
     const char* find_searching;  // "Searching…"
     const char* find_none;  // "No names match"
     const char* modified_range;  // "Files modified {} to {}"
+    const char* colour_by_type;  // "Colour by type"
+    const char* colour_by_type_hint;  // "Files take the colour of their type in the treemap and the sunburst"
     // Imported folders read in part
     const char* import_read_incompletely;  // "Could not be read completely" (an export's read error)
     // Refreshing one folder and scan-time excludes
@@ -274,7 +276,7 @@ struct Translations {
     const char* toast_excluded;  // "Left out of later scans: {}"
 };
 
-inline constexpr size_t kTranslationTextCount = 220;
+inline constexpr size_t kTranslationTextCount = 222;
 
 
 // One text field of Translations with its field name, for code that walks
