@@ -79,7 +79,7 @@ TEST(ContextMenu, ShowsOnlyWhileATargetIsSetAndClosesOnAnOutsideClick) {
     EXPECT_EQ(w->Pos.x, 300);
     EXPECT_EQ(w->Pos.y, 200);
     EXPECT_EQ(w->Size.x, 188);
-    EXPECT_EQ(w->Size.y, 146);
+    EXPECT_EQ(w->Size.y, 226);
     f.click(ImVec2(390, 273));  // on the separator: inside, but no item
     EXPECT_TRUE(f.tab().view.context_target.has_value());
     f.click(ImVec2(800, 600));

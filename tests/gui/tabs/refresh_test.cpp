@@ -80,7 +80,7 @@ TEST(TabRefresh, RulesOfTheSettingsStayBoundToTheScannedFolder) {
     Tab tab;
     scan_into(tab, d.path());
     Config config;
-    config.exclude_patterns = {"/a/build/"};  // anchored at the tab's folder
+    config.exclude_patterns = {"a/build/"};  // anchored at the tab's folder, not at "a"
     ASSERT_TRUE(start_tab_refresh(tab, child(tab.tree, tab.tree.root, "a"), config));
     wait_for(tab);
     EXPECT_EQ(tab.tree[tab.tree.root].size(), 10u);

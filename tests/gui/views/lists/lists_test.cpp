@@ -287,7 +287,7 @@ TEST(Lists, TrashAndRenameThroughTheMenuRebuildTheRowsAtOnce) {
         h.click(row_point(0), 1);
         ImGuiWindow* menu = ImGui::FindWindowByName("##context_menu");
         ASSERT_TRUE(menu != nullptr && menu->Active);
-        h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 128));
+        h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 208));
         ASSERT_EQ(trashed.size(), 1u);
         const std::vector<std::string> left = names(tab);
         EXPECT_EQ(std::count(left.begin(), left.end(), first), 0) << first;
@@ -298,7 +298,7 @@ TEST(Lists, TrashAndRenameThroughTheMenuRebuildTheRowsAtOnce) {
         h.click(row_point(0), 1);
         menu = ImGui::FindWindowByName("##context_menu");
         ASSERT_TRUE(menu != nullptr && menu->Active);
-        h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 98));
+        h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 178));
         ASSERT_TRUE(tab.pending_rename.has_value());
         h.frame();
         h.type("-renamed");

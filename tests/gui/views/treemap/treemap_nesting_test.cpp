@@ -152,7 +152,7 @@ std::vector<std::string> delete_at(Harness& h, ImVec2 p) {
     EXPECT_TRUE(menu != nullptr && menu->Active);
     if (menu == nullptr) return trashed;
     // "Delete" is the fourth entry, below the separator.
-    h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 128));
+    h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 208));
     h.app().services.move_to_trash = nullptr;
     return trashed;
 }
