@@ -33,12 +33,22 @@ constexpr const char* kFormatValues =
     "  ncdu     Whole tree in ncdu's JSON export format\n"
     "  types    Files by kind: one tab-separated line per extension\n"
     "  ages     Files by age and by size, tab-separated\n"
+    "  duplicates  Files and folders stored more than once, tab-separated\n"
     "\n"
     "types prints category, extension (without its dot; empty for none), files and\n"
     "bytes, largest first. ages prints 'year' lines (YYYY, files, bytes; 'future'\n"
     "and 'undated' lines when such files exist), 'size' lines for sizes in powers\n"
     "of two (the lower bound in bytes, files, bytes), then 'percentile' lines for\n"
     "50, 90 and 99 (bytes). Both count apparent sizes (the files' lengths).\n"
+    "\n"
+    "duplicates reads the files of equal length and prints one line per copy:\n"
+    "group, bytes and path (GROUP<TAB>SIZE<TAB>PATH), groups numbered from 1 by\n"
+    "the bytes they waste, largest first. A folder whose whole content equals\n"
+    "another's is one group of folders (paths ending in /, sizes their totals).\n"
+    "Hard links of one file are one file; copies that already share their data\n"
+    "(reflinks) waste nothing. Files shorter than --min-size BYTES (4096 by\n"
+    "default) are left out; hashes of unchanged files are reused from\n"
+    "$XDG_CACHE_HOME/vellora.\n"
     "\n"
     "--find PATTERN keeps only the entries whose name contains PATTERN, or matches\n"
     "it as a whole when it holds * or ?, without regard to case (--format top).\n"
@@ -72,10 +82,10 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
     std::string format = "summary";
     app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
     auto* format_option =
-        app.add_option("-f,--format", format, "Output format (summary, json, top, ncdu, types, ages)")
+        app.add_option("-f,--format", format, "Output format (summary, json, top, ncdu, types, ages, duplicates)")
             ->option_text("FORMAT")
             ->default_str("summary")
-            ->check(CLI::IsMember({"summary", "json", "top", "ncdu", "types", "ages"}));
+            ->check(CLI::IsMember({"summary", "json", "top", "ncdu", "types", "ages", "duplicates"}));
     app.add_option("-n,--top", args.top, "Number of top items to show (used with --format top)")
         ->option_text("TOP")
         ->default_str("10")
@@ -106,6 +116,10 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                    "List only entries whose name contains PATTERN (or matches it, with * and ?), "
                    "case ignored; implies --format top")
         ->option_text("PATTERN");
+    app.add_option("--min-size", args.min_size,
+                   "Smallest file length that --format duplicates looks at (default 4096)")
+        ->option_text("BYTES")
+        ->check(CLI::Validator(whole_number, "NONNEGATIVE"));
     std::string path;
     app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
         ->type_name("");
@@ -134,6 +148,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                   : format == "ncdu" ? OutputFormat::ncdu
                   : format == "types" ? OutputFormat::types
                   : format == "ages" ? OutputFormat::ages
+                  : format == "duplicates" ? OutputFormat::duplicates
                                      : OutputFormat::summary;
     if (app.count("PATH")) args.path = path;
     if (app.count("--compare")) args.compare = compare;
@@ -155,6 +170,10 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         return usage_error("--compare reports in the summary, json or top format, not ncdu");
     if (args.compare && (args.format == OutputFormat::types || args.format == OutputFormat::ages))
         return usage_error("--compare reports in the summary, json or top format, not types or ages");
+    if (app.count("--min-size") && args.format != OutputFormat::duplicates)
+        return usage_error("--min-size applies to --format duplicates");
+    if (args.compare && args.format == OutputFormat::duplicates)
+        return usage_error("--compare reports in the summary, json or top format, not duplicates");
     if (args.compare && args.find)
         return usage_error("--find lists entries of one scan, not changes (--compare)");
     return std::nullopt;
@@ -170,11 +189,18 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     const std::optional<std::string> path =
         typed && !from_stdin ? std::optional<std::string>(absolute_path(*typed)) : typed;
     if (args.cli) {
-        const RunOptions options{args.compare, args.save, args.count_links, args.keep, args.find};
+        const RunOptions options{args.compare, args.save, args.count_links, args.keep, args.find,
+                                 args.min_size};
         if (!path) {
             std::fputs("error: PATH is required with --cli\n\n"
                        "Usage: vellora [OPTIONS] [PATH]\n\n"
                        "For more information, try '--help'.\n",
+                       stderr);
+            return 2;
+        }
+        if (from_stdin && args.format == OutputFormat::duplicates) {
+            std::fputs("error: --format duplicates reads the files: PATH must be a folder, "
+                       "not an export\n",
                        stderr);
             return 2;
         }
@@ -187,6 +213,12 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
             return 1;
         }
         // Anything but a folder is read as an export: a file, a pipe, /dev/stdin.
+        if (!S_ISDIR(st.st_mode) && args.format == OutputFormat::duplicates) {
+            std::fputs("error: --format duplicates reads the files: PATH must be a folder, "
+                       "not an export\n",
+                       stderr);
+            return 2;
+        }
         if (!S_ISDIR(st.st_mode)) return run_cli_import(*path, *typed, args.format, args.top, options);
         const DriveType drive = args.ssd   ? DriveType::SSD
                                 : args.hdd ? DriveType::HDD

@@ -20,6 +20,7 @@ struct Args {
     bool count_links = false;  // every link of a file with several adds its sizes
     std::optional<uint64_t> keep;  // saved scans kept per folder (with --save)
     std::optional<std::string> find;  // name pattern of the top report's entries
+    uint64_t min_size = 4096;  // smallest file the duplicates report looks at
 };
 
 // Parses the command line. When the process should end right away (help,

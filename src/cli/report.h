@@ -12,7 +12,7 @@
 
 namespace vellora {
 
-enum class OutputFormat { summary = 0, json = 1, top = 2, ncdu = 3, types = 4, ages = 5 };
+enum class OutputFormat { summary = 0, json = 1, top = 2, ncdu = 3, types = 4, ages = 5, duplicates = 6 };
 
 // What a run does beyond its report. Without these it writes nothing but the
 // report: the history is neither read nor written.
@@ -32,6 +32,8 @@ struct RunOptions {
     // The top report lists only the entries whose name matches this text
     // (a substring, or a wildcard pattern; case ignored).
     std::optional<std::string> find;
+    // The duplicates report leaves out files shorter than this.
+    uint64_t min_size = 4096;
 };
 
 // Scans `path` (absolute) and prints the chosen report to standard output.
