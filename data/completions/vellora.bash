@@ -27,10 +27,10 @@ _vellora() {
     fi
     case $prev in
         -f|--format)
-            COMPREPLY=($(compgen -W "summary json top ncdu types ages" -- "$cur"))
+            COMPREPLY=($(compgen -W "summary json top ncdu types ages duplicates" -- "$cur"))
             COMPREPLY=("${COMPREPLY[@]/#/$eq}")
             return ;;
-        -n|--top|--keep|--find)
+        -n|--top|--keep|--find|--min-size)
             return ;;
         --compare)
             # The latest saved scan, or an ncdu-format export.
@@ -40,7 +40,7 @@ _vellora() {
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --find --ssd --hdd -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --find --min-size --ssd --hdd -h --help -V --version" -- "$cur"))
         return
     fi
     # A folder to scan, or an ncdu-format export to open.

@@ -59,7 +59,7 @@ TEST(CommandLine, HelpAndVersion) {
          {"Fast disk space analyzer with treemap visualization",
           "Analyze disk space usage with a fast parallel scanner.\nRun without arguments to start "
           "GUI mode.\nUse --cli flag for command line output.",
-          "Run in CLI mode (no GUI)", "Output format (summary, json, top, ncdu, types, ages)",
+          "Run in CLI mode (no GUI)", "Output format (summary, json, top, ncdu, types, ages, duplicates)",
           "Number of top items to show (used with --format top)",
           "Force SSD mode (parallel scanning, 3×CPU workers)",
           "Force HDD mode (2 folder workers, 1 file worker: close to sequential)",
@@ -67,7 +67,9 @@ TEST(CommandLine, HelpAndVersion) {
           "Summary with total size, file count, directory count", "Totals and the first level, largest first, as JSON",
           "The N largest files and folders at any depth", "ncdu     Whole tree in ncdu's JSON export format",
           "types    Files by kind: one tab-separated line per extension",
-          "ages     Files by age and by size, tab-separated", "--find PATTERN"})
+          "ages     Files by age and by size, tab-separated", "--find PATTERN",
+          "duplicates  Files and folders stored more than once, tab-separated",
+          "--min-size BYTES"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     r = run_vellora({"-h"});
     EXPECT_EQ(r.status, 0);
