@@ -13,7 +13,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "duplicates/duplicate_search.h"
 #include "duplicates/duplicates.h"
 #include "duplicates/hash_cache.h"
 #include "duplicates/removal_check.h"
@@ -243,6 +245,23 @@ TEST_F(Fixture, ProgressEndsDoneWithEveryFileOfTheLastStage) {
     DuplicateProgress progress;
     find_duplicates(tree, static_cast<NodeIndex>(tree.root), dir.path(), {}, &progress);
     EXPECT_EQ(progress.stage.load(), DuplicateStage::Done);
+}
+
+TEST_F(Fixture, SearchOnItsOwnThreadEndsWithTheSameGroups) {
+    DuplicateSearch search;
+    std::atomic<int> woken{0};
+    search.start(tree, static_cast<NodeIndex>(tree.root), dir.path(), {}, [&] { ++woken; });
+    std::optional<DuplicateResult> r;
+    while (!(r = search.take_result())) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(woken.load(), 1);
+    EXPECT_FALSE(search.running());
+    EXPECT_EQ(seen(tree, *r), seen(tree, find(tree, dir.path())));
+    EXPECT_FALSE(search.take_result());
+    // Cancelled at once, and started again after.
+    search.start(tree, static_cast<NodeIndex>(tree.root), dir.path(), {});
+    search.cancel();
+    EXPECT_FALSE(search.running());
+    EXPECT_FALSE(search.take_result());
 }
 
 TEST_F(Fixture, CopyChangedOrDifferentIsNotRemoved) {
