@@ -25,15 +25,16 @@ struct SizeRec {
 };
 static_assert(sizeof(SizeRec) == 16);
 
-// The later stages' record, only for files that share their size.
+// The later stages' record, only for files that share their size; the
+// length is read from the tree when needed, so that the two records together
+// stay within 48 bytes per file considered while one is built from the other.
 struct HashRec {
-    uint64_t size;
     NodeIndex node;
     uint32_t state;  // kDropped, kHasTail
     uint64_t head;
     Hash128 tail;
 };
-static_assert(sizeof(HashRec) == 40);
+static_assert(sizeof(HashRec) == 32);
 constexpr uint32_t kDropped = 1;
 constexpr uint32_t kHasTail = 2;
 
@@ -88,6 +89,7 @@ struct Search {
         progress->files_done.fetch_add(1, std::memory_order_relaxed);
         progress->bytes_done.fetch_add(bytes, std::memory_order_relaxed);
     }
+    uint64_t size_of(const HashRec& r) const { return tree.get(r.node).size(); }
     std::string path_of(NodeIndex n) const {
         return tree.raw_full_path(n, root_path).value_or(std::string());
     }
@@ -122,6 +124,9 @@ std::vector<SizeRec> Search::sizes() {
         }
     };
     std::unordered_set<LinkKey, LinkHash> links;
+    // Room for every file below the root at once: grown by doubling, the
+    // records could take twice their size.
+    out.reserve(static_cast<size_t>(tree.get(root).file_count()));
     std::vector<NodeIndex> stack{root};
     while (!stack.empty()) {
         const NodeRef n = tree.get(stack.back());
@@ -142,6 +147,9 @@ std::vector<SizeRec> Search::sizes() {
     });
     keep_shared_runs(out, [](const SizeRec& r) { return r.size; });
     result.stats.after_sizes = out.size();
+    // Given back before the next stage's records are built beside them.
+    note_peak((out.capacity() + out.size()) * sizeof(SizeRec));
+    out.shrink_to_fit();
     return out;
 }
 
@@ -150,7 +158,7 @@ std::vector<HashRec> Search::heads(std::vector<SizeRec> by_size) {
     recs.reserve(by_size.size());
     uint64_t bytes = 0;
     for (const SizeRec& s : by_size) {
-        recs.push_back(HashRec{s.size, s.node, 0, 0, {}});
+        recs.push_back(HashRec{s.node, 0, 0, {}});
         bytes += std::min(s.size, kHeadBytes);
     }
     note_peak(by_size.capacity() * sizeof(SizeRec) + recs.capacity() * sizeof(HashRec));
@@ -169,9 +177,10 @@ std::vector<HashRec> Search::heads(std::vector<SizeRec> by_size) {
     run_parallel(recs.size(), readers_for(options.drive), [&] { return stop(); },
                  [&](size_t i, std::vector<char>&) {
                      HashRec& r = recs[order.empty() ? i : order[i]];
+                     const uint64_t size = size_of(r);
                      const std::string path = path_of(r.node);
                      if (use_cache) {
-                         if (const auto st = stamp_file(path); st && st->size == r.size) {
+                         if (const auto st = stamp_file(path); st && st->size == size) {
                              std::lock_guard lock(cache_mutex);
                              if (const auto c = cache.find(*st, now)) {
                                  r.head = c->head;
@@ -185,7 +194,7 @@ std::vector<HashRec> Search::heads(std::vector<SizeRec> by_size) {
                              }
                          }
                      }
-                     const HeadRead h = read_head(path, r.size);
+                     const HeadRead h = read_head(path, size);
                      read.fetch_add(h.bytes, std::memory_order_relaxed);
                      advance(h.bytes);
                      if (h.outcome != ReadOutcome::Ok) {
@@ -202,14 +211,18 @@ std::vector<HashRec> Search::heads(std::vector<SizeRec> by_size) {
     result.stats.head_bytes_read = read;
     result.stats.cache_hits = hits;
     std::erase_if(recs, [](const HashRec& r) { return r.state & kDropped; });
-    std::sort(recs.begin(), recs.end(), [](const HashRec& a, const HashRec& b) {
-        if (a.size != b.size) return a.size < b.size;
+    std::sort(recs.begin(), recs.end(), [&](const HashRec& a, const HashRec& b) {
+        const uint64_t sa = size_of(a), sb = size_of(b);
+        if (sa != sb) return sa < sb;
         if (a.head != b.head) return a.head < b.head;
         return a.node < b.node;
     });
-    keep_shared_runs(recs, [](const HashRec& r) { return std::pair(r.size, r.head); });
+    keep_shared_runs(recs, [&](const HashRec& r) { return std::pair(size_of(r), r.head); });
     result.stats.after_heads = recs.size();
-    for (const HashRec& r : recs) result.stats.bytes_left += r.size > kHeadBytes ? r.size - kHeadBytes : 0;
+    for (const HashRec& r : recs) {
+        const uint64_t size = size_of(r);
+        result.stats.bytes_left += size > kHeadBytes ? size - kHeadBytes : 0;
+    }
     return recs;
 }
 
@@ -226,14 +239,15 @@ void Search::tails(std::vector<HashRec>& recs) {
     run_parallel(recs.size(), readers_for(options.drive), [&] { return stop(); },
                  [&](size_t i, std::vector<char>& buffer) {
                      HashRec& r = recs[order.empty() ? i : order[i]];
+                     const uint64_t size = size_of(r);
                      if (r.state & kHasTail) return advance(0);
-                     if (r.size <= kHeadBytes) {
+                     if (size <= kHeadBytes) {
                          r.tail = empty_tail();
                          r.state |= kHasTail;
                          return advance(0);
                      }
                      if (buffer.size() < kReadBuffer) buffer.resize(kReadBuffer);
-                     const TailRead t = read_tail(path_of(r.node), r.size, buffer.data(), buffer.size());
+                     const TailRead t = read_tail(path_of(r.node), size, buffer.data(), buffer.size());
                      read.fetch_add(t.bytes, std::memory_order_relaxed);
                      advance(t.bytes);
                      if (t.outcome != ReadOutcome::Ok) {
@@ -251,8 +265,9 @@ void Search::tails(std::vector<HashRec>& recs) {
     result.stats.tail_bytes_read = read;
     // A cancelled stage leaves files without their hash: none of them counts.
     std::erase_if(recs, [](const HashRec& r) { return (r.state & kDropped) || !(r.state & kHasTail); });
-    std::sort(recs.begin(), recs.end(), [](const HashRec& a, const HashRec& b) {
-        if (a.size != b.size) return a.size < b.size;
+    std::sort(recs.begin(), recs.end(), [&](const HashRec& a, const HashRec& b) {
+        const uint64_t sa = size_of(a), sb = size_of(b);
+        if (sa != sb) return sa < sb;
         if (a.head != b.head) return a.head < b.head;
         if (a.tail != b.tail) return a.tail < b.tail;
         return a.node < b.node;
@@ -265,12 +280,13 @@ void Search::tails(std::vector<HashRec>& recs) {
 void Search::file_groups(const std::vector<HashRec>& recs) {
     for (size_t i = 0; i < recs.size();) {
         size_t j = i + 1;
-        while (j < recs.size() && recs[j].size == recs[i].size && recs[j].head == recs[i].head &&
+        const uint64_t size = size_of(recs[i]);
+        while (j < recs.size() && size_of(recs[j]) == size && recs[j].head == recs[i].head &&
                recs[j].tail == recs[i].tail)
             ++j;
         if (j - i >= 2) {
             DuplicateGroup g;
-            g.size = recs[i].size;
+            g.size = size;
             std::vector<std::optional<uint64_t>> shared;
             for (size_t k = i; k < j; ++k) {
                 const std::string path = path_of(recs[k].node);
@@ -315,7 +331,7 @@ void Search::folders(std::vector<HashRec>& recs) {
     const ContentOf content_of = [&](NodeIndex n) -> std::optional<Hash128> {
         const auto it = std::lower_bound(recs.begin(), recs.end(), n,
                                          [](const HashRec& r, NodeIndex v) { return r.node < v; });
-        if (it != recs.end() && it->node == n) return content_value(it->size, it->head, it->tail);
+        if (it != recs.end() && it->node == n) return content_value(size_of(*it), it->head, it->tail);
         const uint64_t size = tree.get(n).size();
         if (size == 0) return content_value(0, XXH3_64bits(nullptr, 0), empty_tail());
         const std::string path = path_of(n);
