@@ -173,27 +173,12 @@ std::vector<HashRec> Search::heads(std::vector<SizeRec> by_size) {
         std::sort(order.begin(), order.end(),
                   [&](NodeIndex a, NodeIndex b) { return recs[a].node < recs[b].node; });
     }
-    std::atomic<uint64_t> read{0}, hits{0};
+    std::atomic<uint64_t> read{0};
     run_parallel(recs.size(), readers_for(options.drive), [&] { return stop(); },
                  [&](size_t i, std::vector<char>&) {
                      HashRec& r = recs[order.empty() ? i : order[i]];
                      const uint64_t size = size_of(r);
                      const std::string path = path_of(r.node);
-                     if (use_cache) {
-                         if (const auto st = stamp_file(path); st && st->size == size) {
-                             std::lock_guard lock(cache_mutex);
-                             if (const auto c = cache.find(*st, now)) {
-                                 r.head = c->head;
-                                 if (c->tail) {
-                                     r.tail = *c->tail;
-                                     r.state |= kHasTail;
-                                 }
-                                 hits.fetch_add(1, std::memory_order_relaxed);
-                                 advance(0);
-                                 return;
-                             }
-                         }
-                     }
                      const HeadRead h = read_head(path, size);
                      read.fetch_add(h.bytes, std::memory_order_relaxed);
                      advance(h.bytes);
@@ -203,13 +188,8 @@ std::vector<HashRec> Search::heads(std::vector<SizeRec> by_size) {
                          return;
                      }
                      r.head = h.head;
-                     if (use_cache) {
-                         std::lock_guard lock(cache_mutex);
-                         cache.put(h.stamp, h.head, std::nullopt, now);
-                     }
                  });
     result.stats.head_bytes_read = read;
-    result.stats.cache_hits = hits;
     std::erase_if(recs, [](const HashRec& r) { return r.state & kDropped; });
     std::sort(recs.begin(), recs.end(), [&](const HashRec& a, const HashRec& b) {
         const uint64_t sa = size_of(a), sb = size_of(b);
@@ -235,7 +215,17 @@ void Search::tails(std::vector<HashRec>& recs) {
         std::sort(order.begin(), order.end(),
                   [&](NodeIndex a, NodeIndex b) { return recs[a].node < recs[b].node; });
     }
-    std::atomic<uint64_t> read{0};
+    std::atomic<uint64_t> read{0}, hits{0};
+    // The cache holds the hashes of the rest of files read before: a hit
+    // costs an open and a stat instead of the file. First blocks are not
+    // kept: reading one costs about as much as looking it up.
+    const auto known = [&](const FileStamp& stamp, uint64_t head) -> std::optional<Hash128> {
+        std::lock_guard lock(cache_mutex);
+        const auto c = cache.find(stamp, now);
+        if (!c || c->head != head || !c->tail) return std::nullopt;
+        hits.fetch_add(1, std::memory_order_relaxed);
+        return c->tail;
+    };
     run_parallel(recs.size(), readers_for(options.drive), [&] { return stop(); },
                  [&](size_t i, std::vector<char>& buffer) {
                      HashRec& r = recs[order.empty() ? i : order[i]];
@@ -247,7 +237,9 @@ void Search::tails(std::vector<HashRec>& recs) {
                          return advance(0);
                      }
                      if (buffer.size() < kReadBuffer) buffer.resize(kReadBuffer);
-                     const TailRead t = read_tail(path_of(r.node), size, buffer.data(), buffer.size());
+                     std::function<std::optional<Hash128>(const FileStamp&)> lookup;
+                     if (use_cache) lookup = [&](const FileStamp& st) { return known(st, r.head); };
+                     const TailRead t = read_tail(path_of(r.node), size, buffer.data(), buffer.size(), lookup);
                      read.fetch_add(t.bytes, std::memory_order_relaxed);
                      advance(t.bytes);
                      if (t.outcome != ReadOutcome::Ok) {
@@ -263,6 +255,7 @@ void Search::tails(std::vector<HashRec>& recs) {
                      }
                  });
     result.stats.tail_bytes_read = read;
+    result.stats.cache_hits = hits;
     // A cancelled stage leaves files without their hash: none of them counts.
     std::erase_if(recs, [](const HashRec& r) { return (r.state & kDropped) || !(r.state & kHasTail); });
     std::sort(recs.begin(), recs.end(), [&](const HashRec& a, const HashRec& b) {

@@ -106,7 +106,8 @@ HeadRead read_head(const std::string& path, uint64_t expected_size) {
 }
 
 TailRead read_tail(const std::string& path, uint64_t expected_size, char* buffer,
-                   size_t buffer_size) {
+                   size_t buffer_size,
+                   const std::function<std::optional<Hash128>(const FileStamp&)>& known) {
     TailRead r;
     int raw = -1;
     r.outcome = open_expected(path, expected_size, raw, r.stamp);
@@ -115,6 +116,12 @@ TailRead read_tail(const std::string& path, uint64_t expected_size, char* buffer
     if (expected_size <= kHeadBytes) {
         r.tail = empty_tail();
         return r;
+    }
+    if (known) {
+        if (const auto tail = known(r.stamp)) {
+            r.tail = *tail;
+            return r;
+        }
     }
     ::posix_fadvise(fd.fd, static_cast<off_t>(kHeadBytes), 0, POSIX_FADV_SEQUENTIAL);
     std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(),

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,8 +56,11 @@ std::optional<FileStamp> stamp_file(const std::string& path);
 
 HeadRead read_head(const std::string& path, uint64_t expected_size);
 // `buffer` is the caller's scratch space (kept between files), at least 64 KiB.
+// `known`, when given, is asked once the file is open and stamped: a hash it
+// returns is taken instead of reading (`bytes` stays 0).
 TailRead read_tail(const std::string& path, uint64_t expected_size, char* buffer,
-                   size_t buffer_size);
+                   size_t buffer_size,
+                   const std::function<std::optional<Hash128>(const FileStamp&)>& known = {});
 
 // The hash of what lies past the first block of a file no longer than it.
 Hash128 empty_tail();

@@ -199,14 +199,17 @@ TEST_F(Fixture, CacheSparesTheSecondReadUntilAFileChanges) {
     const DuplicateResult first = find(tree, dir.path(), options);
     const DuplicateResult second = find(tree, dir.path(), options);
     EXPECT_EQ(seen(tree, second), seen(tree, first));
-    EXPECT_EQ(second.stats.cache_hits, second.stats.after_sizes);
+    EXPECT_EQ(second.stats.cache_hits, second.stats.after_heads);
     EXPECT_EQ(second.stats.tail_bytes_read, 0u);
-    // A copy rewritten with other bytes of the same length is read again.
-    write_file(dir.path() + "/b/photo.jpg", pattern(20000, 9));
+    // A copy rewritten with the same length and first block but other bytes
+    // after is read again, and leaves its group.
+    std::string changed = pattern(20000, 1);
+    changed.back() ^= 1;
+    write_file(dir.path() + "/b/photo.jpg", changed);
     const DuplicateResult third = find(tree, dir.path(), options);
     ASSERT_FALSE(third.groups.empty());
     EXPECT_EQ(seen(tree, third).front(), (Seen{{"a/photo.jpg", "c/photo (copy).jpg"}, 20000}));
-    EXPECT_GT(third.stats.head_bytes_read, 0u);
+    EXPECT_EQ(third.stats.tail_bytes_read, 20000u - kHeadBytes);
     // A damaged cache file is read as none.
     write_file(cache, "VLDUPHC1garbage");
     HashCache c;
