@@ -267,6 +267,7 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"dup_not_removed_changed", &Translations::dup_not_removed_changed},
     {"dup_not_removed_differs", &Translations::dup_not_removed_differs},
     {"dup_not_removed_unreadable", &Translations::dup_not_removed_unreadable},
+    {"dup_not_on_disk", &Translations::dup_not_on_disk},
     {"dup_not_removed_same_file", &Translations::dup_not_removed_same_file},
 }};
 

@@ -276,6 +276,7 @@ constinit const Translations kGerman = {
     .dup_not_removed_changed = "Nicht entfernt: {} wurde seit dem Vergleich geändert",
     .dup_not_removed_differs = "Nicht entfernt: {} unterscheidet sich von der Kopie, die bleibt",
     .dup_not_removed_unreadable = "Nicht entfernt: {} konnte nicht mit der Kopie, die bleibt, verglichen werden",
+    .dup_not_on_disk = "Duplikate werden in Ordnern gesucht, die auf diesem Computer gescannt wurden",
     .dup_not_removed_same_file = "Nicht entfernt: {} ist dieselbe Datei wie die Kopie, die bleibt",
 };
 

@@ -273,6 +273,7 @@ constinit const Translations kEnglish = {
     .dup_not_removed_changed = "Not removed: {} changed since it was compared",
     .dup_not_removed_differs = "Not removed: {} differs from the copy that stays",
     .dup_not_removed_unreadable = "Not removed: {} could not be compared with the copy that stays",
+    .dup_not_on_disk = "Duplicates are looked for in folders scanned on this computer",
     .dup_not_removed_same_file = "Not removed: {} is the same file as the copy that stays",
 };
 

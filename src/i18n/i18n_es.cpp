@@ -275,6 +275,7 @@ constinit const Translations kSpanish = {
     .dup_not_removed_changed = "No se eliminó: {} cambió desde que se comparó",
     .dup_not_removed_differs = "No se eliminó: {} difiere de la copia que se queda",
     .dup_not_removed_unreadable = "No se eliminó: {} no se pudo comparar con la copia que se queda",
+    .dup_not_on_disk = "Los duplicados se buscan en carpetas analizadas en este equipo",
     .dup_not_removed_same_file = "No se eliminó: {} es el mismo archivo que la copia que se queda",
 };
 

@@ -277,6 +277,7 @@ constinit const Translations kFrench = {
     .dup_not_removed_changed = "Non supprimé : {} a changé depuis la comparaison",
     .dup_not_removed_differs = "Non supprimé : {} diffère de la copie conservée",
     .dup_not_removed_unreadable = "Non supprimé : {} n’a pas pu être comparé à la copie conservée",
+    .dup_not_on_disk = "Les doublons sont cherchés dans les dossiers analysés sur cet ordinateur",
     .dup_not_removed_same_file = "Non supprimé : {} est le même fichier que la copie conservée",
 };
 

@@ -276,6 +276,7 @@ constinit const Translations kItalian = {
     .dup_not_removed_changed = "Non rimosso: {} è cambiato dal confronto",
     .dup_not_removed_differs = "Non rimosso: {} è diverso dalla copia che resta",
     .dup_not_removed_unreadable = "Non rimosso: {} non è stato possibile confrontarlo con la copia che resta",
+    .dup_not_on_disk = "I duplicati si cercano nelle cartelle analizzate su questo computer",
     .dup_not_removed_same_file = "Non rimosso: {} è lo stesso file della copia che resta",
 };
 

@@ -275,6 +275,7 @@ constinit const Translations kDutch = {
     .dup_not_removed_changed = "Niet verwijderd: {} is gewijzigd sinds de vergelijking",
     .dup_not_removed_differs = "Niet verwijderd: {} verschilt van de kopie die blijft",
     .dup_not_removed_unreadable = "Niet verwijderd: {} kon niet worden vergeleken met de kopie die blijft",
+    .dup_not_on_disk = "Duplicaten worden gezocht in mappen die op deze computer zijn gescand",
     .dup_not_removed_same_file = "Niet verwijderd: {} is hetzelfde bestand als de kopie die blijft",
 };
 

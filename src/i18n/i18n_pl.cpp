@@ -275,6 +275,7 @@ constinit const Translations kPolish = {
     .dup_not_removed_changed = "Nie usunięto: {} zmienił się od porównania",
     .dup_not_removed_differs = "Nie usunięto: {} różni się od kopii, która zostaje",
     .dup_not_removed_unreadable = "Nie usunięto: nie udało się porównać {} z kopią, która zostaje",
+    .dup_not_on_disk = "Duplikatów szuka się w folderach przeskanowanych na tym komputerze",
     .dup_not_removed_same_file = "Nie usunięto: {} to ten sam plik co kopia, która zostaje",
 };
 

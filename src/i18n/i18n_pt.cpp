@@ -275,6 +275,7 @@ constinit const Translations kPortuguese = {
     .dup_not_removed_changed = "Não removido: {} mudou desde a comparação",
     .dup_not_removed_differs = "Não removido: {} difere da cópia que fica",
     .dup_not_removed_unreadable = "Não removido: não foi possível comparar {} com a cópia que fica",
+    .dup_not_on_disk = "Os duplicados são procurados em pastas analisadas neste computador",
     .dup_not_removed_same_file = "Não removido: {} é o mesmo ficheiro que a cópia que fica",
 };
 

@@ -274,6 +274,7 @@ constinit const Translations kRussian = {
     .dup_not_removed_changed = "Не удалено: {} изменился после сравнения",
     .dup_not_removed_differs = "Не удалено: {} отличается от остающейся копии",
     .dup_not_removed_unreadable = "Не удалено: не удалось сравнить {} с остающейся копией",
+    .dup_not_on_disk = "Дубликаты ищутся в папках, просканированных на этом компьютере",
     .dup_not_removed_same_file = "Не удалено: {} является тем же файлом, что и остающаяся копия",
 };
 

@@ -286,10 +286,11 @@ struct Translations {
     const char* dup_not_removed_changed;  // "Not removed: {} changed since it was compared"
     const char* dup_not_removed_differs;  // "Not removed: {} differs from the copy that stays"
     const char* dup_not_removed_unreadable;  // "Not removed: {} could not be compared with the copy that stays"
+    const char* dup_not_on_disk;  // "Duplicates are looked for in folders scanned on this computer" (an imported tree)
     const char* dup_not_removed_same_file;  // "Not removed: {} is the same file as the copy that stays"
 };
 
-inline constexpr size_t kTranslationTextCount = 235;
+inline constexpr size_t kTranslationTextCount = 236;
 
 
 // One text field of Translations with its field name, for code that walks

@@ -66,6 +66,8 @@ struct Config {
     // Hard links: every link of a file with several adds its sizes (as
     // du -l); by default such a file counts once.
     bool count_links = false;
+    // The duplicate search leaves out files shorter than this (bytes).
+    uint64_t duplicates_min_size = 4096;
 
     bool operator==(const Config&) const = default;
 };

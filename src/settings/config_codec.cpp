@@ -203,6 +203,10 @@ std::optional<Config> parse_config(std::string_view text) {
         if (!it->is_number_unsigned() || it->get<uint64_t>() == 0) return std::nullopt;
         config.history_keep = it->get<uint64_t>();
     }
+    if (const auto it = root->find("duplicates_min_size"); it != root->end()) {
+        if (!it->is_number_unsigned()) return std::nullopt;
+        config.duplicates_min_size = it->get<uint64_t>();
+    }
     return config;
 }
 
@@ -250,7 +254,8 @@ std::string encode_config(const Config& config) {
     append_member(out, "    ", "fullscreen", boolean(window.fullscreen), false);
     append_member(out, "    ", "maximized", boolean(window.maximized), true);
     out += "  },\n";
-    append_member(out, "  ", "count_links", boolean(config.count_links), true);
+    append_member(out, "  ", "count_links", boolean(config.count_links), false);
+    append_member(out, "  ", "duplicates_min_size", std::to_string(config.duplicates_min_size), true);
     out += "}";
     return out;
 }

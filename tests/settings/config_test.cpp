@@ -29,7 +29,8 @@ const char* const kDefaultFile = R"({
     "fullscreen": false,
     "maximized": false
   },
-  "count_links": false
+  "count_links": false,
+  "duplicates_min_size": 4096
 })";
 
 TEST(ConfigCodec, DefaultsEncodeByteForByte) {
@@ -45,6 +46,7 @@ TEST(ConfigCodec, EveryFieldRoundTrips) {
     config.window_state = {-35.5f, 1e-7f, 3.4028235e38f, 16777217.0f, true, true};
     config.count_links = true;
     config.history_keep = 7;
+    config.duplicates_min_size = 1;
     const std::string text = encode_config(config);
     EXPECT_EQ(parse_config(text), config) << text;
 
@@ -273,6 +275,8 @@ TEST(ConfigCodec, AnyFaultMakesTheWholeFileInvalid) {
         {"window as array", R"({"window_state": [1, 2, 3, 4, false, false]})"},
         {"count_links as number", R"({"count_links": 1})"},
         {"count_links null", R"({"count_links": null})"},
+        {"duplicates_min_size negative", R"({"duplicates_min_size": -1})"},
+        {"duplicates_min_size as text", R"({"duplicates_min_size": "4096"})"},
         {"invalid UTF-8 in a string", "{\"name\": \"\xc3\x28\"}"},
         {"invalid UTF-8 outside strings", "{\xff}"},
         {"NUL byte", std::string("{}\0", 3)},
