@@ -208,8 +208,10 @@ void draw_new_outline(const TreemapPainter& p, const Rect& d) {
 // of a change so that both show.
 void draw_copy_outline(const TreemapPainter& p, const Rect& d) {
     if (d.width() < 12 || d.height() < 12) return;
-    p.draw->AddRect(ImVec2(d.min_x + 4, d.min_y + 4), ImVec2(d.max_x - 4, d.max_y - 4),
-                    kCopyOutline.im(), 2, 0, 2);
+    const ImVec2 min(d.min_x + 4, d.min_y + 4);
+    const ImVec2 max(d.max_x - 4, d.max_y - 4);
+    p.draw->AddRect(min, max, IM_COL32(0, 0, 0, 150), 2, 0, 4);
+    p.draw->AddRect(min, max, kCopyOutline.im(), 2, 0, 2);
 }
 
 void draw_markers(const TreemapPainter& p, const NodeRef& node, const Rect& d) {
