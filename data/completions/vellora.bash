@@ -27,15 +27,15 @@ _vellora() {
     fi
     case $prev in
         -f|--format)
-            COMPREPLY=($(compgen -W "summary json top ncdu types ages reclaimable" -- "$cur"))
+            COMPREPLY=($(compgen -W "summary json top ncdu types ages reclaimable duplicates" -- "$cur"))
             COMPREPLY=("${COMPREPLY[@]/#/$eq}")
-            return ;;
-        -n|--top|--keep|--find|--exclude)
             return ;;
         --exclude-from)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             COMPREPLY=("${COMPREPLY[@]/#/$eq}")
+            return ;;
+        -n|--top|--keep|--find|--exclude|--min-size)
             return ;;
         --compare)
             # The latest saved scan, or an ncdu-format export.
@@ -46,6 +46,7 @@ _vellora() {
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --find --exclude --exclude-from --exclude-caches --exclude-kernfs --read-only --ssd --hdd -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --find --min-size --ssd --hdd -h --help -V --version" -- "$cur"))
         return
     fi
     # A folder to scan, or an ncdu-format export to open.

@@ -39,6 +39,7 @@ constexpr const char* kFormatValues =
     "  types    Files by kind: one tab-separated line per extension\n"
     "  ages     Files by age and by size, tab-separated\n"
     "  reclaimable  Cleanup suggestions, tab-separated\n"
+    "  duplicates  Files and folders stored more than once, tab-separated\n"
     "\n"
     "types prints category, extension (without its dot; empty for none), files and\n"
     "bytes, largest first. ages prints 'year' lines (YYYY, files, bytes; 'future'\n"
@@ -51,6 +52,15 @@ constexpr const char* kFormatValues =
     "it frees, the rule's name and the path. Nothing is removed. The rules are\n"
     "the file reclaimable-rules.tsv of the program's data, extended by\n"
     "~/.config/vellora/reclaimable-rules.tsv.\n"
+    "\n"
+    "duplicates reads the files of equal length and prints one line per copy:\n"
+    "group, bytes and path (GROUP<TAB>SIZE<TAB>PATH), groups numbered from 1 by\n"
+    "the bytes they waste, largest first. A folder whose whole content equals\n"
+    "another's is one group of folders (paths ending in /, sizes their totals).\n"
+    "Hard links of one file are one file; copies that already share their data\n"
+    "(reflinks) waste nothing. Files shorter than --min-size BYTES (4096 by\n"
+    "default) are left out; hashes of unchanged files are reused from\n"
+    "$XDG_CACHE_HOME/vellora.\n"
     "\n"
     "--find PATTERN keeps only the entries whose name contains PATTERN, or matches\n"
     "it as a whole when it holds * or ?, without regard to case (--format top).\n"
@@ -95,10 +105,10 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
     std::string format = "summary";
     app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
     auto* format_option =
-        app.add_option("-f,--format", format, "Output format (summary, json, top, ncdu, types, ages, reclaimable)")
+        app.add_option("-f,--format", format, "Output format (summary, json, top, ncdu, types, ages, reclaimable, duplicates)")
             ->option_text("FORMAT")
             ->default_str("summary")
-            ->check(CLI::IsMember({"summary", "json", "top", "ncdu", "types", "ages", "reclaimable"}));
+            ->check(CLI::IsMember({"summary", "json", "top", "ncdu", "types", "ages", "reclaimable", "duplicates"}));
     app.add_option("-n,--top", args.top, "Number of top items to show (used with --format top)")
         ->option_text("TOP")
         ->default_str("10")
@@ -144,6 +154,10 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                  "excluded kernfs");
     app.add_flag("--read-only", args.read_only,
                  "Window: offer no action that removes files (also the setting read_only)");
+    app.add_option("--min-size", args.min_size,
+                   "Smallest file length that --format duplicates looks at (default 4096)")
+        ->option_text("BYTES")
+        ->check(CLI::Validator(whole_number, "NONNEGATIVE"));
     std::string path;
     app.add_option("PATH", path, "Path to analyze, or an export to open (required in CLI mode)")
         ->type_name("");
@@ -173,6 +187,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                   : format == "types" ? OutputFormat::types
                   : format == "ages" ? OutputFormat::ages
                   : format == "reclaimable" ? OutputFormat::reclaimable
+                  : format == "duplicates" ? OutputFormat::duplicates
                                      : OutputFormat::summary;
     if (app.count("PATH")) args.path = path;
     if (app.count("--compare")) args.compare = compare;
@@ -196,6 +211,10 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
                          args.format == OutputFormat::reclaimable))
         return usage_error(
             "--compare reports in the summary, json or top format, not types, ages or reclaimable");
+    if (app.count("--min-size") && args.format != OutputFormat::duplicates)
+        return usage_error("--min-size applies to --format duplicates");
+    if (args.compare && args.format == OutputFormat::duplicates)
+        return usage_error("--compare reports in the summary, json or top format, not duplicates");
     if (args.compare && args.find)
         return usage_error("--find lists entries of one scan, not changes (--compare)");
     return std::nullopt;
@@ -236,12 +255,19 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     const std::optional<std::string> path =
         typed && !from_stdin ? std::optional<std::string>(absolute_path(*typed)) : typed;
     if (args.cli) {
-        RunOptions options{args.compare, args.save, args.count_links, args.keep, args.find, {}};
+        RunOptions options{args.compare, args.save, args.count_links, args.keep, args.find, {},
+                           args.min_size};
         if (!exclude_rules_for(args, options.excludes)) return 1;
         if (!path) {
             std::fputs("error: PATH is required with --cli\n\n"
                        "Usage: vellora [OPTIONS] [PATH]\n\n"
                        "For more information, try '--help'.\n",
+                       stderr);
+            return 2;
+        }
+        if (from_stdin && args.format == OutputFormat::duplicates) {
+            std::fputs("error: --format duplicates reads the files: PATH must be a folder, "
+                       "not an export\n",
                        stderr);
             return 2;
         }
@@ -254,6 +280,12 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
             return 1;
         }
         // Anything but a folder is read as an export: a file, a pipe, /dev/stdin.
+        if (!S_ISDIR(st.st_mode) && args.format == OutputFormat::duplicates) {
+            std::fputs("error: --format duplicates reads the files: PATH must be a folder, "
+                       "not an export\n",
+                       stderr);
+            return 2;
+        }
         if (!S_ISDIR(st.st_mode)) return run_cli_import(*path, *typed, args.format, args.top, options);
         const DriveType drive = args.ssd   ? DriveType::SSD
                                 : args.hdd ? DriveType::HDD

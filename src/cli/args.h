@@ -26,6 +26,7 @@ struct Args {
     bool exclude_caches = false;
     bool exclude_kernfs = false;
     bool read_only = false;  // the window offers no removing action
+    uint64_t min_size = 4096;  // smallest file the duplicates report looks at
 };
 
 // Parses the command line. When the process should end right away (help,

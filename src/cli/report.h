@@ -14,7 +14,9 @@
 
 namespace vellora {
 
-enum class OutputFormat { summary = 0, json = 1, top = 2, ncdu = 3, types = 4, ages = 5, reclaimable = 6 };
+enum class OutputFormat {
+    summary = 0, json = 1, top = 2, ncdu = 3, types = 4, ages = 5, reclaimable = 6, duplicates = 7
+};
 
 // What a run does beyond its report. Without these it writes nothing but the
 // report: the history is neither read nor written.
@@ -36,6 +38,8 @@ struct RunOptions {
     std::optional<std::string> find;
     // What a scan leaves out (--exclude and its kin, and the settings' list).
     std::shared_ptr<const ExcludeRules> excludes;
+    // The duplicates report leaves out files shorter than this.
+    uint64_t min_size = 4096;
 };
 
 // Scans `path` (absolute) and prints the chosen report to standard output.

@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <atomic>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "cli/baseline.h"
 #include "cli/compare_report.h"
+#include "cli/duplicates_report.h"
 #include "cli/format.h"
 #include "cli/kind_reports.h"
 #include "cli/progress.h"
+#include "duplicates/hash_cache.h"
 #include "history/retention.h"
 #include "cli/report.h"
 #include "cli/unseen_space.h"
@@ -82,10 +86,36 @@ struct Finished {
     // What the filesystem holds beyond the scan, when the scan covered one
     // whole filesystem.
     std::optional<UnseenSpace> space = std::nullopt;
+    // How the disk is read again (the duplicates report).
+    DriveType drive = DriveType::SSD;
 };
 
+// Finds the copies below the scanned folder on a thread of its own, while
+// this one draws the progress line: files and bytes of the current stage.
+DuplicateResult find_with_progress(const Finished& f, uint64_t min_size) {
+    DuplicateOptions options{.min_size = min_size, .drive = f.drive,
+                             .cache_file = default_hash_cache_file(), .folders = true};
+    DuplicateProgress progress;
+    ScanProgress line(stderr, ::isatty(STDERR_FILENO) == 1, std::chrono::steady_clock::now(),
+                      "Finding duplicates…");
+    DuplicateResult result;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        result = find_duplicates(f.tree, static_cast<NodeIndex>(f.tree.root), f.root_path, options,
+                                 &progress);
+        finished = true;
+    });
+    while (!finished.load() && line.enabled()) {
+        line.update(progress.files_done.load(), progress.bytes_done.load());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    worker.join();
+    line.clear();
+    return result;
+}
+
 int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t top,
-                 const std::optional<std::string>& find) {
+                 const RunOptions& options) {
     switch (format) {
         case OutputFormat::summary: {
             std::string text = summary_report(f.path, f.tree, f.skipped.size(), f.elapsed_ms,
@@ -100,7 +130,7 @@ int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t t
                               [&](std::string_view s) { out.write(s); });
             break;
         case OutputFormat::top:
-            out.write_text(top_report(f.tree, top, find));
+            out.write_text(top_report(f.tree, top, options.find));
             break;
         case OutputFormat::types:
             out.write(types_report(f.tree));
@@ -110,6 +140,10 @@ int print_report(Output& out, const Finished& f, OutputFormat format, uint64_t t
             break;
         case OutputFormat::reclaimable:
             out.write(reclaimable_report(f.tree, f.root_path));
+            break;
+        case OutputFormat::duplicates:
+            if (f.tree.contains(f.tree.root))
+                out.write(duplicates_report(f.tree, f.path, find_with_progress(f, options.min_size)));
             break;
         case OutputFormat::ncdu:
             if (!write_ncdu_export(stdout, f.tree, f.root_path, f.skipped, std::time(nullptr)))
@@ -210,9 +244,9 @@ bool save_scan(Prepared& p, const FinishedScan& scan, const RunOptions& options)
 }
 
 int report(Output& out, const Finished& f, const Prepared& p, OutputFormat format,
-           uint64_t top, const std::optional<std::string>& find) {
+           uint64_t top, const RunOptions& options) {
     const int status = p.baseline ? print_comparison(out, f, *p.baseline, format, top)
-                                  : print_report(out, f, format, top, find);
+                                  : print_report(out, f, format, top, options);
     // A folder that could not be listed at all has no total to trust: the
     // report says what is known, the status says it failed.
     if (f.tree.contains(f.tree.root)) {
@@ -296,9 +330,10 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
                           options);
     Finished f{tree, shown, path, skipped, failures, static_cast<uint64_t>(elapsed),
                handle.excluded_files()};
+    f.drive = drive;
     if (format == OutputFormat::summary || format == OutputFormat::json)
         f.space = unseen_space_for(path, tree, skipped, failures);
-    const int status = report(out, f, prepared, format, top, options.find);
+    const int status = report(out, f, prepared, format, top, options);
     return status != 0 ? status : saved ? 0 : 1;
 }
 
@@ -341,7 +376,7 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
     }
     const Finished f{s.tree, s.root_path, s.root_path, s.skipped, s.failures,
                      static_cast<uint64_t>(elapsed)};
-    const int status = report(out, f, prepared, format, top, options.find);
+    const int status = report(out, f, prepared, format, top, options);
     return status != 0 ? status : saved ? 0 : 1;
 }
 

@@ -55,4 +55,6 @@ std::optional<std::string> config_home() { return base_dir("XDG_CONFIG_HOME", ".
 
 std::optional<std::string> data_home() { return base_dir("XDG_DATA_HOME", ".local/share"); }
 
+std::optional<std::string> cache_home() { return base_dir("XDG_CACHE_HOME", ".cache"); }
+
 }  // namespace vellora

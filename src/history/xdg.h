@@ -18,4 +18,8 @@ std::optional<std::string> config_home();
 // ".local/share" in the home folder. Absent without a home folder.
 std::optional<std::string> data_home();
 
+// The per-user cache folder: XDG_CACHE_HOME when it is an absolute path, else
+// ".cache" in the home folder. Absent without a home folder.
+std::optional<std::string> cache_home();
+
 }  // namespace vellora

@@ -264,6 +264,27 @@ constinit const Translations kGerman = {
     .exclude_folder = "Diesen Ordner ausschließen",
     .toast_refreshed = "Aktualisiert: {}",
     .toast_excluded = "Bei künftigen Scans ausgelassen: {}",
+    // Duplicates
+    .dup_switch = "Duplikate",
+    .dup_find = "Duplikate suchen",
+    .dup_finding = "Duplikate werden gesucht…",
+    .dup_stage_sizes = "Größen werden verglichen",
+    .dup_stage_heads = "Die ersten 4 KiB werden gelesen",
+    .dup_stage_contents = "Inhalte werden gelesen",
+    .dup_stage_folders = "Ordner werden verglichen",
+    .dup_summary = "{} Gruppen · {} verschwendet",
+    .dup_copies = "{} Kopie|{} Kopien",
+    .dup_none = "Keine Duplikate gefunden",
+    .dup_shares_space = "Teilt seinen Platz mit einer anderen Kopie",
+    .dup_folder_group = "Ordner mit gleichem Inhalt",
+    .dup_add_to_basket = "In den Korb legen",
+    .dup_keep_one = "Diese behalten",
+    .dup_min_size = "Kleinste Datei: {}",
+    .dup_not_removed_changed = "Nicht entfernt: {} wurde seit dem Vergleich geändert",
+    .dup_not_removed_differs = "Nicht entfernt: {} unterscheidet sich von der Kopie, die bleibt",
+    .dup_not_removed_unreadable = "Nicht entfernt: {} konnte nicht mit der Kopie, die bleibt, verglichen werden",
+    .dup_not_on_disk = "Duplikate werden in Ordnern gesucht, die auf diesem Computer gescannt wurden",
+    .dup_not_removed_same_file = "Nicht entfernt: {} ist dieselbe Datei wie die Kopie, die bleibt",
 };
 
 }  // namespace vellora::i18n_tables

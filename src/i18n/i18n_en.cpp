@@ -261,6 +261,27 @@ constinit const Translations kEnglish = {
     .exclude_folder = "Exclude this folder",
     .toast_refreshed = "Refreshed: {}",
     .toast_excluded = "Left out of later scans: {}",
+    // Duplicates
+    .dup_switch = "Duplicates",
+    .dup_find = "Find duplicates",
+    .dup_finding = "Finding duplicates…",
+    .dup_stage_sizes = "Comparing sizes",
+    .dup_stage_heads = "Reading the first 4 KiB",
+    .dup_stage_contents = "Reading contents",
+    .dup_stage_folders = "Comparing folders",
+    .dup_summary = "{} groups · {} wasted",
+    .dup_copies = "{} copy|{} copies",
+    .dup_none = "No duplicates found",
+    .dup_shares_space = "Shares its space with another copy",
+    .dup_folder_group = "Folders with the same content",
+    .dup_add_to_basket = "Add to basket",
+    .dup_keep_one = "Keep this one",
+    .dup_min_size = "Smallest file: {}",
+    .dup_not_removed_changed = "Not removed: {} changed since it was compared",
+    .dup_not_removed_differs = "Not removed: {} differs from the copy that stays",
+    .dup_not_removed_unreadable = "Not removed: {} could not be compared with the copy that stays",
+    .dup_not_on_disk = "Duplicates are looked for in folders scanned on this computer",
+    .dup_not_removed_same_file = "Not removed: {} is the same file as the copy that stays",
 };
 
 }  // namespace vellora::i18n_tables

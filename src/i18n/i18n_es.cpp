@@ -263,6 +263,27 @@ constinit const Translations kSpanish = {
     .exclude_folder = "Excluir esta carpeta",
     .toast_refreshed = "Actualizado: {}",
     .toast_excluded = "Se omitirá en los próximos análisis: {}",
+    // Duplicates
+    .dup_switch = "Duplicados",
+    .dup_find = "Buscar duplicados",
+    .dup_finding = "Buscando duplicados…",
+    .dup_stage_sizes = "Comparando tamaños",
+    .dup_stage_heads = "Leyendo los primeros 4 KiB",
+    .dup_stage_contents = "Leyendo contenidos",
+    .dup_stage_folders = "Comparando carpetas",
+    .dup_summary = "{} grupos · {} desperdiciados",
+    .dup_copies = "{} copia|{} copias",
+    .dup_none = "No se encontraron duplicados",
+    .dup_shares_space = "Comparte su espacio con otra copia",
+    .dup_folder_group = "Carpetas con el mismo contenido",
+    .dup_add_to_basket = "Añadir a la cesta",
+    .dup_keep_one = "Conservar esta",
+    .dup_min_size = "Archivo más pequeño: {}",
+    .dup_not_removed_changed = "No se eliminó: {} cambió desde que se comparó",
+    .dup_not_removed_differs = "No se eliminó: {} difiere de la copia que se queda",
+    .dup_not_removed_unreadable = "No se eliminó: {} no se pudo comparar con la copia que se queda",
+    .dup_not_on_disk = "Los duplicados se buscan en carpetas analizadas en este equipo",
+    .dup_not_removed_same_file = "No se eliminó: {} es el mismo archivo que la copia que se queda",
 };
 
 }  // namespace vellora::i18n_tables

@@ -265,6 +265,27 @@ constinit const Translations kFrench = {
     .exclude_folder = "Exclure ce dossier",
     .toast_refreshed = "Actualisé : {}",
     .toast_excluded = "Ignoré lors des prochaines analyses : {}",
+    // Duplicates
+    .dup_switch = "Doublons",
+    .dup_find = "Chercher les doublons",
+    .dup_finding = "Recherche des doublons…",
+    .dup_stage_sizes = "Comparaison des tailles",
+    .dup_stage_heads = "Lecture des 4 premiers Kio",
+    .dup_stage_contents = "Lecture des contenus",
+    .dup_stage_folders = "Comparaison des dossiers",
+    .dup_summary = "{} groupes · {} gaspillés",
+    .dup_copies = "{} copie|{} copies",
+    .dup_none = "Aucun doublon trouvé",
+    .dup_shares_space = "Partage son espace avec une autre copie",
+    .dup_folder_group = "Dossiers au contenu identique",
+    .dup_add_to_basket = "Ajouter au panier",
+    .dup_keep_one = "Garder celle-ci",
+    .dup_min_size = "Plus petit fichier : {}",
+    .dup_not_removed_changed = "Non supprimé : {} a changé depuis la comparaison",
+    .dup_not_removed_differs = "Non supprimé : {} diffère de la copie conservée",
+    .dup_not_removed_unreadable = "Non supprimé : {} n’a pas pu être comparé à la copie conservée",
+    .dup_not_on_disk = "Les doublons sont cherchés dans les dossiers analysés sur cet ordinateur",
+    .dup_not_removed_same_file = "Non supprimé : {} est le même fichier que la copie conservée",
 };
 
 }  // namespace vellora::i18n_tables

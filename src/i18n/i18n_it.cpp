@@ -264,6 +264,27 @@ constinit const Translations kItalian = {
     .exclude_folder = "Escludi questa cartella",
     .toast_refreshed = "Aggiornato: {}",
     .toast_excluded = "Escluso dalle prossime scansioni: {}",
+    // Duplicates
+    .dup_switch = "Duplicati",
+    .dup_find = "Trova duplicati",
+    .dup_finding = "Ricerca dei duplicati…",
+    .dup_stage_sizes = "Confronto delle dimensioni",
+    .dup_stage_heads = "Lettura dei primi 4 KiB",
+    .dup_stage_contents = "Lettura dei contenuti",
+    .dup_stage_folders = "Confronto delle cartelle",
+    .dup_summary = "{} gruppi · {} sprecati",
+    .dup_copies = "{} copia|{} copie",
+    .dup_none = "Nessun duplicato trovato",
+    .dup_shares_space = "Condivide il suo spazio con un’altra copia",
+    .dup_folder_group = "Cartelle con lo stesso contenuto",
+    .dup_add_to_basket = "Aggiungi al cestino",
+    .dup_keep_one = "Tieni questa",
+    .dup_min_size = "File più piccolo: {}",
+    .dup_not_removed_changed = "Non rimosso: {} è cambiato dal confronto",
+    .dup_not_removed_differs = "Non rimosso: {} è diverso dalla copia che resta",
+    .dup_not_removed_unreadable = "Non rimosso: {} non è stato possibile confrontarlo con la copia che resta",
+    .dup_not_on_disk = "I duplicati si cercano nelle cartelle analizzate su questo computer",
+    .dup_not_removed_same_file = "Non rimosso: {} è lo stesso file della copia che resta",
 };
 
 }  // namespace vellora::i18n_tables

@@ -263,6 +263,27 @@ constinit const Translations kDutch = {
     .exclude_folder = "Deze map uitsluiten",
     .toast_refreshed = "Vernieuwd: {}",
     .toast_excluded = "Overgeslagen bij volgende scans: {}",
+    // Duplicates
+    .dup_switch = "Duplicaten",
+    .dup_find = "Duplicaten zoeken",
+    .dup_finding = "Duplicaten zoeken…",
+    .dup_stage_sizes = "Groottes vergelijken",
+    .dup_stage_heads = "De eerste 4 KiB lezen",
+    .dup_stage_contents = "Inhoud lezen",
+    .dup_stage_folders = "Mappen vergelijken",
+    .dup_summary = "{} groepen · {} verspild",
+    .dup_copies = "{} kopie|{} kopieën",
+    .dup_none = "Geen duplicaten gevonden",
+    .dup_shares_space = "Deelt zijn ruimte met een andere kopie",
+    .dup_folder_group = "Mappen met dezelfde inhoud",
+    .dup_add_to_basket = "Aan mand toevoegen",
+    .dup_keep_one = "Deze behouden",
+    .dup_min_size = "Kleinste bestand: {}",
+    .dup_not_removed_changed = "Niet verwijderd: {} is gewijzigd sinds de vergelijking",
+    .dup_not_removed_differs = "Niet verwijderd: {} verschilt van de kopie die blijft",
+    .dup_not_removed_unreadable = "Niet verwijderd: {} kon niet worden vergeleken met de kopie die blijft",
+    .dup_not_on_disk = "Duplicaten worden gezocht in mappen die op deze computer zijn gescand",
+    .dup_not_removed_same_file = "Niet verwijderd: {} is hetzelfde bestand als de kopie die blijft",
 };
 
 }  // namespace vellora::i18n_tables

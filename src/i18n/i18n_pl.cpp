@@ -263,6 +263,27 @@ constinit const Translations kPolish = {
     .exclude_folder = "Wyklucz ten folder",
     .toast_refreshed = "Odświeżono: {}",
     .toast_excluded = "Pomijane w kolejnych skanach: {}",
+    // Duplicates
+    .dup_switch = "Duplikaty",
+    .dup_find = "Znajdź duplikaty",
+    .dup_finding = "Szukanie duplikatów…",
+    .dup_stage_sizes = "Porównywanie rozmiarów",
+    .dup_stage_heads = "Czytanie pierwszych 4 KiB",
+    .dup_stage_contents = "Czytanie zawartości",
+    .dup_stage_folders = "Porównywanie folderów",
+    .dup_summary = "Grupy: {} · zmarnowane: {}",
+    .dup_copies = "{} kopia|{} kopie|{} kopii",
+    .dup_none = "Nie znaleziono duplikatów",
+    .dup_shares_space = "Dzieli swoje miejsce z inną kopią",
+    .dup_folder_group = "Foldery o tej samej zawartości",
+    .dup_add_to_basket = "Dodaj do koszyka",
+    .dup_keep_one = "Zachowaj tę",
+    .dup_min_size = "Najmniejszy plik: {}",
+    .dup_not_removed_changed = "Nie usunięto: {} zmienił się od porównania",
+    .dup_not_removed_differs = "Nie usunięto: {} różni się od kopii, która zostaje",
+    .dup_not_removed_unreadable = "Nie usunięto: nie udało się porównać {} z kopią, która zostaje",
+    .dup_not_on_disk = "Duplikatów szuka się w folderach przeskanowanych na tym komputerze",
+    .dup_not_removed_same_file = "Nie usunięto: {} to ten sam plik co kopia, która zostaje",
 };
 
 }  // namespace vellora::i18n_tables

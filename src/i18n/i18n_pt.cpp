@@ -263,6 +263,27 @@ constinit const Translations kPortuguese = {
     .exclude_folder = "Excluir esta pasta",
     .toast_refreshed = "Atualizado: {}",
     .toast_excluded = "Ignorado nas próximas análises: {}",
+    // Duplicates
+    .dup_switch = "Duplicados",
+    .dup_find = "Procurar duplicados",
+    .dup_finding = "Procurando duplicados…",
+    .dup_stage_sizes = "Comparando tamanhos",
+    .dup_stage_heads = "Lendo os primeiros 4 KiB",
+    .dup_stage_contents = "Lendo conteúdos",
+    .dup_stage_folders = "Comparando pastas",
+    .dup_summary = "{} grupos · {} desperdiçados",
+    .dup_copies = "{} cópia|{} cópias",
+    .dup_none = "Nenhum duplicado encontrado",
+    .dup_shares_space = "Partilha o seu espaço com outra cópia",
+    .dup_folder_group = "Pastas com o mesmo conteúdo",
+    .dup_add_to_basket = "Adicionar ao cesto",
+    .dup_keep_one = "Manter esta",
+    .dup_min_size = "Menor ficheiro: {}",
+    .dup_not_removed_changed = "Não removido: {} mudou desde a comparação",
+    .dup_not_removed_differs = "Não removido: {} difere da cópia que fica",
+    .dup_not_removed_unreadable = "Não removido: não foi possível comparar {} com a cópia que fica",
+    .dup_not_on_disk = "Os duplicados são procurados em pastas analisadas neste computador",
+    .dup_not_removed_same_file = "Não removido: {} é o mesmo ficheiro que a cópia que fica",
 };
 
 }  // namespace vellora::i18n_tables

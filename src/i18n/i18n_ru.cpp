@@ -262,6 +262,27 @@ constinit const Translations kRussian = {
     .exclude_folder = "Исключить эту папку",
     .toast_refreshed = "Обновлено: {}",
     .toast_excluded = "Не будет сканироваться: {}",
+    // Duplicates
+    .dup_switch = "Дубликаты",
+    .dup_find = "Найти дубликаты",
+    .dup_finding = "Поиск дубликатов…",
+    .dup_stage_sizes = "Сравнение размеров",
+    .dup_stage_heads = "Чтение первых 4 КиБ",
+    .dup_stage_contents = "Чтение содержимого",
+    .dup_stage_folders = "Сравнение папок",
+    .dup_summary = "Групп: {} · потрачено впустую: {}",
+    .dup_copies = "{} копия|{} копии|{} копий",
+    .dup_none = "Дубликаты не найдены",
+    .dup_shares_space = "Делит место с другой копией",
+    .dup_folder_group = "Папки с одинаковым содержимым",
+    .dup_add_to_basket = "Добавить в корзину",
+    .dup_keep_one = "Оставить эту",
+    .dup_min_size = "Наименьший файл: {}",
+    .dup_not_removed_changed = "Не удалено: {} изменился после сравнения",
+    .dup_not_removed_differs = "Не удалено: {} отличается от остающейся копии",
+    .dup_not_removed_unreadable = "Не удалено: не удалось сравнить {} с остающейся копией",
+    .dup_not_on_disk = "Дубликаты ищутся в папках, просканированных на этом компьютере",
+    .dup_not_removed_same_file = "Не удалено: {} является тем же файлом, что и остающаяся копия",
 };
 
 }  // namespace vellora::i18n_tables

@@ -274,9 +274,30 @@ struct Translations {
     const char* exclude_folder;  // "Exclude this folder"
     const char* toast_refreshed;  // "Refreshed: {}"
     const char* toast_excluded;  // "Left out of later scans: {}"
+    // Duplicates
+    const char* dup_switch;  // "Duplicates" (the lists switch)
+    const char* dup_find;  // "Find duplicates"
+    const char* dup_finding;  // "Finding duplicates…"
+    const char* dup_stage_sizes;  // "Comparing sizes"
+    const char* dup_stage_heads;  // "Reading the first 4 KiB"
+    const char* dup_stage_contents;  // "Reading contents"
+    const char* dup_stage_folders;  // "Comparing folders"
+    const char* dup_summary;  // "{} groups · {} wasted"
+    const char* dup_copies;  // "{} copy|{} copies"
+    const char* dup_none;  // "No duplicates found"
+    const char* dup_shares_space;  // "Shares its space with another copy"
+    const char* dup_folder_group;  // "Folders with the same content"
+    const char* dup_add_to_basket;  // "Add to basket"
+    const char* dup_keep_one;  // "Keep this one" (the others go to the basket)
+    const char* dup_min_size;  // "Smallest file: {}"
+    const char* dup_not_removed_changed;  // "Not removed: {} changed since it was compared"
+    const char* dup_not_removed_differs;  // "Not removed: {} differs from the copy that stays"
+    const char* dup_not_removed_unreadable;  // "Not removed: {} could not be compared with the copy that stays"
+    const char* dup_not_on_disk;  // "Duplicates are looked for in folders scanned on this computer" (an imported tree)
+    const char* dup_not_removed_same_file;  // "Not removed: {} is the same file as the copy that stays"
 };
 
-inline constexpr size_t kTranslationTextCount = 222;
+inline constexpr size_t kTranslationTextCount = 242;
 
 
 // One text field of Translations with its field name, for code that walks

@@ -76,6 +76,8 @@ struct Config {
     // The window offers no action that removes files (--read-only does the
     // same for one run).
     bool read_only = false;
+    // The duplicate search leaves out files shorter than this (bytes).
+    uint64_t duplicates_min_size = 4096;
 
     bool operator==(const Config&) const = default;
 };

@@ -218,6 +218,10 @@ std::optional<Config> parse_config(std::string_view text) {
         if (!it->is_number_unsigned() || it->get<uint64_t>() == 0) return std::nullopt;
         config.history_keep = it->get<uint64_t>();
     }
+    if (const auto it = root->find("duplicates_min_size"); it != root->end()) {
+        if (!it->is_number_unsigned()) return std::nullopt;
+        config.duplicates_min_size = it->get<uint64_t>();
+    }
     return config;
 }
 
@@ -275,7 +279,8 @@ std::string encode_config(const Config& config) {
     append_member(out, "  ", "exclude_patterns", patterns, false);
     append_member(out, "  ", "exclude_caches", boolean(config.exclude_caches), false);
     append_member(out, "  ", "exclude_kernfs", boolean(config.exclude_kernfs), false);
-    append_member(out, "  ", "read_only", boolean(config.read_only), true);
+    append_member(out, "  ", "read_only", boolean(config.read_only), false);
+    append_member(out, "  ", "duplicates_min_size", std::to_string(config.duplicates_min_size), true);
     out += "}";
     return out;
 }

@@ -59,7 +59,8 @@ TEST(CommandLine, HelpAndVersion) {
          {"Fast disk space analyzer with treemap visualization",
           "Analyze disk space usage with a fast parallel scanner.\nRun without arguments to start "
           "GUI mode.\nUse --cli flag for command line output.",
-          "Run in CLI mode (no GUI)", "Output format (summary, json, top, ncdu, types, ages, reclaimable)",
+          "Run in CLI mode (no GUI)",
+          "Output format (summary, json, top, ncdu, types, ages, reclaimable, duplicates)",
           "Number of top items to show (used with --format top)",
           "Force SSD mode (parallel scanning, 3×CPU workers)",
           "Force HDD mode (2 folder workers, 1 file worker: close to sequential)",
@@ -70,7 +71,9 @@ TEST(CommandLine, HelpAndVersion) {
           "ages     Files by age and by size, tab-separated",
           "reclaimable  Cleanup suggestions, tab-separated", "--find PATTERN",
           "Leave out entries matching PATTERN (gitignore syntax; repeatable)",
-          "Leave out folders holding a valid CACHEDIR.TAG"})
+          "Leave out folders holding a valid CACHEDIR.TAG",
+          "duplicates  Files and folders stored more than once, tab-separated",
+          "--min-size BYTES"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     r = run_vellora({"-h"});
     EXPECT_EQ(r.status, 0);

@@ -29,7 +29,8 @@ std::string language_label(Language language) {
 bool is_counted_entry(std::string_view name) {
     static const std::set<std::string_view> counted = {"count_files", "count_folders",
                                                        "other_files_count", "group_files_count",
-                                                       "unreadable_count", "find_matches"};
+                                                       "unreadable_count", "find_matches",
+                                                       "dup_copies"};
     return counted.contains(name);
 }
 

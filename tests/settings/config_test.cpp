@@ -33,7 +33,8 @@ const char* const kDefaultFile = R"({
   "exclude_patterns": [],
   "exclude_caches": false,
   "exclude_kernfs": false,
-  "read_only": false
+  "read_only": false,
+  "duplicates_min_size": 4096
 })";
 
 TEST(ConfigCodec, DefaultsEncodeByteForByte) {
@@ -53,6 +54,7 @@ TEST(ConfigCodec, EveryFieldRoundTrips) {
     config.exclude_caches = true;
     config.exclude_kernfs = true;
     config.read_only = true;
+    config.duplicates_min_size = 1;
     const std::string text = encode_config(config);
     EXPECT_EQ(parse_config(text), config) << text;
 
@@ -281,6 +283,8 @@ TEST(ConfigCodec, AnyFaultMakesTheWholeFileInvalid) {
         {"window as array", R"({"window_state": [1, 2, 3, 4, false, false]})"},
         {"count_links as number", R"({"count_links": 1})"},
         {"count_links null", R"({"count_links": null})"},
+        {"duplicates_min_size negative", R"({"duplicates_min_size": -1})"},
+        {"duplicates_min_size as text", R"({"duplicates_min_size": "4096"})"},
         {"invalid UTF-8 in a string", "{\"name\": \"\xc3\x28\"}"},
         {"invalid UTF-8 outside strings", "{\xff}"},
         {"NUL byte", std::string("{}\0", 3)},

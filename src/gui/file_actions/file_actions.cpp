@@ -111,6 +111,7 @@ std::optional<std::string> node_disk_path(const Tab& tab, uint64_t node) {
 
 void remove_deleted_node(Tab& tab, uint64_t node) {
     if (!node_alive(tab.tree, node)) return;
+    before_tree_edit(tab);
     tab.tree.remove_node(node);
     tab.view.layout.expanded_folders.erase(node);
     after_tree_edit(tab, Clock::now());
@@ -148,6 +149,7 @@ void undo_trash(AppState& app, const TrashedEntry& entry, Instant now) {
     }
     for (Tab& tab : app.tabs) {
         if (tab.tree_serial != entry.tree_serial) continue;
+        before_tree_edit(tab);
         if (tab.tree.restore_node(entry.node, entry.name)) {
             after_tree_edit(tab, now);
             rebuild_comparison(tab);

@@ -60,6 +60,7 @@ bool rename_node(Tab& tab, uint64_t node, const std::string& name, Renameat2Call
     if (outcome != RenameOutcome::Renamed) {
         return fail(std::strerror(errno != 0 ? errno : EIO));
     }
+    before_tree_edit(tab);
     tab.tree.set_name(node, name);
     // The scanned folder itself moved: later rescans and paths follow it.
     if (node == tab.tree.root) tab.root_path = to;

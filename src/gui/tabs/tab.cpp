@@ -85,6 +85,7 @@ void views_rebuild(Tab& tab) {
 
 void reset_for_new_tree(Tab& tab, Instant now) {
     stop_scan(tab);
+    before_tree_edit(tab);
     tab.tree = ScanTree();
     tab.origin.reset();
     tab.tree_serial = next_tree_serial();
@@ -95,6 +96,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.view.selected.reset();
     tab.view.hovered.reset();
     tab.view.context_target.reset();
+    tab.view.with_copies.clear();
     for_each_view(tab, [](View& v) { v.new_tree(); });
     reset_layout(tab.view.layout, layout_seconds(now));
     mark_layout_dirty(tab);
@@ -200,6 +202,7 @@ DrainResult drain_scan_messages(Tab& tab, Instant now) {
     ScanMessage msg;
     bool closed = false;
     bool changed = false;
+    before_tree_edit(tab);
     while (result.applied < MAX_MESSAGES_PER_FRAME) {
         const RecvStatus status = tab.scan_receiver->try_receive(msg);
         if (status == RecvStatus::Timeout) break;
@@ -321,6 +324,10 @@ void history_forward(Tab& tab, Instant now) {
     show_folder(tab, *node, now);
 }
 
+void before_tree_edit(Tab& tab) {
+    for_each_view(tab, [](View& v) { v.before_edit(); });
+}
+
 void after_tree_edit(Tab& tab, Instant now) {
     const ScanTree& tree = tab.tree;
     auto gone = [&](uint64_t node) { return !node_alive(tree, node); };
@@ -329,6 +336,7 @@ void after_tree_edit(Tab& tab, Instant now) {
     if (view.hovered && gone(*view.hovered)) view.hovered.reset();
     if (view.context_target && gone(view.context_target->node)) view.context_target.reset();
     for_each_view(tab, [&](View& v) { v.forget(gone); });
+    std::erase_if(tab.view.with_copies, gone);
     if (tab.pending_rename && gone(tab.pending_rename->node)) tab.pending_rename.reset();
     std::erase_if(tab.back_stack, gone);
     std::erase_if(tab.forward_stack, gone);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "gui/base/clock.h"
@@ -76,6 +77,10 @@ struct TabView {
     mutable std::array<std::unique_ptr<View>, kViewModeCount> views;
     // The search by name over the shown folder (Ctrl+F), whichever view shows it.
     FindState find;
+    // Files and folders that have a copy elsewhere, as the last duplicate
+    // search of the lists found them: the treemap and the sunburst outline
+    // them.
+    std::unordered_set<uint64_t> with_copies;
 };
 
 // One tab: one scanned folder, its tree as far as it is known, and its views.
@@ -228,5 +233,9 @@ void history_forward(Tab& tab, Instant now);
 // history), the shown folder falls back to its nearest live ancestor, and
 // every view is built again.
 void after_tree_edit(Tab& tab, Instant now);
+
+// Before the tab's tree changes in any way: every view stops what it runs
+// over the tree on another thread (View::before_edit).
+void before_tree_edit(Tab& tab);
 
 }  // namespace vellora

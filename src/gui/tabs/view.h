@@ -41,6 +41,10 @@ class View {
     // Entries left the tree: whatever points at a node for which `gone`
     // holds is dropped.
     virtual void forget(const std::function<bool(uint64_t)>& gone) = 0;
+    // The tree is about to change (an entry removed, renamed or restored, a
+    // scan's messages applied, another tree): work that reads the tree on
+    // another thread stops first.
+    virtual void before_edit() {}
 };
 
 // Makes the view of a mode. Each view's folder supplies its maker; the shell,

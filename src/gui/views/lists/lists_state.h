@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compare/compare.h"
+#include "gui/views/lists/duplicates_state.h"
 #include "gui/views/lists/kinds_state.h"
 #include "lists/build_list.h"
 
@@ -32,6 +33,8 @@ struct ListsViewState {
     int64_t built_stamp = 0;
     // The Types and Ages switches.
     KindsViewState kinds;
+    // The Duplicates switch.
+    DuplicatesViewState duplicates;
 
   private:
     static uint32_t next_scroll_id() {

@@ -12,6 +12,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/file_actions/context_menu.h"
 #include "gui/base/ui_language.h"
+#include "gui/views/lists/duplicates_view.h"
 #include "gui/views/lists/kinds_view.h"
 #include "gui/views/lists/lists_changes.h"
 #include "gui/views/lists/lists_row.h"
@@ -49,7 +50,8 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
                    {ListKind::Files, t.files_heading},
                    {ListKind::Changes, t.changes_list_heading},
                    {ListKind::Types, t.types_heading},
-                   {ListKind::Ages, t.ages_heading}};
+                   {ListKind::Ages, t.ages_heading},
+                   {ListKind::Duplicates, t.dup_switch}};
     const ListKind shown = shown_list_kind(tab);
     float left = 8;
     for (const auto& b : buttons) {
@@ -123,7 +125,8 @@ bool rebuild_lists_if_stale(Tab& tab) {
     // or a comparison built again after a rename holds other changes.
     const void* source = changes ? static_cast<const void*>(tab.changes.baseline.get()) : nullptr;
     const int64_t stamp = changes ? tab.changes.baseline->scan_time.secs : 0;
-    if (kind == ListKind::Types || kind == ListKind::Ages) return false;  // built by their views
+    if (kind == ListKind::Types || kind == ListKind::Ages || kind == ListKind::Duplicates)
+        return false;  // built by their views
     const bool stale = st.dirty || st.built_kind != kind ||
                        (kind == ListKind::Changes &&
                         (st.built_from != source || st.built_stamp != stamp));
@@ -167,6 +170,8 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     const ListKind kind = shown_list_kind(tab);
     const float top = area.min_y + kListSwitchHeight + 8;
     if (top >= area.max_y) return std::nullopt;
+    if (kind == ListKind::Duplicates)
+        return draw_duplicates(app, tab, Rect{area.min_x, top, area.max_x, area.max_y}, now);
     if (kind == ListKind::Types || kind == ListKind::Ages) {
         const Rect below{area.min_x, top, area.max_x, area.max_y};
         return kind == ListKind::Types ? draw_types(app, tab, below, now)

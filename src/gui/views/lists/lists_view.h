@@ -29,11 +29,19 @@ class ListsView final : public View {
 
     std::optional<ContentAction> draw(AppState& app, Tab& tab, const Rect& area,
                                       Instant now) override;
-    void new_tree() override { state.dirty = true; }
+    void new_tree() override {
+        state.dirty = true;
+        state.duplicates.reset();
+    }
     void stale() override { state.dirty = true; }
     void rebuild() override { state.dirty = true; }
     void leave(double) override {}
-    void forget(const std::function<bool(uint64_t)>&) override {}  // rebuilt afterwards
+    // The lists are rebuilt afterwards; the duplicates, found once, drop
+    // the copies that went.
+    void forget(const std::function<bool(uint64_t)>& gone) override {
+        state.duplicates.forget(gone);
+    }
+    void before_edit() override { state.duplicates.stop(); }
 };
 std::unique_ptr<View> make_lists_view();
 

@@ -1,3 +1,4 @@
+#include "gui/views/copies_mark.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 
 #include <algorithm>
@@ -49,10 +50,13 @@ Colour label_on(const Tab& tab, Colour fill) {
     return luminance > 0.6 ? kDarkLabel : kLabel;
 }
 
+// New since the earlier scan, or (else) with a copy elsewhere.
 std::optional<Colour> arc_outline(const Tab& tab, const SunburstArc& arc) {
     const auto changes = active_changes(tab.changes);
-    if (!changes || changes->comparison.baseline_of(arc.node) != NO_NODE) return std::nullopt;
-    return palette_or_dark().changes.new_outline;
+    if (changes && changes->comparison.baseline_of(arc.node) == NO_NODE)
+        return palette_or_dark().changes.new_outline;
+    if (has_copies(tab, arc.node)) return kCopyOutline;
+    return std::nullopt;
 }
 
 // An annular sector as one triangle strip, then its outline: outer arc, inner

@@ -1,3 +1,4 @@
+#include "gui/views/copies_mark.h"
 #include "gui/views/treemap/treemap_draw.h"
 
 #include <algorithm>
@@ -203,6 +204,16 @@ void draw_new_outline(const TreemapPainter& p, const Rect& d) {
                     palette_or_dark().changes.new_outline.im(), 2, 0, 2);
 }
 
+// The outline of a file or folder that has a copy elsewhere, inside the one
+// of a change so that both show.
+void draw_copy_outline(const TreemapPainter& p, const Rect& d) {
+    if (d.width() < 12 || d.height() < 12) return;
+    const ImVec2 min(d.min_x + 4, d.min_y + 4);
+    const ImVec2 max(d.max_x - 4, d.max_y - 4);
+    p.draw->AddRect(min, max, IM_COL32(0, 0, 0, 150), 2, 0, 4);
+    p.draw->AddRect(min, max, kCopyOutline.im(), 2, 0, 2);
+}
+
 void draw_markers(const TreemapPainter& p, const NodeRef& node, const Rect& d) {
     const ImVec2 at(d.max_x - 12, d.max_y - 12);
     if (unreadable(node)) {
@@ -363,6 +374,7 @@ void draw_item(const TreemapPainter& p, const PlacedItem& item) {
     if (shows_open(layout_source(tab), tab.view.layout, item)) {
         draw_open_frame(p, d, colour, border, truncate_end(n.name(), name_budget(d.width())), bytes,
                         hovered, outlined);
+        if (has_copies(tab, item.node)) draw_copy_outline(p, d);
         if (n.status_kind() == StatusKind::Pending) {
             p.draw->AddCircleFilled(ImVec2(d.max_x - 8, d.min_y + 11), 3, kHoverOutline.im());
         }
@@ -370,6 +382,7 @@ void draw_item(const TreemapPainter& p, const PlacedItem& item) {
         return;
     }
     draw_closed_frame(p, d, colour, border, hovered, outlined);
+    if (has_copies(tab, item.node)) draw_copy_outline(p, d);
     draw_label(p, n, bytes, d, colour);
     draw_markers(p, n, d);
 }
