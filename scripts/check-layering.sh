@@ -4,7 +4,7 @@
 # library. Usage: scripts/check-layering.sh [ROOT]   (default: this checkout)
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
-core_modules=(tree scanner history cli ncdu i18n text settings layout sunburst_layout lists filters compare types ages find)
+core_modules=(tree scanner history cli ncdu i18n text settings layout sunburst_layout lists filters compare types ages find remote)
 # Headers of the program's own GUI, the toolkit and the desktop libraries the
 # GUI alone may use. Plain GLib (<glib.h>: Unicode text functions) is allowed;
 # its object system, GIO, GTK and GDK are not.
