@@ -13,6 +13,7 @@
 #include "compare/compare.h"
 #include "bench_trees.h"
 #include "gui_headless.h"
+#include "gui/views/sunburst/sunburst_view.h"
 
 namespace vellora {
 namespace {
@@ -77,7 +78,7 @@ void BM_ChangesIdleSunburstFrame(benchmark::State& state) {
     force_relayout(h.tab().view.layout);
     for (int i = 0; i < 3; ++i) h.frame();
     for (auto _ : state) h.frame();
-    state.counters["arcs"] = static_cast<double>(h.tab().view.sunburst.arcs.size());
+    state.counters["arcs"] = static_cast<double>(sunburst_state(h.tab()).arcs.size());
     h.tab().view.view_mode = ViewMode::Treemap;
 }
 BENCHMARK(BM_ChangesIdleSunburstFrame)->Unit(benchmark::kMillisecond);

@@ -14,8 +14,9 @@
 #include <imgui.h>
 
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/platform/fonts.h"
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 
 namespace vellora {
 namespace {

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gui_headless.h"
+#include "gui/views/lists/lists_view.h"
 
 namespace vellora {
 namespace {
@@ -120,13 +121,13 @@ void BM_ListsFrameAfterScan(benchmark::State& state) {
     headless.start_scan();
     while (headless.app().active().scanning) headless.frame();
     Tab& tab = headless.app().active();
-    tab.view.view_mode = ViewMode::Pyramid;
-    tab.view.list_kind = static_cast<ListKind>(state.range(0));
-    tab.view.lists_dirty = true;
+    tab.view.view_mode = ViewMode::Lists;
+    lists_state(tab).kind = static_cast<ListKind>(state.range(0));
+    lists_state(tab).dirty = true;
     for (int i = 0; i < 60; ++i) headless.frame();  // built; the notification fades away
     FrameOutput out;
     for (auto _ : state) out = headless.frame();
-    state.counters["rows"] = static_cast<double>(tab.view.list_rows.size());
+    state.counters["rows"] = static_cast<double>(lists_state(tab).rows.size());
     state.counters["repaints_without_input"] = out.repaint.kind == RepaintRequest::OnInput ? 0 : 1;
 }
 BENCHMARK(BM_ListsFrameAfterScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@
 #include "gui/drawing/panels.h"
 #include "gui/platform/fonts.h"
 #include "gui/shell/app_state.h"
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 #include "gui/shell/frame.h"
 #include "gui/views/sunburst/sunburst_view.h"
 #include "gui/views/treemap/treemap_view.h"

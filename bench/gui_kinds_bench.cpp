@@ -11,7 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_rng.h"
-#include "gui/views/results_view.h"
+#include "gui/shell/results_body.h"
+#include "gui/views/lists/lists_view.h"
 #include "gui_headless.h"
 
 namespace vellora {
@@ -89,9 +90,9 @@ class Body {
 void BM_SwitchToKinds(benchmark::State& state) {
     Body body;
     Tab& tab = body.tab();
-    tab.view.view_mode = ViewMode::Pyramid;
+    tab.view.view_mode = ViewMode::Lists;
     body.frame();
-    tab.view.list_kind = state.range(0) == 0 ? ListKind::Types : ListKind::Ages;
+    lists_state(tab).kind = state.range(0) == 0 ? ListKind::Types : ListKind::Ages;
     double longest = 0, total = 0;
     int frames = 0;
     for (bool more = true; more && frames < 1000; ++frames) {

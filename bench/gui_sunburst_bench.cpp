@@ -15,6 +15,7 @@
 
 #include "bench_rng.h"
 #include "gui_headless.h"
+#include "gui/views/sunburst/sunburst_view.h"
 
 namespace vellora {
 namespace {
@@ -86,7 +87,7 @@ void BM_SunburstIdleFrame(benchmark::State& state) {
     FrameOutput out;
     for (auto _ : state) out = h.frame();
     const Tab& tab = h.app().active();
-    state.counters["arcs"] = static_cast<double>(tab.view.sunburst.arcs.size());
+    state.counters["arcs"] = static_cast<double>(sunburst_state(tab).arcs.size());
     state.counters["tree_nodes"] = static_cast<double>(tab.tree.size());
     state.counters["repaints_without_input"] = out.repaint.kind == RepaintRequest::OnInput ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 
 #include "compare/compare.h"
 #include "gui/shell/app_actions.h"
+#include "gui/views/lists/lists_view.h"
 #include "ncdu/import.h"
 
 #include "gui_headless.h"
@@ -131,8 +132,8 @@ void BM_TenMillionSwitchView(benchmark::State& state) {
     const auto kind = static_cast<ListKind>(state.range(1));
     show(h, ViewMode::Treemap);
     for (auto _ : state) {
-        h.tab().view.list_kind = kind;
-        h.tab().view.lists_dirty = true;
+        lists_state(h.tab()).kind = kind;
+        lists_state(h.tab()).dirty = true;
         h.act(content_action::SetView{mode});
         h.frame();
         h.act(content_action::SetView{ViewMode::Treemap});
@@ -144,8 +145,8 @@ void BM_TenMillionSwitchView(benchmark::State& state) {
 }
 BENCHMARK(BM_TenMillionSwitchView)
     ->Args({static_cast<int>(ViewMode::Sunburst), 0})
-    ->Args({static_cast<int>(ViewMode::Pyramid), static_cast<int>(ListKind::Folders)})
-    ->Args({static_cast<int>(ViewMode::Pyramid), static_cast<int>(ListKind::Files)})
+    ->Args({static_cast<int>(ViewMode::Lists), static_cast<int>(ListKind::Folders)})
+    ->Args({static_cast<int>(ViewMode::Lists), static_cast<int>(ListKind::Files)})
     ->Unit(benchmark::kMillisecond);
 
 void BM_TenMillionCompare(benchmark::State& state) {

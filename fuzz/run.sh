@@ -31,7 +31,8 @@ objects=""
 todo=""
 newest_header=$(find "$root/src" -name '*.h' -newer "$build/obj" 2>/dev/null | head -n 1 || true)
 for src in "$root"/src/tree/*.cpp "$root"/src/history/*.cpp "$root"/src/scanner/*.cpp \
-           "$root"/src/settings/*.cpp "$root"/src/i18n/*.cpp "$root"/src/ncdu/*.cpp; do
+           "$root"/src/settings/*.cpp "$root"/src/i18n/*.cpp "$root"/src/text/*.cpp \
+           "$root"/src/ncdu/*.cpp; do
     [ -f "$src" ] || continue
     rel=${src#"$root"/src/}
     obj=$build/obj/$(echo "$rel" | tr / _ | sed 's/\.cpp$/.o/')

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "cli/format.h"
 #include "ncdu/export_input.h"
@@ -15,13 +16,16 @@
 #include "remote/remote_target.h"
 #include "scanner/drive.h"
 #include "tree/paths.h"
+#include "text/version.h"
 #include "tree/utf8.h"
 
 namespace vellora {
 namespace {
 
-constexpr const char* kDescription =
-    "Fast disk space analyzer with treemap visualization (version " VELLORA_VERSION ")";
+std::string description() {
+    return fmt::format("Fast disk space analyzer with treemap visualization (version {})",
+                       vellora_version());
+}
 constexpr const char* kLongDescription =
     "Analyze disk space usage with a fast parallel scanner.\n"
     "Run without arguments to start GUI mode.\n"
@@ -70,10 +74,11 @@ std::string whole_number(const std::string& text) {
 }  // namespace
 
 std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
-    CLI::App app(kDescription, "vellora");
+    CLI::App app(description(), "vellora");
     app.set_help_flag("-h", "Print help (see more with '--help')");
     app.set_help_all_flag("--help", "Print help");
-    app.set_version_flag("-V,--version", "vellora " VELLORA_VERSION, "Print version");
+    app.set_version_flag("-V,--version", fmt::format("vellora {}", vellora_version()),
+                         "Print version");
 
     std::string format = "summary";
     app.add_flag("--cli", args.cli, "Run in CLI mode (no GUI)");
@@ -122,12 +127,12 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args) {
         std::cout << app.help();
         return 0;
     } catch (const CLI::CallForAllHelp&) {
-        app.description(std::string(kDescription) + "\n\n" + kLongDescription);
+        app.description(description() + "\n\n" + kLongDescription);
         app.footer(kFormatValues);
         std::cout << app.help();
         return 0;
     } catch (const CLI::CallForVersion&) {
-        std::cout << "vellora " VELLORA_VERSION "\n";
+        std::cout << "vellora " << vellora_version() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "error: " << e.what() << "\n\n"

@@ -7,6 +7,7 @@
 
 #include "cli/format.h"
 #include "history/saved_scan.h"
+#include "text/number_format.h"
 #include "tree/utf8.h"
 
 namespace vellora {
@@ -21,9 +22,10 @@ std::string repeat(std::string_view s, int n) {
     return out;
 }
 
+// Counts in the reports are not grouped.
 std::string signed_count(uint64_t now, uint64_t then) {
     const int64_t d = size_difference(now, then);
-    return d > 0 ? fmt::format("+{}", d) : fmt::format("{}", d);
+    return std::string(sign_of(d, SignStyle::Ascii)) + std::to_string(magnitude(d));
 }
 
 // A moment in the local time zone, to the minute.
@@ -77,13 +79,6 @@ std::string change_lines(const std::vector<ChangeRow>& rows) {
 }
 
 }  // namespace
-
-std::string signed_size(int64_t change) {
-    if (change == 0) return format_size(0);
-    const uint64_t magnitude = change < 0 ? uint64_t{0} - static_cast<uint64_t>(change)
-                                          : static_cast<uint64_t>(change);
-    return (change < 0 ? "-" : "+") + format_size(magnitude);
-}
 
 std::string compare_summary_report(const ComparedScans& s, uint64_t top) {
     const ScanTotals then = scan_totals(s.baseline.tree), now = scan_totals(s.now);

@@ -22,9 +22,6 @@ struct ComparedScans {
     uint64_t elapsed_ms = 0;
 };
 
-// "+1.50 KiB", "-3 GiB", "0 B".
-std::string signed_size(int64_t change);
-
 std::string compare_summary_report(const ComparedScans& s, uint64_t top);
 std::string compare_top_report(const ComparedScans& s, uint64_t top);
 // `error` receives the text of a failure to produce the document; the result

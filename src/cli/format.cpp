@@ -7,32 +7,25 @@
 
 #include <fmt/format.h>
 
+#include "i18n/i18n.h"
+#include "text/number_format.h"
+
 namespace vellora {
 
+const Translations& report_language() {
+    return translations_for(Language::English);
+}
+
 std::string format_size(uint64_t bytes) {
-    static const char* const kUnits[] = {"B",   "KiB", "MiB", "GiB", "TiB",
-                                         "PiB", "EiB", "ZiB", "YiB"};
-    double v = static_cast<double>(bytes);
-    int k = 0;
-    while (v >= 1024.0 && k < 8) {
-        v /= 1024.0;
-        ++k;
-    }
-    const double frac = v - std::trunc(v);
-    if (std::fabs(frac) <= std::numeric_limits<double>::epsilon())
-        return fmt::format("{:.0f} {}", v, kUnits[k]);
-    return fmt::format("{:.2f} {}", v, kUnits[k]);
+    return format_size(bytes, report_language());
+}
+
+std::string signed_size(int64_t change) {
+    return format_signed_size(change, report_language(), SignStyle::Ascii);
 }
 
 std::string group_thousands(uint64_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3);
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
+    return group_digits(n, " ");
 }
 
 bool output_is_utf8() {

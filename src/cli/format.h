@@ -4,12 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/i18n_translations.h"
 #include "tree/utf8.h"  // escape_controls
 
 namespace vellora {
 
+// The reports are written in English, with the number forms of
+// text/number_format in that language and signs in ASCII.
+const Translations& report_language();
+
 // A byte count with binary units: "0 B", "1.50 KiB", "5 GiB".
 std::string format_size(uint64_t bytes);
+
+// A change with its sign in ASCII: "+1.50 KiB", "-5 GiB", "0 B".
+std::string signed_size(int64_t change);
 
 // A count with a space between groups of three digits: 1234567 → "1 234 567".
 std::string group_thousands(uint64_t n);

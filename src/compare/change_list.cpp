@@ -21,11 +21,6 @@ bool ranks_before(const Candidate& a, const Candidate& b) {
     return a.magnitude != b.magnitude ? a.magnitude > b.magnitude : a.seq < b.seq;
 }
 
-uint64_t magnitude(int64_t change) {
-    return change < 0 ? uint64_t{0} - static_cast<uint64_t>(change)
-                      : static_cast<uint64_t>(change);
-}
-
 // The `limit` strongest candidates in a heap whose top leaves first.
 class Leaders {
   public:

@@ -365,12 +365,6 @@ size_t TreeComparison::memory_bytes() const {
            (deleted_parent_.capacity() + deleted_node_.capacity()) * sizeof(NodeIndex);
 }
 
-int64_t size_difference(uint64_t now, uint64_t then) {
-    constexpr uint64_t kMax = std::numeric_limits<int64_t>::max();
-    if (now >= then) return static_cast<int64_t>(std::min(now - then, kMax));
-    return -static_cast<int64_t>(std::min(then - now, kMax));
-}
-
 int64_t node_change(const TreeComparison& cmp, const ScanTree& current, const ScanTree& baseline,
                     uint64_t current_node, SizeMode mode) {
     if (!current.contains(current_node)) return 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layout/layout_types.h"
+#include "tree/quantities.h"  // size_difference: totals of damaged input may reach the largest value
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -72,10 +73,6 @@ class TreeComparison {
 // than about three bytes per current node: a folder too large for that is
 // matched in several passes over its entries.
 TreeComparison compare_trees(const ScanTree& current, const ScanTree& baseline);
-
-// `now` minus `then`, held within the signed range (totals of damaged
-// input may reach the largest unsigned value).
-int64_t size_difference(uint64_t now, uint64_t then);
 
 // The change of a current node in `mode`: its size now minus the size of the
 // baseline node it matches (zero for a new node). A folder's change is the

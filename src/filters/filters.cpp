@@ -1,33 +1,13 @@
 #include "filters/filters.h"
 
-#include <glib.h>
-
 #include <cstring>
 #include <memory>
 
-#include "tree/saturate.h"
-#include "tree/utf8.h"
+#include "text/case_fold.h"
+#include "tree/quantities.h"
 
 namespace vellora {
 namespace {
-
-bool is_ascii(std::string_view text) {
-    // Eight bytes at a time: names are read once per file and relayout.
-    const char* p = text.data();
-    size_t n = text.size();
-    uint64_t high = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        high |= word;
-    }
-    for (; n > 0; ++p, --n) high |= static_cast<unsigned char>(*p);
-    return (high & 0x8080808080808080ULL) == 0;
-}
-
-constexpr char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Reads a name byte, lower-casing ASCII letters on the way when asked (the
 // name is then plain ASCII and was not lower-cased beforehand).
@@ -107,55 +87,18 @@ bool match_pieces(std::string_view pattern, size_t first_star, size_t last_star,
 
 }  // namespace
 
-namespace {
-
-// Lower-cases character by character with the Unicode tables alone: the
-// same in every process locale (g_utf8_strdown would fold a Turkish "I"
-// differently under a Turkish locale). `out` is overwritten.
-void lower_case_into(std::string_view text, std::string& out) {
-    out.clear();
-    if (is_ascii(text)) {
-        out.assign(text);
-        for (char& c : out) c = ascii_lower(c);
-        return;
-    }
-    thread_local std::string repaired;
-    std::string_view valid = text;
-    if (!is_valid_utf8(text)) {
-        repaired = lossy_utf8(text);
-        valid = repaired;
-    }
-    const char* p = valid.data();
-    const char* end = p + valid.size();
-    while (p < end) {
-        const gunichar c = g_utf8_get_char(p);
-        char buf[6];
-        const gint n = g_unichar_to_utf8(g_unichar_tolower(c), buf);
-        out.append(buf, static_cast<size_t>(n));
-        p = g_utf8_next_char(p);
-    }
-}
-
-}  // namespace
-
-std::string lower_case(std::string_view text) {
-    std::string out;
-    lower_case_into(text, out);
-    return out;
-}
-
 bool glob_match(std::string_view pattern, std::string_view name) {
-    return match_bytes<false>(lower_case(pattern), lower_case(name));
+    return match_bytes<false>(fold_case(pattern), fold_case(name));
 }
 
 GlobMatcher::GlobMatcher(std::string_view pattern)
-    : lowered_(lower_case(pattern)),
+    : lowered_(fold_case(pattern)),
       has_question_(lowered_.find('?') != std::string::npos),
       first_star_(lowered_.find('*')),
       last_star_(lowered_.rfind('*')) {}
 
 bool GlobMatcher::matches(std::string_view name) const {
-    return is_ascii(name) ? matches_ascii(name) : matches_lowered(lower_case(name));
+    return is_ascii(name) ? matches_ascii(name) : matches_lowered(fold_case(name));
 }
 
 bool GlobMatcher::matches_ascii(std::string_view name) const {
@@ -197,7 +140,7 @@ bool FileFilters::passes_name(std::string_view name) const {
     // buffer that is reused rather than allocated per name.
     thread_local std::string lowered;
     const bool ascii = is_ascii(name);
-    if (!ascii) lower_case_into(name, lowered);
+    if (!ascii) fold_case_into(name, lowered);
     const auto matches = [&](const GlobMatcher& m) {
         return ascii ? m.matches_ascii(name) : m.matches_lowered(lowered);
     };
@@ -235,7 +178,7 @@ uint64_t FileFilters::shown_size(const NodeRef& node, SizeMode mode) const {
             if (child.is_dir()) {
                 stack.push_back(child);
             } else if (!child.counted_elsewhere() && passes_name(child.name())) {
-                sum = sat_add(sum, size_in_mode(child, mode));
+                sum = add_saturating(sum, size_in_mode(child, mode));
             }
         }
     }
@@ -281,8 +224,8 @@ void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
             stack.pop_back();
             if (!stack.empty()) {
                 Shown& up = shown_[stack.back().node];
-                up.size = sat_add(up.size, done.size);
-                up.disk_size = sat_add(up.disk_size, done.disk_size);
+                up.size = add_saturating(up.size, done.size);
+                up.disk_size = add_saturating(up.disk_size, done.disk_size);
                 up.files += done.files;
             }
             continue;
@@ -301,8 +244,8 @@ void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
             // A link whose file another link carries is one more file, but
             // its bytes are in its folder only once, as without filters.
             if (!n.counted_elsewhere()) {
-                up.size = sat_add(up.size, s.size);
-                up.disk_size = sat_add(up.disk_size, s.disk_size);
+                up.size = add_saturating(up.size, s.size);
+                up.disk_size = add_saturating(up.disk_size, s.disk_size);
             }
             up.files += 1;
         }

@@ -30,9 +30,6 @@ struct PendingFilter {
     bool operator==(const PendingFilter&) const = default;
 };
 
-// Full Unicode lower-casing of UTF-8 text; invalid bytes become U+FFFD first.
-std::string lower_case(std::string_view text);
-
 // Whether `name` as a whole matches `pattern`, ignoring case: "*" matches
 // any run of bytes (also none), "?" exactly one byte (so a two-byte letter
 // needs "??"), every other byte itself. There is no escape.
@@ -46,7 +43,7 @@ class GlobMatcher {
     explicit GlobMatcher(std::string_view pattern);
     bool matches(std::string_view name) const;
     // The same for a name known to be plain ASCII, and for one already
-    // lower-cased with lower_case.
+    // lower-cased with fold_case (text/case_fold.h).
     bool matches_ascii(std::string_view name) const;
     bool matches_lowered(std::string_view lowered) const;
 

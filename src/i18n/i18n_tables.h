@@ -31,19 +31,6 @@ constexpr SlavicForm slavic_form(uint64_t n) {
     return SlavicForm::Many;
 }
 
-// The word of the three that goes with n.
-constexpr const char* slavic_pick(uint64_t n, const char* one, const char* few, const char* many) {
-    switch (slavic_form(n)) {
-        case SlavicForm::One:
-            return one;
-        case SlavicForm::Few:
-            return few;
-        case SlavicForm::Many:
-            break;
-    }
-    return many;
-}
-
 // Polish: one only for 1 itself; few for 2–4, 22–24 but not 12–14; many for
 // everything else (0, 5–21, 25–31, …: "21 plików").
 constexpr SlavicForm polish_slavic_form(uint64_t n) {
@@ -52,8 +39,9 @@ constexpr SlavicForm polish_slavic_form(uint64_t n) {
     return form == SlavicForm::One ? SlavicForm::Many : form;
 }
 
-constexpr const char* polish_pick(uint64_t n, const char* one, const char* few, const char* many) {
-    switch (polish_slavic_form(n)) {
+// The word of the three that goes with a form.
+constexpr const char* pick(SlavicForm form, const char* one, const char* few, const char* many) {
+    switch (form) {
         case SlavicForm::One:
             return one;
         case SlavicForm::Few:
@@ -62,6 +50,14 @@ constexpr const char* polish_pick(uint64_t n, const char* one, const char* few, 
             break;
     }
     return many;
+}
+
+// The word of the three that goes with n, in Russian and in Polish.
+constexpr const char* slavic_pick(uint64_t n, const char* one, const char* few, const char* many) {
+    return pick(slavic_form(n), one, few, many);
+}
+constexpr const char* polish_pick(uint64_t n, const char* one, const char* few, const char* many) {
+    return pick(polish_slavic_form(n), one, few, many);
 }
 
 // The rules that pick a counted text's form (Translations::plural_form).

@@ -5,15 +5,11 @@
 #include <limits>
 
 #include "layout/layout_sort.h"
+#include "tree/quantities.h"
 
 namespace vellora {
 
 namespace {
-
-uint64_t add_saturating(uint64_t a, uint64_t b) {
-    return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max()
-                                                        : a + b;
-}
 
 // A visible child with what grouping needs to know about it, gathered in one
 // walk over the arena so that large folders are read only once.

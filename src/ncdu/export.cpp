@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/version.h"
+
 namespace vellora {
 namespace {
 
@@ -102,7 +104,7 @@ bool write_ncdu_export(std::FILE* out, const ScanTree& tree, const std::string& 
                        const SkipKinds& skipped, int64_t timestamp) {
     Sink s(out);
     s.put(fmt::format("[1,2,{{\"progname\":\"vellora\",\"progver\":\"{}\",\"timestamp\":{}",
-                      VELLORA_VERSION, timestamp));
+                      vellora_version(), timestamp));
     // The machine the tree is on: an import elsewhere acts on no local file
     // by guess.
     if (const std::string host = this_host_name(); !host.empty()) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tree/utf8.h"
+
 namespace vellora {
 
 bool RawJsonSource::fill() {
@@ -74,21 +76,8 @@ bool RawJsonSource::prepare_sequence() {
     const unsigned char* p = buf_ + pos_;
     const size_t have = len_ - pos_;
     const unsigned char b = p[0];
-    int n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-    }
-    bool valid = n > 0 && have >= static_cast<size_t>(n) && p[1] >= lo && p[1] <= hi;
-    for (int i = 2; valid && i < n; ++i) valid = p[i] >= 0x80 && p[i] <= 0xBF;
+    const int n = static_cast<int>(utf8_sequence_at(p, have).length);
+    const bool valid = n > 0;
     if (valid && n == 3 && b == 0xEF && p[1] == 0xB7 && p[2] >= 0x90 && p[2] <= 0xAF) {
         queue_pair(0x98, p[2] - 0x90u, 3);  // a real U+FDD0..U+FDEF
         return false;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "i18n/i18n.h"
+#include "tree/quantities.h"
 
 namespace vellora {
 namespace {
@@ -16,8 +17,8 @@ constexpr const char* kPlusMinus = "\xC2\xB1";  // U+00B1
 
 constexpr std::array<const char*, 7> kUnits = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
 
-// Puts the language's group separator into a run of digits.
-std::string group_digits(std::string_view digits, std::string_view separator) {
+// Puts a group separator into a run of digits.
+std::string group_digit_run(std::string_view digits, std::string_view separator) {
     std::string out;
     out.reserve(digits.size() + digits.size() / 3 * separator.size());
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -51,7 +52,7 @@ std::string decimal_text(double value, int decimals, const Translations& t, bool
     std::string out;
     // A value that rounds to zero carries no sign ("-0.0" would be noise).
     if (value < 0 && plain.find_first_not_of("0.") != std::string::npos) out += "-";
-    out += grouped ? group_digits(whole, t.group_separator) : std::string(whole);
+    out += grouped ? group_digit_run(whole, t.group_separator) : std::string(whole);
     if (point != std::string::npos) {
         out += t.decimal_separator;
         out += plain.substr(point + 1);
@@ -61,8 +62,12 @@ std::string decimal_text(double value, int decimals, const Translations& t, bool
 
 }  // namespace
 
+std::string group_digits(uint64_t n, std::string_view separator) {
+    return group_digit_run(std::to_string(n), separator);
+}
+
 std::string format_count(uint64_t n, const Translations& t) {
-    return group_digits(std::to_string(n), t.group_separator);
+    return group_digits(n, t.group_separator);
 }
 
 std::string format_counted(const Translations& t, std::string_view forms, uint64_t n) {
@@ -93,15 +98,31 @@ std::string format_size_short(uint64_t bytes, const Translations& t) {
     return decimal_text(s.value, one_decimal ? 1 : 0, t, false) + " " + kUnits[s.unit];
 }
 
-std::string format_signed_size(int64_t change, const Translations& t) {
-    if (change == 0) return kPlusMinus + format_size(0, t);
-    const uint64_t magnitude = change < 0 ? 0 - static_cast<uint64_t>(change)
-                                          : static_cast<uint64_t>(change);
-    return (change > 0 ? "+" : kMinus) + format_size(magnitude, t);
+std::string_view sign_of(int64_t change, SignStyle style) {
+    const bool ascii = style == SignStyle::Ascii;
+    if (change > 0) return "+";
+    if (change < 0) return ascii ? "-" : kMinus;
+    return ascii ? "" : kPlusMinus;
+}
+
+std::string format_signed_size(int64_t change, const Translations& t, SignStyle style) {
+    return std::string(sign_of(change, style)) + format_size(magnitude(change), t);
+}
+
+std::string format_signed_count(int64_t change, const Translations& t, SignStyle style) {
+    return std::string(sign_of(change, style)) + format_count(magnitude(change), t);
 }
 
 std::string format_percent(double share, int decimals, const Translations& t) {
     return fill(t.percent_template, format_decimal(share * 100.0, decimals, t));
+}
+
+std::string format_signed_percent(double share, int decimals, const Translations& t) {
+    const std::string shown = format_percent(std::fabs(share), decimals, t);
+    // The sign follows what is shown: a share that rounds to zero is "±".
+    const double step = std::pow(10.0, -(decimals < 0 ? 0 : decimals)) / 2;
+    if (std::fabs(share * 100.0) < step) return std::string(sign_of(0)) + shown;
+    return std::string(sign_of(share > 0 ? 1 : -1)) + shown;
 }
 
 std::string format_scan_summary(const Translations& t, uint64_t files, uint64_t folders,

@@ -13,6 +13,10 @@
 // also the smallest and the shortest ones.
 namespace vellora {
 
+// Digits with `separator` between groups of three: (1234567, " ") →
+// "1 234 567".
+std::string group_digits(uint64_t n, std::string_view separator);
+
 // A count with the language's separator between groups of three digits
 // (English 1,234,567; German 1.234.567; Russian 1 234 567).
 std::string format_count(uint64_t n, const Translations& t);
@@ -33,11 +37,28 @@ std::string format_size(uint64_t bytes, const Translations& t);
 // number from 10 up, one decimal below ("996 B", "96 MiB", "1.5 GiB").
 std::string format_size_short(uint64_t bytes, const Translations& t);
 
-// A signed size: "+3.40 GiB", "−1.20 GiB" (a true minus sign), "±0 B".
-std::string format_signed_size(int64_t change, const Translations& t);
+// How a change carries its sign. The window writes a true minus sign and
+// "±" for no change; the command line's reports and JSON stay in ASCII and
+// leave no change unsigned.
+enum class SignStyle { Typographic, Ascii };
+
+// The sign a change is written with: "+", "−" or "±" ("+", "-" or "").
+std::string_view sign_of(int64_t change, SignStyle style = SignStyle::Typographic);
+
+// A signed size: "+3.40 GiB", "−1.20 GiB" (a true minus sign), "±0 B"; in
+// ASCII "+3.40 GiB", "-1.20 GiB", "0 B".
+std::string format_signed_size(int64_t change, const Translations& t,
+                               SignStyle style = SignStyle::Typographic);
+
+// A signed count, grouped as format_count groups it: "+1,234", "−5", "±0".
+std::string format_signed_count(int64_t change, const Translations& t,
+                                SignStyle style = SignStyle::Typographic);
 
 // A share of a whole (0.87 → "87.0%", German "87,0 %") with `decimals` places.
 std::string format_percent(double share, int decimals, const Translations& t);
+
+// A signed share: "+12.5%", "−3.0%" (a true minus sign), "±0.0%".
+std::string format_signed_percent(double share, int decimals, const Translations& t);
 
 // "Scan complete: 1 file, 22 folders (3.50 MiB)" in the language's forms.
 std::string format_scan_summary(const Translations& t, uint64_t files, uint64_t folders,

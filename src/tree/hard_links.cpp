@@ -2,7 +2,7 @@
 // arena, so that a tree without them pays nothing per node.
 #include <algorithm>
 
-#include "tree/saturate.h"
+#include "tree/quantities.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -175,8 +175,8 @@ ScanTree::SharedBytes ScanTree::shared_outside(uint64_t id) const {
         }
         if (!in || !out_side) continue;
         const NodeRef n = get(*in);
-        out.size = sat_add(out.size, n.size());
-        out.disk_size = sat_add(out.disk_size, n.disk_size());
+        out.size = add_saturating(out.size, n.size());
+        out.disk_size = add_saturating(out.disk_size, n.disk_size());
     }
     return out;
 }

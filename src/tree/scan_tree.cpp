@@ -1,7 +1,7 @@
 #include "tree/scan_tree.h"
 
 #include "tree/paths.h"
-#include "tree/saturate.h"
+#include "tree/quantities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +18,7 @@ uint32_t clamp32(uint64_t v) {
 uint32_t sat_inc(uint32_t v) {
     return v == UINT32_MAX ? v : v + 1;
 }
-uint32_t sat_sub(uint32_t v, uint64_t d) {
+uint32_t subtract_saturating(uint32_t v, uint64_t d) {
     return d > v ? 0 : static_cast<uint32_t>(v - d);
 }
 
@@ -328,8 +328,8 @@ void ScanTree::add_to_ancestors(NodeIndex parent, uint64_t size, uint64_t disk_s
     if (parent >= count_) return;
     for_ancestors(parent, [&](NodeIndex a) {
         auto& e = ext_mut(a);
-        e.size = sat_add(e.size, size);
-        e.disk_size = sat_add(e.disk_size, disk_size);
+        e.size = add_saturating(e.size, size);
+        e.disk_size = add_saturating(e.disk_size, disk_size);
     });
 }
 
@@ -337,8 +337,8 @@ void ScanTree::sub_from_ancestors(NodeIndex parent, uint64_t size, uint64_t disk
     if (parent >= count_) return;
     for_ancestors(parent, [&](NodeIndex a) {
         auto& e = ext_mut(a);
-        e.size = sat_sub(e.size, size);
-        e.disk_size = sat_sub(e.disk_size, disk_size);
+        e.size = subtract_saturating(e.size, size);
+        e.disk_size = subtract_saturating(e.disk_size, disk_size);
     });
 }
 
@@ -450,8 +450,8 @@ std::optional<SkippedEntry> ScanTree::apply(const ScanMessage& m) {
                 for_ancestors(r.parent, [&](NodeIndex a) {
                     auto& e = ext_mut(a);
                     if (!linked) {
-                        e.size = sat_add(e.size, m.size);
-                        e.disk_size = sat_add(e.disk_size, m.disk_size);
+                        e.size = add_saturating(e.size, m.size);
+                        e.disk_size = add_saturating(e.disk_size, m.disk_size);
                     }
                     e.file_count = sat_inc(e.file_count);
                 });
@@ -552,8 +552,8 @@ void ScanTree::close_deferred(NodeIndex id) {
                    dirs = e.dir_count > 0 ? e.dir_count - 1 : 0;
     for_ancestors(p, [&](NodeIndex a) {
         auto& pe = ext_mut(a);
-        pe.size = sat_add(pe.size, size);
-        pe.disk_size = sat_add(pe.disk_size, disk);
+        pe.size = add_saturating(pe.size, size);
+        pe.disk_size = add_saturating(pe.disk_size, disk);
         pe.file_count = static_cast<uint32_t>(std::min<uint64_t>(pe.file_count + files, UINT32_MAX));
         pe.dir_count = static_cast<uint32_t>(std::min<uint64_t>(pe.dir_count + dirs, UINT32_MAX));
     });
@@ -581,10 +581,10 @@ void ScanTree::remove_node(uint64_t id) {
         if (flags_[p] & detail::kHasExt) ext_mut(p).children.erase_value(nid);
         for_ancestors(p, [&](NodeIndex a) {
             auto& e = ext_mut(a);
-            e.size = sat_sub(e.size, size);
-            e.disk_size = sat_sub(e.disk_size, disk);
-            e.file_count = sat_sub(e.file_count, files);
-            e.dir_count = sat_sub(e.dir_count, dirs);
+            e.size = subtract_saturating(e.size, size);
+            e.disk_size = subtract_saturating(e.disk_size, disk);
+            e.file_count = subtract_saturating(e.file_count, files);
+            e.dir_count = subtract_saturating(e.dir_count, dirs);
         });
     }
     r.name = 0;
@@ -611,8 +611,8 @@ bool ScanTree::restore_node(uint64_t id, std::string_view name) {
         }
         for_ancestors(p, [&](NodeIndex a) {
             auto& e = ext_mut(a);
-            e.size = sat_add(e.size, size);
-            e.disk_size = sat_add(e.disk_size, disk);
+            e.size = add_saturating(e.size, size);
+            e.disk_size = add_saturating(e.disk_size, disk);
             e.file_count = clamp32(uint64_t{e.file_count} + files);
             e.dir_count = clamp32(uint64_t{e.dir_count} + dirs);
         });

@@ -8,42 +8,6 @@
 namespace vellora {
 namespace {
 
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when the bytes there
-// do not start one. `bad` receives how many bytes form the maximal invalid
-// subpart when the result is 0.
-size_t valid_sequence(std::string_view s, size_t i, size_t& bad, bool* incomplete = nullptr) {
-    const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-    const uint8_t c = b(i);
-    bad = 1;
-    if (c < 0x80) return 1;
-    size_t need;
-    uint8_t lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    for (size_t k = 1; k <= need; ++k) {
-        if (i + k >= s.size()) {
-            if (incomplete) *incomplete = true;
-            return 0;
-        }
-        const uint8_t t = b(i + k);
-        const uint8_t l = (k == 1) ? lo : 0x80, h = (k == 1) ? hi : 0xBF;
-        if (t < l || t > h) return 0;
-        bad = k + 1;
-    }
-    return need + 1;
-}
-
 bool all_ascii(std::string_view s) {
     for (char ch : s)
         if (static_cast<uint8_t>(ch) >= 0x80) return false;
@@ -54,9 +18,8 @@ bool all_ascii(std::string_view s) {
 
 bool is_valid_utf8(std::string_view bytes) {
     if (all_ascii(bytes)) return true;
-    size_t bad;
     for (size_t i = 0; i < bytes.size();) {
-        const size_t n = valid_sequence(bytes, i, bad);
+        const size_t n = utf8_sequence_at(bytes, i).length;
         if (n == 0) return false;
         i += n;
     }
@@ -65,12 +28,10 @@ bool is_valid_utf8(std::string_view bytes) {
 
 Utf8Fault find_utf8_fault(std::string_view bytes) {
     if (all_ascii(bytes)) return {};
-    size_t bad;
     for (size_t i = 0; i < bytes.size();) {
-        bool incomplete = false;
-        const size_t n = valid_sequence(bytes, i, bad, &incomplete);
-        if (n == 0) return {i, incomplete};
-        i += n;
+        const Utf8Sequence seq = utf8_sequence_at(bytes, i);
+        if (seq.length == 0) return {i, seq.incomplete};
+        i += seq.length;
     }
     return {};
 }
@@ -79,18 +40,36 @@ std::string lossy_utf8(std::string_view bytes) {
     if (is_valid_utf8(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + 8);
-    size_t bad;
     for (size_t i = 0; i < bytes.size();) {
-        const size_t n = valid_sequence(bytes, i, bad);
-        if (n > 0) {
-            out.append(bytes.substr(i, n));
-            i += n;
+        const Utf8Sequence seq = utf8_sequence_at(bytes, i);
+        if (seq.length > 0) {
+            out.append(bytes.substr(i, seq.length));
+            i += seq.length;
         } else {
             out.append("\xEF\xBF\xBD");
-            i += bad;
+            i += seq.invalid;
         }
     }
     return out;
+}
+
+uint32_t next_code_point(std::string_view text, size_t& i) {
+    const size_t len = utf8_sequence_at(text, i).length;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data() + i);
+    i += len == 0 ? 1 : len;
+    switch (len) {
+        case 0:
+            return 0xFFFD;
+        case 1:
+            return p[0];
+        case 2:
+            return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+        case 3:
+            return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        default:
+            return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 |
+                   (p[3] & 0x3Fu);
+    }
 }
 
 size_t utf8_length(std::string_view text) {
@@ -105,37 +84,6 @@ size_t utf8_length(std::string_view text) {
 namespace vellora {
 
 namespace {
-
-// The code point of the valid sequence of `len` bytes at `p`.
-uint32_t decode_at(const unsigned char* p, size_t len) {
-    if (len == 2) return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-    if (len == 3) return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-    return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-}
-
-// Length of the valid UTF-8 sequence at `i`, or 0.
-size_t sequence_at(std::string_view text, size_t i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-    }
-    if (n == 0 || i + n > text.size()) return 0;
-    const auto second = static_cast<unsigned char>(text[i + 1]);
-    if (second < lo || second > hi) return 0;
-    for (size_t k = 2; k < n; ++k)
-        if (!is_utf8_continuation(text[i + k])) return 0;
-    return n;
-}
 
 // Characters that change how the text around them shows without showing
 // themselves, or that break a line.
@@ -164,12 +112,13 @@ std::string escape_controls(std::string_view text) {
             }
             continue;
         }
-        const size_t len = c >= 0x80 ? sequence_at(text, i) : 0;
+        const size_t len = c >= 0x80 ? utf8_sequence_at(text, i).length : 0;
         if (len == 0) {
             out += text[i];
             continue;
         }
-        const uint32_t code = decode_at(reinterpret_cast<const unsigned char*>(text.data() + i), len);
+        size_t next = i;
+        const uint32_t code = next_code_point(text, next);
         if (code >= 0x80 && code <= 0x9F) {
             std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(code));
             out += buf;

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "filters/filters.h"
+#include "text/case_fold.h"
 
 namespace vellora {
 namespace {
@@ -71,22 +71,6 @@ bool all_digits(std::string_view s) {
     return true;
 }
 
-bool plain_ascii(std::string_view s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-void fold_into(std::string_view text, std::string& out) {
-    if (plain_ascii(text)) {
-        out.assign(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    } else {
-        out = lower_case(text);
-    }
-}
-
 }  // namespace
 
 std::string_view category_key(TypeCategory category) {
@@ -129,7 +113,7 @@ void file_extension_into(std::string_view name, std::string& out) {
         const size_t prev = s.rfind('.', dot - 1);
         if (prev != std::string_view::npos && dot - prev - 1 <= kLongestExtension) {
             std::string pair;
-            fold_into(s.substr(prev + 1), pair);
+            fold_case_into(s.substr(prev + 1), pair);
             if (table().category.contains(std::string_view(pair))) {
                 out = std::move(pair);
                 if (out.size() > kLongestExtension * 2) out.clear();
@@ -139,7 +123,7 @@ void file_extension_into(std::string_view name, std::string& out) {
     }
     const std::string_view ext = s.substr(start);
     if (ext.size() > kLongestExtension || ext.find(' ') != std::string_view::npos) return;
-    fold_into(ext, out);
+    fold_case_into(ext, out);
 }
 
 std::string file_extension(std::string_view name) {

@@ -4,6 +4,7 @@
 
 #include "../layout/layout_test_tree.h"
 #include "filters/filters.h"
+#include "text/case_fold.h"
 #include "layout/layout_grouping.h"
 #include "lists/build_list.h"
 #include "sunburst_layout/legend_rows.h"
@@ -88,7 +89,7 @@ TEST(GlobMatch, ShortcutsAgreeWithThePlainMatcher) {
 
 TEST(GlobMatch, InvalidBytesAreReplacedBeforeLowerCasing) {
     EXPECT_TRUE(glob_match("BAD*", std::string("bad\xff\xfe")));
-    EXPECT_EQ(lower_case(std::string("A\xffÉ")), "a\xEF\xBF\xBD" "é");
+    EXPECT_EQ(fold_case(std::string("A\xffÉ")), "a\xEF\xBF\xBD" "é");
 }
 
 TEST(FileFilters, AppliedTextsFollowTheRules) {
@@ -242,8 +243,8 @@ TEST(FileFilters, TheSunburstTheLegendAndTheListsFollowTheFilters) {
 TEST(FileFilters, CaseFoldingDoesNotDependOnTheLocale) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     const bool turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
-    EXPECT_EQ(lower_case("FILE-Ä.TXT"), "file-ä.txt");
-    EXPECT_EQ(lower_case("I\xC3\x84"), "i\xC3\xA4");
+    EXPECT_EQ(fold_case("FILE-Ä.TXT"), "file-ä.txt");
+    EXPECT_EQ(fold_case("I\xC3\x84"), "i\xC3\xA4");
     EXPECT_TRUE(glob_match("*.TXT", "NOTIZ-Ä.txt"));
     std::setlocale(LC_ALL, before.c_str());
     if (!turkish) GTEST_SKIP() << "no Turkish locale here: folded only in the current one";

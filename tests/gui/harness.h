@@ -13,7 +13,7 @@
 #include <imgui_internal.h>
 
 #include "gui/shell/app_state.h"
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 #include "gui/shell/frame.h"
 #include "support/test_support.h"
 

@@ -5,28 +5,14 @@
 
 #include "history/saved_scan.h"
 #include "history_test_support.h"
+#include "support/link_tree.h"
 #include "support/test_support.h"
 
 namespace vellora {
 namespace {
 
 ScanTree tree_with_links(bool count_links) {
-    ScanTree t;
-    t.set_count_links(count_links);
-    t.apply(ScanMessage::dir_started(0, 0, NO_PARENT, "r"));
-    t.apply(ScanMessage::dir_started(0, 1, 0, "b"));
-    t.apply(ScanMessage::dir_started(0, 2, 0, "a"));
-    for (const auto& [id, parent] : {std::pair{3, 1}, std::pair{4, 2}}) {
-        ScanMessage m = ScanMessage::file_scanned(0, id, parent, 1000, 4096, std::nullopt, "f");
-        m.dev = 5;
-        m.ino = 6;
-        m.nlink = 2;
-        t.apply(m);
-    }
-    ScanMessage fin = ScanMessage::dir_finished(0, 1, 1);
-    fin.text = "Input/output error (os error 5)";
-    t.apply(fin);
-    return t;
+    return test::linked_tree(count_links, 1);
 }
 
 TEST(SavedScanLinks, RuleLinksAndPartlyReadFoldersRoundTrip) {

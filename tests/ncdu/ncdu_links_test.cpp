@@ -8,6 +8,7 @@
 
 #include "ncdu/export.h"
 #include "ncdu/import.h"
+#include "support/link_tree.h"
 #include "support/test_support.h"
 
 namespace vellora {
@@ -64,20 +65,7 @@ TEST(NcduLinks, LinksOfOneInodeCountOnceUnlessEveryLinkIsAsked) {
 }
 
 TEST(NcduLinks, ExportCarriesWhatTheRuleNeedsAndPartlyReadFolders) {
-    ScanTree t;
-    t.apply(ScanMessage::dir_started(0, 0, NO_PARENT, "r"));
-    t.apply(ScanMessage::dir_started(0, 1, 0, "b"));
-    t.apply(ScanMessage::dir_started(0, 2, 0, "a"));
-    for (const auto& [id, parent] : {std::pair{3, 1}, std::pair{4, 2}}) {
-        ScanMessage m = ScanMessage::file_scanned(0, id, parent, 1000, 4096, std::nullopt, "f");
-        m.dev = 5;
-        m.ino = 6;
-        m.nlink = 2;
-        t.apply(m);
-    }
-    ScanMessage fin = ScanMessage::dir_finished(0, 1, 1);
-    fin.text = "Input/output error (os error 5)";
-    t.apply(fin);
+    const ScanTree t = test::linked_tree(false, 1);
     ASSERT_EQ(t.get(0).size(), 1000u);
 
     TempDir d;

@@ -4,10 +4,10 @@
 
 #include <imgui_internal.h>
 
-#include "cli/format.h"
 #include "gui/drawing/widgets.h"
-#include "gui/shell/context_store.h"
-#include "gui/shell/ui_language.h"
+#include "gui/shell/app_state.h"
+#include "gui/base/context_store.h"
+#include "gui/base/ui_language.h"
 #include "gui/tabs/baseline_choice.h"
 #include "gui/tabs/changes.h"
 #include "text/number_format.h"
@@ -77,7 +77,7 @@ void draw_picker(AppState& app, const Tab& tab, ImVec2 at, ImRect opener,
         }
         const float text_y = min.y + (kPickerRow - 13) / 2;
         const bool chosen = entry.id == current;
-        if (chosen) paint_icon(app, rows_draw, Icon::Check, ImVec2(min.x + 6, text_y), 14, p.accent);
+        if (chosen) paint_icon(drawing_kit(app), rows_draw, Icon::Check, ImVec2(min.x + 6, text_y), 14, p.accent);
         draw_text(rows_draw, 13, ImVec2(min.x + 26, text_y), chosen ? p.accent : p.text,
                   baseline_date(entry.scan_time));
         const std::string total = format_size(entry.total_size, tr());
@@ -155,7 +155,7 @@ void draw_changes_toggle(AppState& app, const Tab& tab, float left, float mid,
     const std::string since = since_text(tab);
     const Colour date_colour = date.hovered || state.open ? p.text : p.text_secondary;
     draw_text(draw, kLabelText, ImVec2(date_left + kPad, mid - 7), date_colour, since);
-    paint_icon(app, draw, Icon::ChevronDown,
+    paint_icon(drawing_kit(app), draw, Icon::ChevronDown,
                ImVec2(date_left + kPad + text_width(kLabelText, since) + 4, mid - kChevron / 2),
                kChevron, date_colour);
     if (date.clicked) state.open = !state.open;

@@ -8,8 +8,9 @@
 
 #include "gui/drawing/text_fit.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/platform/fonts.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "tree/utf8.h"
 
 namespace vellora {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "gui/shell/actions.h"
+#include "gui/base/actions.h"
 #include "gui/shell/app_state.h"
 
 namespace vellora {

@@ -8,9 +8,10 @@
 
 #include "gui/drawing/flags.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/history_panel/history_format.h"
 #include "gui/drawing/text_fit.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "tree/paths.h"
 #include "tree/utf8.h"
 
@@ -62,7 +63,7 @@ std::optional<TabAction> draw_tab(AppState& app, size_t i, const std::string& ti
     // An imported tree is marked in the warning colour, with where it came
     // from on hover: it is not this computer's disk.
     const Colour icon_colour = tab.origin ? p.warning : active ? p.accent : p.text_muted;
-    paint_icon(app, draw, tab.origin ? Icon::File : Icon::Folder, icon_at, 16, icon_colour);
+    paint_icon(drawing_kit(app), draw, tab.origin ? Icon::File : Icon::Folder, icon_at, 16, icon_colour);
     if (tab.origin && hit.hovered) {
         ImGui::BeginTooltip();
         ImGui::TextUnformatted(import_label(*tab.origin).c_str());
@@ -92,7 +93,7 @@ std::optional<TabAction> draw_tab(AppState& app, size_t i, const std::string& ti
     const Colour close_colour = !hit.hovered ? p.text_muted
                                 : on_close   ? p.danger
                                              : p.text_secondary;
-    paint_icon(app, draw, Icon::Cross, ImVec2(close_min.x + 1, close_min.y + 1), 14, close_colour);
+    paint_icon(drawing_kit(app), draw, Icon::Cross, ImVec2(close_min.x + 1, close_min.y + 1), 14, close_colour);
     if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     if (!hit.clicked) return std::nullopt;
@@ -292,7 +293,7 @@ std::optional<TabAction> draw_header(AppState& app) {
     }
     ImGui::PopClipRect();
     const bool room = app.tabs.size() < MAX_TABS;
-    if (icon_button(app, "##new_tab", ImVec2(strip.new_tab_x, top), kButtonSide, Icon::Plus, 18,
+    if (icon_button(drawing_kit(app), "##new_tab", ImVec2(strip.new_tab_x, top), kButtonSide, Icon::Plus, 18,
                     room ? t.new_tab_shortcut : t.tabs_limit, room)) {
         action = tab_action::NewTab{};
     }
@@ -304,7 +305,7 @@ std::optional<TabAction> draw_header(AppState& app) {
     const Theme next = next_theme(theme);
     const std::string tip =
         fill(t.toast_theme_resolved, theme_display_name(theme), theme_display_name(next));
-    if (icon_button(app, "##theme", ImVec2(theme_x, button_y), kButtonSide, theme_icon(theme), 18,
+    if (icon_button(drawing_kit(app), "##theme", ImVec2(theme_x, button_y), kButtonSide, theme_icon(theme), 18,
                     tip.c_str())) {
         action = tab_action::SetTheme{next};
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui/shell/actions.h"
+#include "gui/base/actions.h"
 #include "gui/shell/app_state.h"
 
 namespace vellora {

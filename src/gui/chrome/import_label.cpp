@@ -1,7 +1,7 @@
 #include "gui/chrome/import_label.h"
 
 #include "gui/chrome/status_bar.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "tree/paths.h"
 #include "tree/utf8.h"
 

@@ -5,14 +5,15 @@
 
 #include <imgui_internal.h>
 
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 #include "gui/platform/fonts.h"
 #include "gui/chrome/changes_toggle.h"
 #include "gui/chrome/filter_controls.h"
 #include "gui/chrome/header.h"
 #include "gui/drawing/text_fit.h"
 #include "gui/drawing/widgets.h"
-#include "gui/shell/ui_language.h"
+#include "gui/shell/app_state.h"
+#include "gui/base/ui_language.h"
 #include "tree/paths.h"
 #include "tree/utf8.h"
 
@@ -36,7 +37,7 @@ Colour faded(Colour c, bool fade) {
 
 // The chevron between two crumbs, with 2 px on either side; 18 px in all.
 void draw_separator(AppState& app, ImDrawList* draw, float x, float mid) {
-    paint_icon(app, draw, Icon::ChevronRight, ImVec2(x + 2, mid - 7), 14, app.palette.text_muted);
+    paint_icon(drawing_kit(app), draw, Icon::ChevronRight, ImVec2(x + 2, mid - 7), 14, app.palette.text_muted);
 }
 
 // The crumbs that the ellipsis hides, in a floating frame below it.
@@ -101,7 +102,7 @@ std::optional<ContentAction> draw_trail(AppState& app, Tab& tab, ImVec2 min, flo
     // The icon and the prefix take exactly what the elision counted for
     // them: 28 plus the prefix's width.
     float x = origin.x + 8;
-    paint_icon(app, draw, Icon::Folder, ImVec2(x, mid - 8), 16, p.text_muted);
+    paint_icon(drawing_kit(app), draw, Icon::Folder, ImVec2(x, mid - 8), 16, p.text_muted);
     x += 18;
     if (!prefix.empty() && trail.prefix) {
         draw_text(draw, kCrumbText, ImVec2(x, text_y), p.text_muted, prefix);
@@ -261,7 +262,7 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
         const float right = origin.x + width - 8;
         const float button_y = mid - 16;
         const std::string history_tip = std::string(t.history_label) + " - Ctrl+H";
-        if (icon_button(app, "##history", ImVec2(right - 32, button_y), 32, Icon::History, 18,
+        if (icon_button(drawing_kit(app), "##history", ImVec2(right - 32, button_y), 32, Icon::History, 18,
                         history_tip.c_str())) {
             action = content_action::ToggleHistory{};
         }
@@ -274,7 +275,7 @@ std::optional<ContentAction> draw_path_bar(AppState& app, Tab& tab) {
             : tab.origin  ? fill(t.rescan_here_tip, lossy_utf8(tab.root_path.value_or(""))) +
                                " - Ctrl+R"
                           : std::string(t.rescan) + " - Ctrl+R";
-        if (icon_button(app, "##rescan", ImVec2(right - 68, button_y), 32, Icon::Refresh, 18,
+        if (icon_button(drawing_kit(app), "##rescan", ImVec2(right - 68, button_y), 32, Icon::Refresh, 18,
                         rescan_tip.c_str(), !unknown_place)) {
             action = content_action::Rescan{};
         }

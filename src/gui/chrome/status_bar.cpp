@@ -13,11 +13,10 @@
 #include <fmt/format.h>
 #include <imgui_internal.h>
 
-#include "cli/format.h"
 #include "gui/chrome/import_label.h"
-#include "gui/history_panel/history_format.h"
+#include "gui/base/calendar.h"
 #include "gui/platform/fonts.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "text/number_format.h"
 #include "tree/utf8.h"
 

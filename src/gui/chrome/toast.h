@@ -9,7 +9,7 @@
 
 #include <imgui.h>
 
-#include "gui/shell/clock.h"
+#include "gui/base/clock.h"
 #include "gui/drawing/colour.h"
 #include "gui/drawing/icons.h"
 

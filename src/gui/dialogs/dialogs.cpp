@@ -1,26 +1,14 @@
 #include "gui/dialogs/dialogs.h"
 
-#include "gui/chrome/status_bar.h"
-#include "gui/shell/app_actions.h"
-#include "gui/tabs/changes.h"
+#include "gui/chrome/status_bar.h"  // format_scan_date
 #include "i18n/i18n.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {
 
 const char* drive_name(DriveType type) {
     return type == DriveType::HDD ? tr().drive_hdd : tr().drive_ssd;
-}
-
-// Announces how a confirmed history operation went.
-void report_history_result(AppState& app, const std::optional<HistoryError>& error,
-                           const char* failed_text, const char* done_text, Instant now) {
-    if (error) {
-        add_toast(app.toasts, fill(failed_text, error->text()), ToastKind::Error, now);
-    } else {
-        add_toast(app.toasts, done_text, ToastKind::Success, now);
-    }
 }
 
 }  // namespace
@@ -61,43 +49,36 @@ DialogResult confirm_dialog(const char* title, std::string_view message, const c
     return result;
 }
 
-void draw_history_confirmations(AppState& app, Instant now) {
+std::vector<HistoryPanelAction> draw_history_confirmations(AppState& app) {
     const Translations& t = tr();
+    std::vector<HistoryPanelAction> confirmed;
     if (app.pending_history_delete) {
         const std::string id = *app.pending_history_delete;
         const DialogResult r =
             confirm_dialog(t.history_delete_title, history_delete_message(app, id), t.delete_button,
                            ConfirmStyle::Danger);
-        if (r == DialogResult::Confirmed && app.history_store) {
-            report_history_result(app, delete_entry(*app.history_store, id), t.toast_delete_failed,
-                                  t.toast_deleted_from_history, now);
-            follow_deleted_baselines(app);
-        }
+        if (r == DialogResult::Confirmed) confirmed.emplace_back(std::in_place_type<history_action::DeleteConfirmed>, id);
         if (r != DialogResult::Open) app.pending_history_delete.reset();
     }
     if (app.clear_history_requested) {
         const DialogResult r = confirm_dialog(t.history_clear_title, t.history_clear_text,
                                               t.clear_button, ConfirmStyle::Danger);
-        if (r == DialogResult::Confirmed && app.history_store) {
-            report_history_result(app, clear_history(*app.history_store), t.toast_clear_failed,
-                                  t.toast_history_cleared, now);
-            follow_deleted_baselines(app);
-        }
+        if (r == DialogResult::Confirmed) confirmed.emplace_back(std::in_place_type<history_action::ClearConfirmed>);
         if (r != DialogResult::Open) app.clear_history_requested = false;
     }
+    return confirmed;
 }
 
-void draw_drive_type_confirmation(AppState& app, Instant now) {
-    if (!app.pending_drive_type) return;
+std::optional<WelcomeAction> draw_drive_type_confirmation(AppState& app) {
+    if (!app.pending_drive_type) return std::nullopt;
     const Translations& t = tr();
     const DriveType wanted = *app.pending_drive_type;
     const DialogResult r = confirm_dialog(t.drive_change_title, drive_change_message(app),
                                           t.change_button, ConfirmStyle::Primary);
     if (r != DialogResult::Open) app.pending_drive_type.reset();
     // Confirming is the same as picking that type directly.
-    if (r == DialogResult::Confirmed) {
-        apply_welcome_action(app, welcome_action::DriveTypeChosen{wanted}, now);
-    }
+    if (r == DialogResult::Confirmed) return welcome_action::DriveTypeChosen{wanted};
+    return std::nullopt;
 }
 
 }  // namespace vellora

@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <optional>
+#include <vector>
 
-#include "gui/shell/actions.h"
+#include "gui/base/actions.h"
 #include "gui/shell/app_state.h"
 #include "gui/dialogs/dialogs_frame.h"
 
@@ -15,8 +17,9 @@ namespace vellora {
 DialogResult confirm_dialog(const char* title, std::string_view message, const char* confirm_label,
                             ConfirmStyle style);
 
-// The rename dialog of the active tab, while a rename is pending in it.
-void draw_rename_dialog(AppState& app, Instant now);
+// The rename dialog of the active tab, while a rename is pending in it; the
+// new name once it is confirmed (the frame renames).
+std::optional<RenameConfirmed> draw_rename_dialog(AppState& app);
 
 // The question of "Delete from history?": the scanned folder of the entry,
 // or the word for an entry when the entry or the whole store is missing.
@@ -25,10 +28,11 @@ std::string history_delete_message(const AppState& app, const std::string& id);
 // The question of "Change drive type?" for the pending type.
 std::string drive_change_message(const AppState& app);
 
-// "Delete from history?" and "Clear history?", applied here.
-void draw_history_confirmations(AppState& app, Instant now);
+// "Delete from history?" and "Clear history?"; what was confirmed (the frame
+// deletes).
+std::vector<HistoryPanelAction> draw_history_confirmations(AppState& app);
 
-// "Change drive type?" of the welcome screen.
-void draw_drive_type_confirmation(AppState& app, Instant now);
+// "Change drive type?" of the welcome screen; the type once it is confirmed.
+std::optional<WelcomeAction> draw_drive_type_confirmation(AppState& app);
 
 }  // namespace vellora

@@ -8,7 +8,7 @@
 
 #include <imgui_internal.h>
 
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

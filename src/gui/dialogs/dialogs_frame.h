@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "gui/shell/actions.h"
+#include "gui/base/actions.h"
 #include "gui/drawing/colour.h"
 
 namespace vellora {

@@ -2,11 +2,11 @@
 #include <imgui.h>
 
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include <imgui_stdlib.h>
 
 #include "gui/dialogs/dialogs.h"
-#include "gui/file_actions/rename.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {
@@ -66,20 +66,15 @@ DialogResult rename_dialog(PendingRename& edit, const void* tab, bool& frame_req
 
 }  // namespace
 
-void draw_rename_dialog(AppState& app, Instant now) {
+std::optional<RenameConfirmed> draw_rename_dialog(AppState& app) {
     Tab& tab = app.active();
-    if (!tab.pending_rename) return;
+    if (!tab.pending_rename) return std::nullopt;
     PendingRename edit = *tab.pending_rename;
     const DialogResult r = rename_dialog(edit, &tab, app.frame_requested);
     tab.pending_rename = edit;
-    // A failed rename says why; the node keeps its name.
-    if (r == DialogResult::Confirmed) {
-        std::string reason;
-        if (!rename_node(tab, edit.node, edit.name, nullptr, &reason) && !reason.empty()) {
-            add_toast(app.toasts, fill(tr().toast_rename_failed, reason), ToastKind::Error, now);
-        }
-    }
     if (r != DialogResult::Open) tab.pending_rename.reset();
+    if (r == DialogResult::Confirmed) return RenameConfirmed{edit.node, edit.name};
+    return std::nullopt;
 }
 
 }  // namespace vellora

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include <glib.h>
+#include "text/case_fold.h"
 
 namespace vellora {
 namespace {
@@ -35,13 +35,6 @@ const std::array<CategoryRow, 8> kRows = {{
 // The longest listed extension has six letters; anything longer matches nothing.
 constexpr size_t kLongestExtension = 6;
 
-bool is_ascii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 FileCategory category_of(std::string_view name) {
@@ -49,20 +42,10 @@ FileCategory category_of(std::string_view name) {
     const std::string_view ext = dot == std::string_view::npos ? name : name.substr(dot + 1);
     if (ext.empty()) return FileCategory::Other;
 
-    std::string lower;
-    if (is_ascii(ext)) {
-        if (ext.size() > kLongestExtension) return FileCategory::Other;
-        lower.assign(ext);
-        for (char& c : lower) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-    } else {
-        // Full Unicode case mapping: a non-ASCII letter may lower-case to ASCII
-        // (the Kelvin sign becomes "k").
-        gchar* folded = g_utf8_strdown(ext.data(), static_cast<gssize>(ext.size()));
-        lower = folded;
-        g_free(folded);
-    }
+    if (is_ascii(ext) && ext.size() > kLongestExtension) return FileCategory::Other;
+    // Full Unicode case mapping: a non-ASCII letter may lower-case to ASCII
+    // (the Kelvin sign becomes "k").
+    const std::string lower = fold_case(ext);
     for (const auto& row : kRows) {
         for (const std::string_view candidate : row.extensions) {
             if (candidate == lower) return row.category;

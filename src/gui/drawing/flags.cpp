@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 
 namespace vellora {
 namespace {

@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "i18n/i18n.h"
-#include "gui/platform/textures.h"
+#include "gui/base/textures.h"
 
 namespace vellora {
 

@@ -10,7 +10,7 @@
 
 #include "gui/drawing/colour.h"
 #include "gui/drawing/icons.h"
-#include "gui/platform/textures.h"
+#include "gui/base/textures.h"
 
 namespace vellora {
 

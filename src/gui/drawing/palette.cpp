@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "gui/drawing/contrast.h"
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 
 namespace vellora {
 

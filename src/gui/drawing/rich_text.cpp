@@ -4,23 +4,11 @@
 #include <cmath>
 
 #include "gui/drawing/icon_store.h"
-#include "gui/platform/fonts.h"
+#include "gui/base/font_set.h"
+#include "tree/utf8.h"
 
 namespace vellora {
 namespace {
-
-// Decodes one UTF-8 character at text[i]; advances i. Invalid bytes count as
-// one character each.
-uint32_t next_codepoint(std::string_view text, size_t& i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + len > text.size()) len = 1;
-    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; k < len; ++k)
-        cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += len;
-    return cp;
-}
 
 bool has_wide_characters(std::string_view text) {
     for (const char c : text) {
@@ -58,7 +46,7 @@ std::vector<Token> tokenize(ImFont* font, float size, std::string_view text) {
     };
     while (i < text.size()) {
         const size_t at = i;
-        const uint32_t cp = next_codepoint(text, i);
+        const uint32_t cp = next_code_point(text, i);
         if (cp == ' ' || cp == '\n') {
             flush_run(at);
             flush_word();
@@ -102,7 +90,7 @@ std::optional<Icon> icon_for_codepoint(uint32_t codepoint) {
 
 RichLayout layout_rich_text(ImFont* font, float size, std::string_view text, float wrap_width) {
     RichLayout layout;
-    want_glyphs(text);
+    ask_for_glyphs(text);
     if (!has_wide_characters(text)) {
         // The toolkit lays out plain text itself, wrapping the same way it draws.
         layout.pieces.push_back({ImVec2(0, 0), text, std::nullopt});

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "gui/platform/fonts.h"
+#include "gui/base/font_set.h"
 #include "gui/drawing/icon_store.h"
 
 namespace vellora {
@@ -11,16 +11,16 @@ namespace vellora {
 float text_width(float size, std::string_view text, bool bold) {
     ImFont* font = font_at(size, bold);
     std::string storage;
-    text = displayable_text(text, storage);
-    want_glyphs(text);
+    text = shown_text(text, storage);
+    ask_for_glyphs(text);
     return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
 void draw_text(ImDrawList* draw, float size, ImVec2 pos, Colour colour, std::string_view text,
                bool bold) {
     std::string storage;
-    text = displayable_text(text, storage);
-    want_glyphs(text);
+    text = shown_text(text, storage);
+    ask_for_glyphs(text);
     draw->AddText(font_at(size, bold), size, pos, colour.im(), text.data(),
                   text.data() + text.size());
 }
@@ -42,9 +42,9 @@ HitResult hit_area(const char* id, ImVec2 min, ImVec2 size) {
     return out;
 }
 
-bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon icon, float icon_size,
+bool icon_button(const DrawingKit& kit, const char* id, ImVec2 min, float side, Icon icon, float icon_size,
                  const char* tooltip, bool enabled) {
-    const ThemePalette& p = app.palette;
+    const ThemePalette& p = kit.palette;
     const HitResult hit = hit_area(id, min, ImVec2(side, side));
     const bool hot = enabled && hit.hovered;
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -54,14 +54,15 @@ bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon ico
     }
     const Colour colour = !enabled ? p.text_muted : hot ? p.text : p.text_secondary;
     const float inset = (side - icon_size) / 2;
-    paint_icon(app, draw, icon, ImVec2(min.x + inset, min.y + inset), icon_size, colour);
+    paint_icon(kit, draw, icon, ImVec2(min.x + inset, min.y + inset), icon_size, colour);
     if (tooltip != nullptr && hit.hovered) ImGui::SetTooltip("%s", tooltip);
     return enabled && hit.clicked;
 }
 
-void paint_icon(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float size, Colour colour) {
-    if (app.services.textures == nullptr) return;
-    draw_icon(draw, app.icon_cache, *app.services.textures, icon, min, size, colour);
+void paint_icon(const DrawingKit& kit, ImDrawList* draw, Icon icon, ImVec2 min, float size,
+                Colour colour) {
+    if (kit.textures == nullptr) return;
+    draw_icon(draw, kit.icons, *kit.textures, icon, min, size, colour);
 }
 
 void item_tooltip(const char* text) {

@@ -5,9 +5,18 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "gui/shell/app_state.h"
+#include "gui/drawing/icon_store.h"
+#include "gui/drawing/palette.h"
 
 namespace vellora {
+
+// What the kit's widgets draw with: the theme's colours and the icons (none
+// without a texture factory, as in tests that make no textures).
+struct DrawingKit {
+    const ThemePalette& palette;
+    IconStore& icons;
+    TextureFactory* textures = nullptr;
+};
 
 // Text width at `size` pixels in the interface font.
 float text_width(float size, std::string_view text, bool bold = false);
@@ -30,12 +39,12 @@ HitResult hit_area(const char* id, ImVec2 min, ImVec2 size);
 // A square icon button: transparent at rest, `bg_hover` (radius 6) and the
 // pointing hand while hovered; the icon is centred, `text_secondary` at rest
 // and `text` while hovered. `enabled` false draws it muted and inert.
-bool icon_button(AppState& app, const char* id, ImVec2 min, float side, Icon icon, float icon_size,
+bool icon_button(const DrawingKit& kit, const char* id, ImVec2 min, float side, Icon icon, float icon_size,
                  const char* tooltip = nullptr, bool enabled = true);
 
 // Draws an icon from the application's icon store into the square at `min`;
 // nothing when there are no textures or the icon cannot be drawn.
-void paint_icon(AppState& app, ImDrawList* draw, Icon icon, ImVec2 min, float size, Colour colour);
+void paint_icon(const DrawingKit& kit, ImDrawList* draw, Icon icon, ImVec2 min, float size, Colour colour);
 
 // Keeps the keyboard focus on the text field `id` about to be drawn, so that
 // typing always goes to it, except while the pointer presses something else

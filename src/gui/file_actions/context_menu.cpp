@@ -11,6 +11,7 @@
 #include "gui/file_actions/file_actions.h"
 #include "gui/platform/fonts.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 
 namespace vellora {
 namespace {

@@ -15,7 +15,7 @@
 #include "gui/tabs/changes.h"
 #include "i18n/i18n.h"
 #include "ncdu/export.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "tree/paths.h"
 
 namespace vellora {

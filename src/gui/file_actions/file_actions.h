@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gui/file_actions/trashed_entry.h"
-#include "gui/shell/clock.h"
+#include "gui/base/clock.h"
 
 namespace vellora {
 

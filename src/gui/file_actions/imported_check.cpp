@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/tabs/tab.h"
 #include "tree/utf8.h"
 

@@ -9,7 +9,7 @@
 #include "gui/file_actions/file_actions.h"
 #include "gui/tabs/changes.h"
 #include "gui/tabs/tab.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "tree/paths.h"
 
 namespace vellora {

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "text/case_fold.h"
 #include "text/number_format.h"
 #include "gui/tabs/baseline_choice.h"
 #include "i18n/i18n.h"
@@ -15,15 +16,6 @@
 
 namespace vellora {
 namespace {
-
-// Days since 1970-01-01 of the local calendar date of `t`.
-int64_t local_day_number(Timestamp t) {
-    using namespace std::chrono;
-    const std::tm tm = local_time(t);
-    const year_month_day date{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
-                              day{static_cast<unsigned>(tm.tm_mday)}};
-    return sys_days{date}.time_since_epoch().count();
-}
 
 std::string clock_text(const std::tm& tm) {
     return format_clock(tm);
@@ -38,19 +30,6 @@ std::string upper_ascii(std::string_view text) {
 }
 
 }  // namespace
-
-std::tm local_time(Timestamp t) {
-    const auto secs = static_cast<std::time_t>(t.secs);
-    std::tm out{};
-    if (localtime_r(&secs, &out) == nullptr) gmtime_r(&secs, &out);
-    return out;
-}
-
-int64_t local_day_difference(Timestamp then, Timestamp now) {
-    if (then > now) return 0;
-    const int64_t d = local_day_number(now) - local_day_number(then);
-    return d < 0 ? 0 : d;
-}
 
 DayGroup day_group(Timestamp then, Timestamp now) {
     const int64_t d = local_day_difference(then, now);
@@ -155,76 +134,9 @@ std::string shorten_recent_title(std::string_view title) {
     return "..." + std::string(title.substr(start));
 }
 
-Timestamp wall_clock_now() {
-    return now_timestamp();
-}
-
-namespace {
-
-// Appends the UTF-8 bytes of a code point.
-void append_utf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-uint32_t lower_code_point(uint32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x178 &&
-        c != 0x17F) {
-        // Latin Extended-A pairs capitals and small letters; the run from
-        // U+0139 to U+0148 and from U+0179 pairs odd with even.
-        const bool odd_pairs = (c >= 0x139 && c <= 0x148) || c >= 0x179;
-        if (odd_pairs ? (c % 2 == 1) : (c % 2 == 0)) return c + 1;
-        return c;
-    }
-    if (c == 0x178) return 0xFF;
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
-    if (c >= 0x400 && c <= 0x40F) return c + 80;
-    if (c >= 0x410 && c <= 0x42F) return c + 32;
-    return c;
-}
-
-}  // namespace
-
-std::string lower_text(std::string_view text) {
-    const std::string valid = lossy_utf8(text);
-    std::string out;
-    out.reserve(valid.size());
-    for (size_t i = 0; i < valid.size();) {
-        const auto lead = static_cast<unsigned char>(valid[i]);
-        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        uint32_t c = len == 1   ? lead
-                     : len == 2 ? lead & 0x1F
-                     : len == 3 ? lead & 0x0F
-                                : lead & 0x07;
-        for (size_t k = 1; k < len && i + k < valid.size(); ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
-        }
-        append_utf8(out, lower_code_point(c));
-        i += len;
-    }
-    return out;
-}
-
 bool history_matches(const HistoryEntry& entry, std::string_view search) {
     if (search.empty()) return true;
-    const std::string needle = lower_text(search);
-    if (lower_text(entry.root_path).find(needle) != std::string::npos) return true;
-    return lower_text(entry_title(entry)).find(needle) != std::string::npos;
+    return contains_folded(entry.root_path, search) || contains_folded(entry_title(entry), search);
 }
 
 std::vector<HistoryListRow> history_rows(const std::vector<HistoryEntry>& entries,

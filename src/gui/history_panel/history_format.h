@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "i18n/i18n_translations.h"
+#include "gui/base/calendar.h"
 #include "history/history_types.h"
 
 namespace vellora {
 
 // How long ago a scan was made, by local calendar days.
 enum class DayGroup : uint8_t { Today, Yesterday, ThisWeek, Earlier };
-
-// Calendar days from the local date of `then` to the local date of `now`;
-// a time after `now` counts as 0.
-int64_t local_day_difference(Timestamp then, Timestamp now);
 
 // The bucket of a scan time relative to the clock reading `now`.
 DayGroup day_group(Timestamp then, Timestamp now);
@@ -38,10 +35,6 @@ std::string entry_title(const HistoryEntry& entry);
 std::string shorten_from_left(std::string_view title, float max_width,
                               const std::function<float(std::string_view)>& width);
 
-// The local calendar time of a time stamp (UTC where the local time cannot be
-// worked out).
-std::tm local_time(Timestamp t);
-
 // When a scan was made: "Today, 14:30", "3 days ago" or the date in the language's order with the time ("03/05/2025, 14:30").
 std::string relative_time(const Translations& t, Timestamp then, Timestamp now);
 
@@ -53,15 +46,8 @@ std::string recent_scan_time(const Translations& t, Timestamp then, Timestamp no
 // moved forward to a character boundary.
 std::string shorten_recent_title(std::string_view title);
 
-// The wall clock now.
-Timestamp wall_clock_now();
-
-// Lower case for the letters of the scripts our languages use (Latin with its
-// accented forms, Greek, Cyrillic); other characters are kept.
-std::string lower_text(std::string_view text);
-
 // Whether a saved scan matches the search text: its folder or its title
-// contains the text, ignoring case. An empty search matches everything.
+// contains the text, ignoring case as the filters do. An empty search matches everything.
 bool history_matches(const HistoryEntry& entry, std::string_view search);
 
 // One row of the history list: an entry, preceded by its day heading when

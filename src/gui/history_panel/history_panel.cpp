@@ -3,13 +3,13 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
-#include "cli/format.h"
 #include "gui/drawing/panels.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/history_panel/history_format.h"
 #include "gui/platform/fonts.h"
-#include "gui/shell/context_store.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/context_store.h"
+#include "gui/base/ui_language.h"
 #include "text/number_format.h"
 
 namespace vellora {
@@ -27,7 +27,7 @@ void draw_search_box(AppState& app, ImVec2 min, float width) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 max(min.x + width, min.y + 36);
     draw->AddRectFilled(min, max, p.bg.im(), 6);
-    paint_icon(app, draw, Icon::Search, ImVec2(min.x + 10, min.y + 10), 16, p.text_muted);
+    paint_icon(drawing_kit(app), draw, Icon::Search, ImVec2(min.x + 10, min.y + 10), 16, p.text_muted);
 
     ImGui::SetCursorScreenPos(ImVec2(min.x + 32, min.y + 7));
     // A 14 px line with 4 above and below: 22 high, centred in the box.
@@ -56,7 +56,7 @@ void draw_search_box(AppState& app, ImVec2 min, float width) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool over = clear.Contains(io.MousePos) && ImGui::IsWindowHovered();
     if (over) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    paint_icon(app, draw, Icon::Cross, ImVec2(clear_min.x + 1, clear_min.y + 1), 14,
+    paint_icon(drawing_kit(app), draw, Icon::Cross, ImVec2(clear_min.x + 1, clear_min.y + 1), 14,
                over ? p.text : p.text_muted);
     if (over && io.MouseClicked[0]) {
         search.clear();
@@ -86,7 +86,7 @@ std::optional<HistoryPanelAction> draw_entry_row(AppState& app, const HistoryEnt
         draw->AddRectFilled(min, max, Colour::hex(0x0f172a).im(), 8);
         draw->AddRect(min, max, (hovered ? p.accent : Colour::hex(0x475569)).im(), 8);
     }
-    paint_icon(app, draw, Icon::Folder, ImVec2(min.x + 12, min.y + 10), 20, p.accent);
+    paint_icon(drawing_kit(app), draw, Icon::Folder, ImVec2(min.x + 12, min.y + 10), 20, p.accent);
     if (entry.drive_type) {
         const char* badge = drive_type_text(*entry.drive_type);
         const float w = text_width(10, badge);
@@ -118,7 +118,7 @@ std::optional<HistoryPanelAction> draw_entry_row(AppState& app, const HistoryEnt
     const ImGuiIO& io = ImGui::GetIO();
     const bool on_button = button.Contains(io.MousePos);
     draw->AddRectFilled(button.Min, button.Max, (on_button ? p.danger_strong : p.bg_hover).im(), 6);
-    paint_icon(app, draw, Icon::Trash, ImVec2(button.Min.x + 6, button.Min.y + 6), 16,
+    paint_icon(drawing_kit(app), draw, Icon::Trash, ImVec2(button.Min.x + 6, button.Min.y + 6), 16,
                on_button ? Colour::hex(0xffffff) : p.text_muted);
     if (!clicked) return std::nullopt;
     if (button.Contains(io.MouseClickedPos[0])) return history_action::DeleteRequested{entry.id};
@@ -199,7 +199,7 @@ std::optional<HistoryPanelAction> draw_history_panel(AppState& app) {
 
     // Header: the title and the close button.
     draw_text(draw, 16, ImVec2(x0 + kInset, 16 + 7), p.text, t.scan_history, true);
-    if (icon_button(app, "##close_history", ImVec2(x0 + w - kInset - 32, 16), 32, Icon::Cross,
+    if (icon_button(drawing_kit(app), "##close_history", ImVec2(x0 + w - kInset - 32, 16), 32, Icon::Cross,
                     18)) {
         action = history_action::Close{};
     }

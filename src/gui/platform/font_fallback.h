@@ -9,6 +9,8 @@
 
 #include <imgui.h>
 
+#include "gui/base/font_set.h"
+
 // Glyphs for every script that the names on screen use. The atlas starts with
 // the interface's own ranges (Latin, Cyrillic, punctuation); a character it
 // lacks is noted when text is drawn or measured, looked up in the system's
@@ -72,7 +74,5 @@ std::string_view displayable_text(std::string_view text, std::string& storage);
 // Only the replacement of characters beyond 16 bits.
 std::string_view displayable_text_ltr(std::string_view text, std::string& storage);
 
-// The replacement of characters beyond 16 bits, as UTF-8.
-inline constexpr std::string_view kWideCharReplacement = "\xE2\x96\xAF";
 
 }  // namespace vellora

@@ -8,7 +8,7 @@
 #include <imgui_freetype.h>
 #include <imgui_internal.h>
 
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 
 namespace vellora {
 namespace {
@@ -90,24 +90,11 @@ std::shared_ptr<GlyphPlan> grow(std::shared_ptr<GlyphPlan> plan, std::vector<ImW
 
 }  // namespace
 
-ImFont* FontSet::get(float pixels, bool bold) const {
-    ImFont* best = nullptr;
-    float best_distance = 0;
-    for (const Entry& e : entries) {
-        if (e.bold != bold) continue;
-        const float distance = std::fabs(static_cast<float>(e.pixels) - pixels);
-        if (best == nullptr || distance < best_distance) {
-            best = e.font;
-            best_distance = distance;
-        }
-    }
-    if (best == nullptr && bold) return get(pixels, false);
-    return best;
-}
-
 FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const GlyphPlan> plan) {
     FontSet set;
     set.plan = plan;
+    set.displayable = &displayable_text;
+    set.want = &want_glyphs;
     std::error_code ec;
     if (!std::filesystem::exists(kRegularFont, ec)) {
         ImFont* fallback = atlas.AddFontDefault();
@@ -133,13 +120,6 @@ FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const GlyphPlan> plan) {
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     atlas.Build();
     return set;
-}
-
-ImFont* font_at(float pixels, bool bold) {
-    if (const FontSet* set = context_store().get<FontSet>()) {
-        if (ImFont* font = set->get(pixels, bold)) return font;
-    }
-    return ImGui::GetFont();
 }
 
 void want_glyphs(std::string_view text) {

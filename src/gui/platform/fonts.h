@@ -8,43 +8,20 @@
 
 #include <imgui.h>
 
+#include "gui/base/font_set.h"
 #include "gui/platform/font_fallback.h"
 
 namespace vellora {
 
-// The interface font at every pixel size the interface uses, each rasterised
-// at exactly that size so that no text is ever scaled and blurred, with the
-// glyphs of other scripts that names needed so far merged in.
-struct FontSet {
-    struct Entry {
-        int pixels = 0;
-        bool bold = false;
-        ImFont* font = nullptr;
-    };
-    std::vector<Entry> entries;
-    // The characters taken from fallback faces (shared with builds that grow it).
-    std::shared_ptr<const GlyphPlan> plan;
-
-    // The entry of that size and weight, else the nearest size of the weight.
-    ImFont* get(float pixels, bool bold = false) const;
-};
-
-// Pixel sizes that get their own atlas entry.
-inline constexpr int kFontSizes[] = {9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 28};
-inline constexpr int kBoldFontSizes[] = {14, 16};
-inline constexpr float kDefaultFontSize = 14;
-
 // Adds DejaVu Sans at every size to the atlas, with the characters of `plan`
 // from their faces merged into every size, and builds it with FreeType. A
-// missing font file falls back to the toolkit's own font.
+// missing font file falls back to the toolkit's own font. The set shows text
+// through displayable_text and asks for glyphs through want_glyphs.
 FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const GlyphPlan> plan = nullptr);
-
-// The font of the current context's FontSet (stored in its ContextStore); the
-// toolkit's current font when none was stored.
-ImFont* font_at(float pixels, bool bold = false);
 
 // Notes the characters of `text` that the current context's atlas lacks, so
 // that the next growth adds them. Cheap for text the atlas already covers.
+// (The fonts that build_fonts makes answer ask_for_glyphs with it.)
 void want_glyphs(std::string_view text);
 
 // Grows the current context's atlas with the characters that text asked

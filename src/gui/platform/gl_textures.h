@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/platform/textures.h"
+#include "gui/base/textures.h"
 
 namespace vellora {
 

@@ -12,10 +12,9 @@
 #include <imgui.h>
 
 #include "gui/platform/drag_probe.h"
-#include "gui/drawing/icons.h"
-#include "gui/shell/input_pacing.h"
-#include "gui/shell/press_time.h"
-#include "gui/drawing/svg_raster.h"
+#include "gui/base/input_pacing.h"
+#include "gui/base/press_time.h"
+#include "gui/base/svg_raster.h"
 
 namespace vellora {
 
@@ -60,8 +59,7 @@ Window* owner(GLFWwindow* w) {
     return static_cast<Window*>(glfwGetWindowUserPointer(w));
 }
 
-void set_icon(GLFWwindow* window) {
-    const auto image = rasterise_svg(logo_svg(), 64);
+void set_icon(GLFWwindow* window, const std::optional<RgbaImage>& image) {
     if (!image) return;  // the window simply has no icon
     GLFWimage icon{static_cast<int>(image->width), static_cast<int>(image->height),
                    const_cast<unsigned char*>(image->pixels.data())};
@@ -154,7 +152,8 @@ struct WindowCallbacks {
     static void refresh(GLFWwindow* w) { owner(w)->had_input_ = true; }
 };
 
-std::optional<std::string> Window::open(Window& out, const WindowState& stored) {
+std::optional<std::string> Window::open(Window& out, const WindowState& stored,
+                                        const std::optional<RgbaImage>& icon) {
     glfwSetErrorCallback(nullptr);
     if (!glfwInit()) {
         const char* description = nullptr;
@@ -211,7 +210,7 @@ std::optional<std::string> Window::open(Window& out, const WindowState& stored) 
         glfwGetWindowFrameSize(window, &left, &top, nullptr, nullptr);
         glfwSetWindowPos(window, static_cast<int>(state.x) + left, static_cast<int>(state.y) + top);
     }
-    set_icon(window);
+    set_icon(window, icon);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
     return std::nullopt;

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "settings/config.h"
-#include "gui/shell/input.h"
-#include "gui/shell/input_pacing.h"
+#include "gui/base/input.h"
+#include "gui/base/input_pacing.h"
+#include "gui/base/svg_raster.h"
 #include "gui/platform/x_event_times.h"
 
 struct GLFWwindow;
@@ -19,8 +20,10 @@ namespace vellora {
 class Window {
   public:
     // Creates the window, still hidden, with the stored geometry kept within
-    // the monitors; the error text on failure.
-    static std::optional<std::string> open(Window& out, const WindowState& stored);
+    // the monitors and `icon` as its icon (none when absent); the error text
+    // on failure.
+    static std::optional<std::string> open(Window& out, const WindowState& stored,
+                                           const std::optional<RgbaImage>& icon);
     // Maps the window on the screen.
     void show();
     ~Window();

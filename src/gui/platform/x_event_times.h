@@ -9,7 +9,7 @@
 #include <deque>
 #include <optional>
 
-#include "gui/shell/clock.h"
+#include "gui/base/clock.h"
 
 namespace vellora {
 

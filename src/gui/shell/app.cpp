@@ -4,8 +4,10 @@
 
 #include "gui/shell/app_actions.h"
 #include "gui/shell/app_state.h"
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
+#include "gui/base/svg_raster.h"
 #include "gui/drawing/flags.h"
+#include "gui/drawing/icons.h"
 #include "gui/platform/fonts.h"
 #include "gui/shell/frame.h"
 #include "gui/platform/gl_textures.h"
@@ -23,7 +25,9 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder,
     CloseSignals signals;
 
     Window window;
-    if (auto error = Window::open(window, load_config().window_state)) return error;
+    // The window's icon is the program's logo.
+    if (auto error = Window::open(window, load_config().window_state, rasterise_svg(logo_svg(), 64)))
+        return error;
     // From here a signal closes the window in order (the loop sees it at its
     // first turn); until here it ends the program at once. The window shows
     // only now, so that whoever sees it can close it in order.

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "gui/shell/actions.h"
+#include "gui/base/actions.h"
 #include "gui/shell/app_state.h"
-#include "gui/shell/input.h"
+#include "gui/base/input.h"
 
 namespace vellora {
 

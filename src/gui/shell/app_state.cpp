@@ -1,10 +1,12 @@
 #include "gui/shell/app_state.h"
 
+#include "gui/drawing/widgets.h"
+
 #include "gui/file_actions/file_actions.h"
 #include "gui/file_actions/trash.h"
 #include "gui/shell/app_actions.h"
 #include "gui/shell/system_theme.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "scanner/drive.h"
 #include "scanner/fs_probe.h"
 
@@ -76,6 +78,10 @@ bool modal_dialog_open(const AppState& app) {
     const Tab& tab = app.active();
     return app.pending_history_delete || app.clear_history_requested ||
            tab.pending_rename.has_value() || (app.pending_drive_type && !shows_results(tab));
+}
+
+DrawingKit drawing_kit(AppState& app) {
+    return DrawingKit{app.palette, app.icon_cache, app.services.textures};
 }
 
 }  // namespace vellora

@@ -7,7 +7,7 @@
 
 #include <imgui.h>
 
-#include "gui/shell/clock.h"
+#include "gui/base/clock.h"
 #include "settings/config.h"
 #include "gui/platform/folder_chooser.h"
 #include "gui/drawing/icon_store.h"
@@ -117,6 +117,10 @@ AppState create_app_state(const std::optional<std::string>& start_folder, Servic
 // An icon at `size` points in `colour`, from the application's icon store;
 // absent when it cannot be drawn (leave its room empty).
 std::optional<ImTextureID> icon_image(AppState& app, Icon id, int size, Colour colour);
+
+// The drawing kit's colours and icons of the application (drawing/widgets.h).
+struct DrawingKit;
+DrawingKit drawing_kit(AppState& app);
 
 // Draws an icon into the square at `min` with side `size`.
 void draw_icon(AppState& app, ImDrawList* draw, Icon id, ImVec2 min, float size, Colour colour);

@@ -6,14 +6,17 @@
 #include <imgui_internal.h>
 
 #include "gui/shell/app_actions.h"
-#include "gui/shell/press_time.h"
+#include "gui/base/press_time.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/chrome/header.h"
 #include "gui/history_panel/history_panel.h"
 #include "gui/drawing/panels.h"
-#include "gui/views/results_view.h"
+#include "gui/shell/results_body.h"
 #include "gui/chrome/status_bar.h"
 #include "gui/file_actions/file_actions.h"
+#include "gui/file_actions/rename.h"
+#include "gui/base/ui_language.h"
+#include "i18n/i18n.h"
 #include "gui/tabs/changes.h"
 #include "gui/welcome/welcome.h"
 
@@ -39,7 +42,9 @@ CentralRequests draw_central(AppState& app, const FrameInput& input) {
     if (!shows_results(tab)) {
         begin_panel("##central", ImVec2(0, kHeaderHeight), ImVec2(screen.x, below_header), p.bg);
         // A confirmation asked for by this frame's click opens on the next one.
-        draw_drive_type_confirmation(app, now);
+        if (const auto chosen = draw_drive_type_confirmation(app)) {
+            apply_welcome_action(app, *chosen, now);
+        }
         out.welcome = draw_welcome(app, input.files_hovered);
         end_panel();
         return out;
@@ -269,8 +274,14 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     // the first key comes).
     if (central.welcome || central.content || central.filter) app.frame_requested = true;
 
-    // 10. Rename dialog.
-    draw_rename_dialog(app, now);
+    // 10. Rename dialog. A failed rename says why; the node keeps its name.
+    if (const auto renamed = draw_rename_dialog(app)) {
+        std::string reason;
+        if (!rename_node(app.active(), renamed->node, renamed->name, nullptr, &reason) &&
+            !reason.empty()) {
+            add_toast(app.toasts, fill(tr().toast_rename_failed, reason), ToastKind::Error, now);
+        }
+    }
 
     // 11. History panel (a press outside it closed it before the header).
     if (app.history.history_open) {
@@ -281,7 +292,9 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     }
 
     // 12. History confirmations.
-    draw_history_confirmations(app, now);
+    for (const HistoryPanelAction& confirmed : draw_history_confirmations(app)) {
+        apply_history_action(app, confirmed, now);
+    }
 
     // 13. Notifications, above everything but modal dialogs.
     for (std::string& failure : take_late_failures()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/shell/app_state.h"
-#include "gui/shell/input.h"
+#include "gui/base/input.h"
 
 namespace vellora {
 

@@ -1,8 +1,8 @@
 #include "gui/tabs/changes.h"
 
 
-#include "gui/history_panel/history_format.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/calendar.h"
+#include "gui/base/ui_language.h"
 #include "gui/tabs/baseline_choice.h"
 #include "text/number_format.h"
 
@@ -13,7 +13,7 @@ namespace {
 // when what they show depends on it.
 void changes_shown_differently(Tab& tab) {
     mark_layout_dirty(tab);
-    tab.view.lists_dirty = true;
+    views_stale(tab);
 }
 
 void start_load(AppState& app, Tab& tab, const HistoryEntry& entry) {

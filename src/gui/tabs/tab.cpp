@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "history/manager.h"
+#include "gui/base/calendar.h"
 #include "scanner/fs_probe.h"
 
 namespace vellora {
@@ -36,9 +36,50 @@ void mark_layout_dirty(Tab& tab) {
     tab.view.layout.layout_dirty = true;
 }
 
+void set_scanning(Tab& tab, bool scanning) {
+    tab.scanning = scanning;
+    tab.view.layout.scanning = scanning;
+}
+
+void show_finished_tree(Tab& tab, FinishedTree finished, Instant now) {
+    reset_for_new_tree(tab, now);
+    tab.tree = std::move(finished.tree);
+    ++tab.tree_version;
+    tab.root_path = std::move(finished.root_path);
+    tab.skipped = std::move(finished.skipped);
+    tab.fs_info = std::move(finished.fs_info);
+    tab.origin = std::move(finished.origin);
+    if (finished.drive_type) tab.drive_type = *finished.drive_type;
+    set_scanning(tab, false);
+    tab.scan_started.reset();
+    tab.scan_finished.reset();
+    tab.scan_started_wall = finished.scan_started_wall;
+    tab.loaded_duration = finished.duration;
+    mark_layout_dirty(tab);
+}
+
 void invalidate_layout(Tab& tab, Instant now) {
     invalidate_layout(tab.view.layout, layout_seconds(now));
-    tab.view.lists_dirty = true;
+    views_stale(tab);
+}
+
+View& tab_view(const Tab& tab, ViewMode mode) {
+    std::unique_ptr<View>& view = tab.view.views[static_cast<size_t>(mode)];
+    if (!view) view = make_view(mode);
+    return *view;
+}
+
+void for_each_view(const Tab& tab, const std::function<void(View&)>& f) {
+    for (const std::unique_ptr<View>& view : tab.view.views)
+        if (view) f(*view);
+}
+
+void views_stale(Tab& tab) {
+    for_each_view(tab, [](View& v) { v.stale(); });
+}
+
+void views_rebuild(Tab& tab) {
+    for_each_view(tab, [](View& v) { v.rebuild(); });
 }
 
 void reset_for_new_tree(Tab& tab, Instant now) {
@@ -53,14 +94,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.view.selected.reset();
     tab.view.hovered.reset();
     tab.view.context_target.reset();
-    tab.view.treemap = TreemapViewState{};
-    SunburstViewState& sunburst = tab.view.sunburst;
-    sunburst.arcs.clear();
-    sunburst.legend.clear();
-    sunburst.built_for.reset();
-    sunburst.hovered.reset();
-    sunburst.legend_scroll = 0;
-    tab.view.lists_dirty = true;
+    for_each_view(tab, [](View& v) { v.new_tree(); });
     reset_layout(tab.view.layout, layout_seconds(now));
     mark_layout_dirty(tab);
     tab.skipped.clear();
@@ -85,11 +119,10 @@ void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStart
     StartedScan started = start(path, tab.drive_type);
     tab.scan_receiver = std::move(started.receiver);
     tab.scan_id = started.scan_id;
-    tab.scanning = true;
-    tab.view.layout.scanning = true;
+    set_scanning(tab, true);
     tab.root_path = path;
     tab.scan_started = now;
-    tab.scan_started_wall = now_timestamp();
+    tab.scan_started_wall = wall_clock_now();
     tab.scan_finished.reset();
     tab.loaded_duration.reset();
 }
@@ -189,17 +222,15 @@ DrainResult drain_scan_messages(Tab& tab, Instant now) {
         follow_kept_place(tab, now, result.finished || closed);
     }
     if (result.finished) {
-        tab.scanning = false;
+        set_scanning(tab, false);
         tab.scan_finished = now;
-        tab.view.layout.scanning = false;
         invalidate_layout(tab, now);
     } else if (closed) {
         // Every sender is gone without a ScanFinished. The tree is as complete
         // as it will get: the lists must show it.
-        tab.scanning = false;
+        set_scanning(tab, false);
         tab.scan_finished = now;
-        tab.view.layout.scanning = false;
-        tab.view.lists_dirty = true;
+        views_stale(tab);
         result.finished = true;
     }
     return result;
@@ -207,15 +238,9 @@ DrainResult drain_scan_messages(Tab& tab, Instant now) {
 
 namespace {
 
-// The hover of `node` starts fading out (as the views' set_hover with false).
-void end_hover(TreemapViewState& st, uint64_t node, double now) {
-    const auto it = st.hover_fades.find(node);
-    if (it != st.hover_fades.end() && it->second.hovered) it->second = HoverFade{now, false};
-}
-
 void after_navigation(Tab& tab, Instant now) {
     tab.view.layout.current = tab.current;
-    tab.view.lists_dirty = true;
+    views_stale(tab);
     tab.view.layout.arrangement.reset();
     tab.view.layout.last_layout_rect.reset();
     tab.view.layout.last_layout_at = layout_seconds(now) - 0.2;
@@ -227,14 +252,7 @@ void after_navigation(Tab& tab, Instant now) {
 void set_view_mode(Tab& tab, ViewMode mode, Instant now) {
     if (tab.view.view_mode == mode) return;
     const double secs = layout_seconds(now);
-    TreemapViewState& treemap = tab.view.treemap;
-    if (treemap.hovered) end_hover(treemap, treemap.hovered->node, secs);
-    treemap.hovered.reset();
-    treemap.click = ClickRecord{};
-    treemap.zoom.started.reset();
-    if (tab.view.sunburst.hovered) end_hover(treemap, *tab.view.sunburst.hovered, secs);
-    tab.view.sunburst.hovered.reset();
-    tab.view.sunburst.legend_drag.reset();
+    for_each_view(tab, [&](View& v) { v.leave(secs); });
     tab.view.view_mode = mode;
     force_relayout(tab.view.layout);
 }
@@ -305,12 +323,7 @@ void after_tree_edit(Tab& tab, Instant now) {
     if (view.selected && gone(*view.selected)) view.selected.reset();
     if (view.hovered && gone(*view.hovered)) view.hovered.reset();
     if (view.context_target && gone(view.context_target->node)) view.context_target.reset();
-    if (view.sunburst.hovered && gone(*view.sunburst.hovered)) view.sunburst.hovered.reset();
-    if (view.treemap.hovered && view.treemap.hovered->node != GROUP_NODE &&
-        gone(view.treemap.hovered->node)) {
-        view.treemap.hovered.reset();
-    }
-    view.treemap.click = ClickRecord{};
+    for_each_view(tab, [&](View& v) { v.forget(gone); });
     if (tab.pending_rename && gone(tab.pending_rename->node)) tab.pending_rename.reset();
     std::erase_if(tab.back_stack, gone);
     std::erase_if(tab.forward_stack, gone);
@@ -326,8 +339,7 @@ void after_tree_edit(Tab& tab, Instant now) {
     ++tab.tree_version;
     // Every view is built again from the tree as it is now: the lists keep
     // no row of an entry that left, nor an old name.
-    view.lists_dirty = true;
-    view.sunburst.built_for.reset();
+    views_rebuild(tab);
     force_relayout(view.layout);
     mark_layout_dirty(tab);
 }

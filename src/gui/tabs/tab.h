@@ -1,21 +1,19 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "gui/shell/clock.h"
+#include "gui/base/clock.h"
 #include "layout/layout_state.h"
 #include "gui/tabs/baseline_load.h"
 #include "gui/tabs/scan_source.h"
 #include "gui/tabs/tab_changes.h"
-#include "gui/views/sunburst/sunburst_state.h"
-#include "gui/views/treemap/treemap_state.h"
-#include "gui/views/view_mode.h"
-#include "gui/views/find/find_state.h"
-#include "gui/views/lists/lists_state.h"
+#include "gui/tabs/view.h"
+#include "gui/tabs/find_state.h"
 #include "filters/filters.h"
 #include "lists/build_list.h"
 #include "scanner/unseen_space.h"
@@ -48,8 +46,18 @@ struct KeptPlace {
     std::shared_ptr<const ChangesBaseline> baseline;
 };
 
-// Per-tab state of the views (treemap, sunburst, lists, filters). The views
-// own these fields; the tab only resets them when it shows a new tree.
+// The node a context menu was opened on and where the pointer was.
+struct ContextTarget {
+    uint64_t node = 0;
+    float x = 0;
+    float y = 0;
+    bool operator==(const ContextTarget&) const = default;
+};
+
+// What every view of a tab shares (the size mode, the layout bookkeeping of
+// the treemap and the sunburst, the selection, the menu's target, the
+// filters), and the views themselves, each with its own state, made when
+// first shown (tab_view in view.h).
 struct TabView {
     SizeMode size_mode = SizeMode::DiskSize;
     ViewMode view_mode = ViewMode::Treemap;
@@ -57,18 +65,13 @@ struct TabView {
     std::optional<uint64_t> selected;
     std::optional<uint64_t> hovered;
     std::optional<ContextTarget> context_target;  // the context menu is open on it
-    TreemapViewState treemap;
-    SunburstViewState sunburst;
     // Include and exclude patterns of the treemap, and one being typed.
     FileFilters filters;
     std::optional<PendingFilter> pending_filter;
-    // The folder and file lists: which one is shown, the rows as last built,
-    // and whether they must be built again before they are next shown.
-    ListKind list_kind = ListKind::Folders;
-    bool lists_dirty = true;
-    std::vector<ListRow> list_rows;
-    ListsViewState lists;
-    // The search by name over the shown folder (Ctrl+F).
+    // By ViewMode. Made on demand, also through a const tab: a view's state
+    // is the view's own business, not part of the tab's value.
+    mutable std::array<std::unique_ptr<View>, kViewModeCount> views;
+    // The search by name over the shown folder (Ctrl+F), whichever view shows it.
     FindState find;
 };
 
@@ -141,9 +144,35 @@ void follow_kept_place(Tab& tab, Instant now, bool scan_ended);
 // Requests a relayout of the visualisation.
 void mark_layout_dirty(Tab& tab);
 
-// Drops every layout cache and the stable arrangement, and marks the lists
-// stale (size mode changed, a scan ended).
+// Starts or ends the tab's scanning state: the tab's flag and the layout's,
+// which paces relayouts while a scan runs, always change together.
+void set_scanning(Tab& tab, bool scanning);
+
+// A finished tree from a saved scan or an export, with what the tab shows of
+// it (times, the filesystem, the entries left out, where it came from).
+struct FinishedTree {
+    ScanTree tree;
+    std::string root_path;
+    std::vector<SkippedEntry> skipped;
+    std::optional<FilesystemInfo> fs_info;
+    std::optional<Timestamp> scan_started_wall;
+    std::optional<double> duration;
+    std::optional<ScanOrigin> origin;
+    std::optional<DriveType> drive_type;
+};
+
+// Shows a finished tree in the tab in place of whatever it showed: no scan
+// runs, every view is built anew.
+void show_finished_tree(Tab& tab, FinishedTree finished, Instant now);
+
+// Drops every layout cache and the stable arrangement, and tells the views
+// that what they built is stale (size mode changed, a scan ended).
 void invalidate_layout(Tab& tab, Instant now);
+
+// Tells every view of the tab that what it built is stale (View::stale), or
+// that everything built from the tree and the filters goes (View::rebuild).
+void views_stale(Tab& tab);
+void views_rebuild(Tab& tab);
 
 // Starts scanning a folder in the tab with the tab's drive type.
 using ScanStarter = std::function<StartedScan(const std::string& path, DriveType drive)>;

@@ -1,8 +1,7 @@
 #include "gui/views/change_view.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
-#include "cli/format.h"
-#include "gui/history_panel/history_format.h"
+#include "gui/base/calendar.h"
 #include "i18n/i18n.h"
 #include "text/number_format.h"
 
@@ -32,7 +31,6 @@ ItemChange item_change(const ActiveChanges& changes, const ScanTree& current, ui
 }
 
 std::string format_change(int64_t change, const Translations& t) {
-    if (change == 0) return format_size(0, t);
     return format_signed_size(change, t);
 }
 

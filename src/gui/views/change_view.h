@@ -40,9 +40,8 @@ struct FolderSizes {
 FolderSizes folder_sizes(const ActiveChanges& changes, const ScanTree& current, uint64_t folder,
                          SizeMode mode);
 
-// A change as a signed size with the typographic minus: "+1.20 GiB", "−512 B",
-// "0 B" (the command line writes a plain hyphen), in the forms of `t` or of
-// the interface language.
+// A change as the window writes signed sizes: "+1.20 GiB", "−512 B", "±0 B",
+// in the forms of `t` or of the interface language.
 std::string format_change(int64_t change, const Translations& t);
 std::string format_change(int64_t change);
 

@@ -5,14 +5,13 @@
 
 #include <fmt/format.h>
 
-#include "cli/format.h"
 #include "gui/drawing/rich_text.h"
-#include "gui/history_panel/history_format.h"
+#include "gui/base/calendar.h"
 #include "gui/platform/fonts.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/change_view.h"
 #include "gui/views/disk_facts_tooltip.h"
-#include "gui/views/kinds/folder_ages.h"
+#include "gui/views/folder_ages.h"
 #include "text/number_format.h"
 
 namespace vellora {

@@ -7,8 +7,9 @@
 #include "gui/drawing/contrast.h"
 #include "gui/platform/fonts.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/drawing/icons.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/welcome/welcome_parts.h"
 
 namespace vellora {
@@ -86,7 +87,7 @@ std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double se
 
     const float centre = zone.GetCenter().x;
     float y = zone.Min.y + kZoneInset + 20;
-    paint_icon(app, draw, Icon::FolderOpen, ImVec2(centre - 24, y), 48, p.accent);
+    paint_icon(drawing_kit(app), draw, Icon::FolderOpen, ImVec2(centre - 24, y), 48, p.accent);
     y += 52 + 4;
     const float row_left = zone.Min.x + kZoneInset + (kZoneWidth - 130) / 2 - kZoneInset;
     if (auto a = draw_drive_options(app, ImVec2(row_left, y))) action = std::move(a);

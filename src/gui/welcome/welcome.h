@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "gui/shell/actions.h"
+#include "gui/base/actions.h"
 #include "gui/shell/app_state.h"
 
 namespace vellora {

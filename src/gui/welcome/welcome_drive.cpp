@@ -3,11 +3,12 @@
 
 #include <imgui_internal.h>
 
-#include "gui/shell/context_store.h"
+#include "gui/base/context_store.h"
 #include "gui/platform/fonts.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/drawing/icon_store.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/welcome/welcome.h"
 #include "gui/welcome/welcome_parts.h"
 

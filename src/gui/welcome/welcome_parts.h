@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "gui/shell/actions.h"
+#include "gui/base/actions.h"
 #include "gui/shell/app_state.h"
 
 namespace vellora {

@@ -1,10 +1,10 @@
 // The recent scans of the welcome screen.
 #include <cmath>
 
-#include "cli/format.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/history_panel/history_format.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/welcome/welcome.h"
 #include "gui/welcome/welcome_parts.h"
 #include "text/number_format.h"
@@ -31,7 +31,7 @@ std::optional<WelcomeAction> draw_recent_row(AppState& app, const HistoryEntry& 
     } else {
         draw->AddRectFilled(min, max, (hit.hovered ? p.bg_hover : p.bg_raised).im(), 8);
     }
-    paint_icon(app, draw, Icon::Folder, ImVec2(min.x + 12, min.y + 18), 20, p.accent);
+    paint_icon(drawing_kit(app), draw, Icon::Folder, ImVec2(min.x + 12, min.y + 18), 20, p.accent);
     draw_text(draw, 14, ImVec2(min.x + 40, min.y + 16), p.text,
               shorten_recent_title(entry_title(entry)));
     draw_text(draw, 12, ImVec2(min.x + 40, min.y + 36), p.text_muted,
@@ -61,7 +61,7 @@ std::optional<WelcomeAction> draw_recent_scans(AppState& app, float width) {
     const float left = window.x + std::max(0.0f, (width - kListWidth) / 2);
     const float top = ImGui::GetCursorScreenPos().y;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    paint_icon(app, draw, Icon::Clock, ImVec2(left, top + 2), 16, p.text_secondary);
+    paint_icon(drawing_kit(app), draw, Icon::Clock, ImVec2(left, top + 2), 16, p.text_secondary);
     draw_text(draw, 14, ImVec2(left + 20, top + 3), p.text_secondary, t.scan_history);
     const ImVec2 show_min(left + kListWidth - 100, top);
     const HitResult show = hit_area("##show_all", show_min, ImVec2(100, 24));

@@ -11,7 +11,8 @@
 #include "gui/harness.h"
 #include "gui/chrome/header.h"
 #include "gui/drawing/widgets.h"
-#include "gui/shell/ui_language.h"
+#include "gui/shell/app_state.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

@@ -9,6 +9,7 @@
 #include "gui/harness.h"
 #include "gui/chrome/header.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/chrome/path_bar.h"
 
 namespace vellora {

@@ -9,7 +9,7 @@
 #include "compare/compare.h"
 #include "gui/chrome/path_bar.h"
 #include "gui/harness.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/tabs/changes.h"
 
 namespace vellora {

@@ -8,7 +8,7 @@
 #include "cli/format.h"
 #include "gui/harness.h"
 #include "gui/chrome/status_bar.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

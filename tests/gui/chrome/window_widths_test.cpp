@@ -9,9 +9,10 @@
 #include "gui/chrome/path_bar.h"
 #include "gui/chrome/status_bar.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/harness.h"
 #include "gui/shell/app_actions.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

@@ -10,7 +10,7 @@
 #include "gui/chrome/status_bar.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/harness.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

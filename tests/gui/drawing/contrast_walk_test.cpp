@@ -183,7 +183,7 @@ TEST(LightThemeContrast, EveryGlyphOnTheMainScreensIsReadable) {
         SCOPED_TRACE(names[screen]);
         if (screen > 0) fill_scan(h);
         if (screen == 2) h.app().active().view.view_mode = ViewMode::Sunburst;
-        if (screen == 3) h.app().active().view.view_mode = ViewMode::Pyramid;
+        if (screen == 3) h.app().active().view.view_mode = ViewMode::Lists;
         if (screen == 4) h.app().history.history_open = true;
         h.move_to(ImVec2(2, 790));  // the pointer rests where it hovers nothing
         settle(h);

@@ -5,7 +5,7 @@
 #include "gui/file_actions/context_menu.h"
 #include "gui/file_actions/file_actions.h"
 #include "gui/harness.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

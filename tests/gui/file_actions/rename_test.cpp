@@ -12,8 +12,8 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/harness.h"
 #include "gui/file_actions/rename.h"
-#include "gui/shell/input_pacing.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/input_pacing.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filters/filters.h"
 #include "gui/history_panel/history_format.h"
 #include "i18n/i18n.h"
 
@@ -168,6 +169,10 @@ TEST(HistorySearch, MatchesPathOrTitleIgnoringCase) {
     const HistoryEntry root = entry("/", 0, fs);
     const HistoryEntry cyr = entry("/srv/Документы", 0);
     const HistoryEntry polish = entry("/mnt/ŁÓDŹ", 0);
+    // Letters outside the scripts of the interface's languages fold as the
+    // filters fold them.
+    const HistoryEntry armenian = entry("/srv/ԱՐԽԻՎ", 0);
+    const HistoryEntry latin_b = entry("/srv/ǍRCHIVE", 0);
     const struct {
         const HistoryEntry* e;
         const char* search;
@@ -176,11 +181,15 @@ TEST(HistorySearch, MatchesPathOrTitleIgnoringCase) {
         {&photos, "", true},        {&photos, "PHOTOS", true}, {&photos, "ann/ph", true},
         {&photos, "videos", false}, {&root, "backup", true},   {&root, "BACKUP /", true},
         {&cyr, "ДОКУМЕНТЫ", true},  {&cyr, "документы", true}, {&polish, "łódź", true},
-        {&polish, "lodz", false},
+        {&polish, "lodz", false},   {&armenian, "արխիվ", true}, {&latin_b, "ǎrchive", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(history_matches(*c.e, c.search), c.matches)
             << c.e->root_path << " / " << c.search;
+        if (*c.search == '\0') continue;
+        const std::string pattern = std::string("*") + c.search + "*";
+        EXPECT_EQ(glob_match(pattern, c.e->root_path), c.e != &root && c.matches)
+            << "the filters fold " << c.e->root_path << " as the search does";
     }
 }
 

@@ -9,7 +9,7 @@
 #include "gui/shell/app_actions.h"
 #include "gui/harness.h"
 #include "gui/shell/system_theme.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 
 namespace vellora {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "gui/harness.h"
 #include "gui/shell/app_actions.h"
+#include "gui/views/treemap/treemap_view.h"
 
 namespace vellora {
 namespace {
@@ -115,7 +116,7 @@ TEST(ConsumedPresses, ThePressThatClosesTheHistoryPanelActsOnNothingBelow) {
     EXPECT_FALSE(h.app().history.history_open);
     wait(h, 300ms);
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty()) << "not expanded 250 ms later";
-    EXPECT_FALSE(tab.view.treemap.click.pending);
+    EXPECT_FALSE(treemap_state(tab).click.pending);
 
     h.click(alpha);  // with the panel closed, the same click expands it
     wait(h, 300ms);
@@ -142,21 +143,21 @@ TEST(ConsumedPresses, NothingUnderAModalDialogHoversShowsATooltipOrTakesAClick) 
     Tab& tab = scanned_tab(h);
     const ImVec2 alpha = centre_of(tab, kAlpha);
     h.move_to(alpha);
-    ASSERT_TRUE(tab.view.treemap.hovered);
+    ASSERT_TRUE(treemap_state(tab).hovered);
     ASSERT_TRUE(tooltip_shown(h));
 
     tab.pending_rename = PendingRename{kAlpha, "alpha"};
     h.frame();
-    EXPECT_FALSE(tab.view.treemap.hovered) << "no glow under the backdrop";
+    EXPECT_FALSE(treemap_state(tab).hovered) << "no glow under the backdrop";
     EXPECT_FALSE(tooltip_shown(h)) << "no tooltip above the dialog, from the first frame on";
     h.move_to(ImVec2(alpha.x + 3, alpha.y + 3));
-    EXPECT_FALSE(tab.view.treemap.hovered);
+    EXPECT_FALSE(treemap_state(tab).hovered);
     EXPECT_FALSE(tooltip_shown(h));
 
     h.click(ImVec2(40, 700));  // on the darkened map, outside the dialog
     wait(h, 300ms);
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty());
-    EXPECT_FALSE(tab.view.treemap.click.pending);
+    EXPECT_FALSE(treemap_state(tab).click.pending);
     EXPECT_TRUE(tab.pending_rename) << "the dialog stays until answered";
 }
 

@@ -11,12 +11,14 @@
 #include "gui/chrome/header.h"
 #include "gui/chrome/path_bar.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/file_actions/file_actions.h"
 #include "gui/file_actions/rename.h"
 #include "gui/harness.h"
 #include "gui/shell/app_actions.h"
 #include "gui/tabs/baseline_choice.h"
 #include "gui/tabs/changes.h"
+#include "gui/views/lists/lists_view.h"
 
 namespace vellora {
 namespace {
@@ -150,12 +152,12 @@ TEST(TabChanges, ASecondScanOfAFolderIsComparedWithTheFirstAndOffersTheToggle) {
     ASSERT_GT(changes_toggle_width(tab), 0);
     h.frame();
     tab.view.layout.layout_dirty = false;
-    tab.view.lists_dirty = false;
+    lists_state(tab).dirty = false;
     h.click(toggle_spots(tab).toggle);
     EXPECT_TRUE(tab.changes.enabled);
     EXPECT_TRUE(active_changes(tab.changes));
     EXPECT_TRUE(tab.view.layout.layout_dirty);
-    EXPECT_TRUE(tab.view.lists_dirty);
+    EXPECT_TRUE(lists_state(tab).dirty);
     // On, the toggle is filled with the accent colour.
     EXPECT_TRUE(h.colour_bounds(h.app().palette.accent.im()));
     h.click(toggle_spots(tab).toggle);

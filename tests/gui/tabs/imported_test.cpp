@@ -232,6 +232,28 @@ TEST(ImportedTabs, RescanHereScansTheLocalFolderAndAnUnknownPlaceHasNone) {
     }
 }
 
+// An import is announced as a finished scan is, digits grouped alike, and
+// leaves its tab showing the tree with no scan running.
+TEST(ImportedTabs, AnImportIsAnnouncedAsAFinishedScan) {
+    Harness h(fake_scans());
+    std::string entries;
+    for (int i = 0; i < 1200; ++i) {
+        if (i > 0) entries += ",";
+        entries += file_entry("f" + std::to_string(i), 1, 1);
+    }
+    open_imported_scan(h.app(), write_export(h, "/srv", entries, std::nullopt), h.now());
+    const auto texts = toast_texts(h.app());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front().rfind("Scan complete: 1,200 files, 1 folder", 0), 0u) << texts.front();
+    const Tab& tab = h.app().active();
+    EXPECT_FALSE(tab.scanning);
+    EXPECT_FALSE(tab.view.layout.scanning);
+    EXPECT_EQ(tab.root_path, "/srv");
+    ASSERT_TRUE(tab.origin);
+    ASSERT_TRUE(tab.scan_started_wall);
+    EXPECT_EQ(tab.scan_started_wall->secs, 1700000000);
+}
+
 // A history whose index was lost is rebuilt when the window opens, and the
 // window says so once.
 TEST(HistoryRepair, TheWindowSaysOnceThatTheIndexWasRebuilt) {

@@ -10,6 +10,7 @@
 
 #include "gui/shell/app_actions.h"
 #include "gui/harness.h"
+#include "gui/views/lists/lists_view.h"
 
 namespace vellora {
 namespace {
@@ -334,7 +335,7 @@ TEST(Rescan, KeepsTheUsersPlace) {
         Tab& tab = h.app().active();
         navigate(tab, 2, h.now());
         set_view_mode(tab, ViewMode::Sunburst, h.now());
-        tab.view.list_kind = ListKind::Files;
+        lists_state(tab).kind = ListKind::Files;
         tab.view.filters.apply(FilterKind::Include, "*.txt");
         auto baseline = std::make_shared<ChangesBaseline>();
         baseline->entry_id = "earlier";
@@ -363,7 +364,7 @@ TEST(Rescan, KeepsTheUsersPlace) {
         EXPECT_FALSE(tab.scanning);
         EXPECT_EQ(tab.current, folder_still_there ? 3u : 2u);
         EXPECT_EQ(tab.view.view_mode, ViewMode::Sunburst);
-        EXPECT_EQ(tab.view.list_kind, ListKind::Files);
+        EXPECT_EQ(lists_state(tab).kind, ListKind::Files);
         ASSERT_TRUE(tab.view.filters.include_pattern().has_value());
         EXPECT_EQ(tab.view.filters.include_pattern()->pattern, "*.txt");
         EXPECT_TRUE(tab.changes.enabled);

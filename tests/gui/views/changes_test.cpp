@@ -10,13 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "gui/harness.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/change_view.h"
 #include "gui/views/lists/lists_changes.h"
 #include "gui/views/lists/lists_view.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 #include "gui/views/treemap/treemap_draw.h"
+#include "gui/views/sunburst/sunburst_view.h"
+#include "gui/views/treemap/treemap_view.h"
 
 namespace vellora {
 namespace {
@@ -226,7 +228,7 @@ TEST(ChangesTreemap, TheGroupShowsTheSummedChangeOfAllItsFiles) {
     h.frame();
 
     ASSERT_TRUE(item_of(tab, GROUP_NODE)) << "the small files are grouped";
-    const auto& groups = tab.view.treemap.group_changes.by_group;
+    const auto& groups = treemap_state(tab).group_changes.by_group;
     ASSERT_EQ(groups.size(), 1u);
     const ItemChange& change = groups.begin()->second;
     EXPECT_EQ(change.kind, ChangeKind::Grown);
@@ -243,8 +245,8 @@ TEST(ChangesTreemap, TheGroupShowsTheSummedChangeOfAllItsFiles) {
     // Another size mode sums again.
     tab.view.size_mode = SizeMode::FileSize;
     h.frame();
-    EXPECT_EQ(tab.view.treemap.group_changes.mode, SizeMode::FileSize);
-    ASSERT_EQ(tab.view.treemap.group_changes.by_group.size(), 1u);
+    EXPECT_EQ(treemap_state(tab).group_changes.mode, SizeMode::FileSize);
+    ASSERT_EQ(treemap_state(tab).group_changes.by_group.size(), 1u);
 }
 
 TEST(ChangesTooltip, TellsTheChangeSinceTheEarlierScan) {
@@ -304,15 +306,15 @@ TEST(ChangesSunburst, ColoursItsArcsByChange) {
     tab.view.view_mode = ViewMode::Sunburst;
     mark_layout_dirty(tab);
     h.frame();
-    ASSERT_FALSE(tab.view.sunburst.arcs.empty());
+    ASSERT_FALSE(sunburst_state(tab).arcs.empty());
     std::vector<Colour> usual;
-    for (const SunburstArc& a : tab.view.sunburst.arcs) usual.push_back(arc_fill(tab, a));
+    for (const SunburstArc& a : sunburst_state(tab).arcs) usual.push_back(arc_fill(tab, a));
 
     tab.changes.enabled = true;
     h.frame();
     const ChangeColours& c = colours(h);
     EXPECT_FALSE(h.drew_colour(usual.front().im()));
-    for (const SunburstArc& a : tab.view.sunburst.arcs) {
+    for (const SunburstArc& a : sunburst_state(tab).arcs) {
         const Colour fill = arc_fill(tab, a);
         EXPECT_TRUE(h.drew_colour(fill.im())) << "arc of node " << a.node;
         const bool grew = a.node == kGrown || a.node == kBig || a.node == kFresh;
@@ -321,15 +323,15 @@ TEST(ChangesSunburst, ColoursItsArcsByChange) {
         EXPECT_EQ(cool(fill), shrank) << "arc of node " << a.node;
         if (a.node == kSame) {
             EXPECT_LT(std::abs(fill.r - c.unchanged.r) + std::abs(fill.b - c.unchanged.b),
-                      std::abs(fill.r - usual[&a - &tab.view.sunburst.arcs[0]].r) +
-                          std::abs(fill.b - usual[&a - &tab.view.sunburst.arcs[0]].b));
+                      std::abs(fill.r - usual[&a - &sunburst_state(tab).arcs[0]].r) +
+                          std::abs(fill.b - usual[&a - &sunburst_state(tab).arcs[0]].b));
         }
     }
     // big.bin grew by two thirds of grown/ (its folder), fresh.iso by 40 of
     // 140 of data: the stronger change is the stronger colour.
     const SunburstArc* big = nullptr;
     const SunburstArc* fresh = nullptr;
-    for (const SunburstArc& a : tab.view.sunburst.arcs) {
+    for (const SunburstArc& a : sunburst_state(tab).arcs) {
         if (a.node == kBig) big = &a;
         if (a.node == kFresh) fresh = &a;
     }
@@ -372,19 +374,19 @@ std::optional<ImRect> switch_text_bounds(Colour colour) {
 
 std::vector<std::string> change_names(const Tab& tab) {
     std::vector<std::string> out;
-    for (const ChangeRow& r : tab.view.lists.change_rows) out.push_back(r.name);
+    for (const ChangeRow& r : lists_state(tab).change_rows) out.push_back(r.name);
     return out;
 }
 
 TEST(ChangesList, TheSwitchIsOfferedOnlyWithChangesAndRebuildsTheRows) {
     Harness h(fake_scans());
     Tab& tab = compared_tab(h, false);
-    tab.view.view_mode = ViewMode::Pyramid;
+    tab.view.view_mode = ViewMode::Lists;
     h.frame();
     // Without changes the Types button takes the Changes button's place.
     h.click(kChangesButton);
-    EXPECT_EQ(tab.view.list_kind, ListKind::Types) << "no Changes button without changes";
-    tab.view.list_kind = ListKind::Folders;
+    EXPECT_EQ(lists_state(tab).kind, ListKind::Types) << "no Changes button without changes";
+    lists_state(tab).kind = ListKind::Folders;
     h.frame();
     const auto folders = switch_text_bounds(Colour::hex(0x06b6d4));
     ASSERT_TRUE(folders);
@@ -393,9 +395,9 @@ TEST(ChangesList, TheSwitchIsOfferedOnlyWithChangesAndRebuildsTheRows) {
     tab.changes.enabled = true;
     h.frame();
     h.click(kChangesButton);
-    ASSERT_EQ(tab.view.list_kind, ListKind::Changes);
-    EXPECT_TRUE(tab.view.list_rows.empty());
-    ASSERT_EQ(tab.view.lists.change_rows.size(), 7u) << "built in the frame of the click";
+    ASSERT_EQ(lists_state(tab).kind, ListKind::Changes);
+    EXPECT_TRUE(lists_state(tab).rows.empty());
+    ASSERT_EQ(lists_state(tab).change_rows.size(), 7u) << "built in the frame of the click";
     // The chosen button carries the selected text colour, and only it.
     h.frame();
     const auto selected = switch_text_bounds(Colour::hex(0x06b6d4));
@@ -408,32 +410,32 @@ TEST(ChangesList, TheSwitchIsOfferedOnlyWithChangesAndRebuildsTheRows) {
     tab.changes.enabled = false;
     h.frame();
     EXPECT_EQ(shown_list_kind(tab), ListKind::Folders);
-    EXPECT_EQ(tab.view.list_rows.size(), 2u);
-    EXPECT_EQ(tab.view.list_kind, ListKind::Changes) << "the choice waits for the changes";
+    EXPECT_EQ(lists_state(tab).rows.size(), 2u);
+    EXPECT_EQ(lists_state(tab).kind, ListKind::Changes) << "the choice waits for the changes";
     tab.changes.enabled = true;
     h.frame();
-    EXPECT_EQ(tab.view.lists.change_rows.size(), 7u);
+    EXPECT_EQ(lists_state(tab).change_rows.size(), 7u);
 
     // The size mode marks the lists stale, and the Changes list is built again.
-    tab.view.lists.change_rows.front().name = "stale";
-    tab.view.lists_dirty = true;
+    lists_state(tab).change_rows.front().name = "stale";
+    lists_state(tab).dirty = true;
     h.frame();
-    EXPECT_NE(tab.view.lists.change_rows.front().name, "stale");
+    EXPECT_NE(lists_state(tab).change_rows.front().name, "stale");
 }
 
 TEST(ChangesList, RanksChangesAndKeepsDeletedRowsOutOfReach) {
     Harness h(fake_scans());
     Tab& tab = compared_tab(h, true);
-    tab.view.view_mode = ViewMode::Pyramid;
-    tab.view.list_kind = ListKind::Changes;
-    tab.view.lists_dirty = true;
+    tab.view.view_mode = ViewMode::Lists;
+    lists_state(tab).kind = ListKind::Changes;
+    lists_state(tab).dirty = true;
     settle(h);
     // Largest change first whichever its sign; equal changes in walk order,
     // a folder's deleted entries after its present ones.
     ASSERT_EQ(change_names(tab),
               (std::vector<std::string>{"shrunk", "grown", "big.bin", "s.bin", "fresh.iso",
                                         "old.iso", "gone.log"}));
-    const auto& rows = tab.view.lists.change_rows;
+    const auto& rows = lists_state(tab).change_rows;
     const int64_t mib = static_cast<int64_t>(kMiB);
     EXPECT_EQ(rows[0].change(), -48 * mib);
     EXPECT_EQ(rows[1].change(), 40 * mib);

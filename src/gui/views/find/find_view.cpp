@@ -6,9 +6,9 @@
 
 #include "gui/drawing/widgets.h"
 #include "gui/file_actions/context_menu.h"
-#include "gui/shell/ui_language.h"
-#include "gui/views/kinds/kind_list.h"
-#include "gui/views/kinds/kinds_view.h"
+#include "gui/base/ui_language.h"
+#include "gui/views/lists/kind_list.h"
+#include "gui/views/lists/kinds_view.h"
 #include "gui/views/lists/lists_row.h"
 #include "text/number_format.h"
 
@@ -114,7 +114,7 @@ FindOutcome draw_find(AppState& app, Tab& tab, const Rect& area, Instant now) {
     text_at(draw, 12, min.x + field_w + 12, min.y + 15, p.text_muted, status);
     // A way to close it without the keyboard.
     const ImVec2 close_min(area.max_x - 36, min.y + 1);
-    if (icon_button(app, "##find_close", close_min, 28, Icon::Cross, 14)) {
+    if (icon_button(drawing_kit(app), "##find_close", close_min, 28, Icon::Cross, 14)) {
         close_find(f);
         app.frame_requested = true;
         return out;

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-#include "gui/shell/actions.h"
+#include "gui/base/actions.h"
 #include "gui/shell/app_state.h"
 
 namespace vellora {

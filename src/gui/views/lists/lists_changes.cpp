@@ -5,10 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "cli/format.h"
 #include "gui/drawing/text_fit.h"
-#include "gui/history_panel/history_format.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/calendar.h"
+#include "gui/base/ui_language.h"
 #include "text/number_format.h"
 #include "gui/views/change_view.h"
 #include "gui/views/lists/lists_view.h"
@@ -50,8 +49,7 @@ std::string change_row_path(const ActiveChanges& changes, const Tab& tab, const 
 }
 
 std::string signed_share(int64_t change, double share) {
-    const char* sign = change < 0 ? "\u2212" : change > 0 ? "+" : "";
-    return sign + format_percent(share, 1, tr());
+    return format_signed_percent(change < 0 ? -share : share, 1, tr());
 }
 
 std::optional<RowEvent> draw_change_row(const RowContext& cx, const ActiveChanges& changes,

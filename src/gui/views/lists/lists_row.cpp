@@ -17,7 +17,7 @@ void draw_row_card(const RowContext& cx, const RowBox& box, const RowCard& card)
     ImDrawList* draw = cx.draw;
     draw->AddRectFilled(c_min, c_max, p.bg_raised.im(), 6);
     draw->AddRect(c_min, c_max, p.border.im(), 6, 0, 1);
-    paint_icon(cx.app, draw, card.is_dir ? Icon::Folder : Icon::File, ImVec2(o.x + 20, o.y + 26),
+    paint_icon(drawing_kit(cx.app), draw, card.is_dir ? Icon::Folder : Icon::File, ImVec2(o.x + 20, o.y + 26),
                22, card.colour);
     const float x = o.x + 52;
     const float budget = std::max(c_max.x - x - 80, 100.0f);

@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "compare/compare.h"
-#include "gui/views/kinds/kinds_state.h"
+#include "gui/views/lists/kinds_state.h"
 #include "lists/build_list.h"
 
 namespace vellora {
 
-// What the list view remembers of a tab between frames besides its rows.
+// What the list view remembers of a tab between frames.
 struct ListsViewState {
+    // The folder and file lists: which one is shown, the rows as last built,
+    // and whether they must be built again before they are next shown.
+    ListKind kind = ListKind::Folders;
+    bool dirty = true;
+    std::vector<ListRow> rows;
     // Names the tab's scroll area, so that every tab keeps its own position.
     uint32_t scroll_id = next_scroll_id();
     float last_scroll_y = 0;

@@ -5,19 +5,19 @@
 
 #include <fmt/format.h>
 
-#include "cli/format.h"
 #include "gui/drawing/categories.h"
 #include "gui/drawing/text_fit.h"
 #include "gui/drawing/unreadable_mark.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/file_actions/context_menu.h"
-#include "gui/shell/ui_language.h"
-#include "gui/views/kinds/kinds_view.h"
+#include "gui/base/ui_language.h"
+#include "gui/views/lists/kinds_view.h"
 #include "gui/views/lists/lists_changes.h"
 #include "gui/views/lists/lists_row.h"
 #include "gui/views/disk_facts_tooltip.h"
 #include "gui/views/node_tooltip.h"
-#include "gui/views/results_view.h"
+#include "gui/views/no_matches.h"
 #include "text/number_format.h"
 
 namespace vellora {
@@ -71,8 +71,8 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
         text_at(draw, 14, min.x + (bw - w) / 2, min.y + 18, text, b.label);
         if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (hit.clicked && !active) {
-            tab.view.list_kind = b.kind;
-            tab.view.lists_dirty = true;
+            lists_state(tab).kind = b.kind;
+            lists_state(tab).dirty = true;
             // The buttons are already drawn with the old choice: without a
             // next frame a still pointer would leave them showing it.
             app.frame_requested = true;
@@ -108,14 +108,14 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
 }  // namespace
 
 ListKind shown_list_kind(const Tab& tab) {
-    const ListKind kind = tab.view.list_kind;
+    const ListKind kind = lists_state(tab).kind;
     if (kind == ListKind::Changes && !active_changes(tab.changes)) return ListKind::Folders;
     return kind;
 }
 
 bool rebuild_lists_if_stale(Tab& tab) {
     TabView& view = tab.view;
-    ListsViewState& st = view.lists;
+    ListsViewState& st = lists_state(tab);
     const ListKind kind = shown_list_kind(tab);
     const auto changes = active_changes(tab.changes);
     // The rows follow what is shown even where nobody marked them stale:
@@ -124,24 +124,24 @@ bool rebuild_lists_if_stale(Tab& tab) {
     const void* source = changes ? static_cast<const void*>(tab.changes.baseline.get()) : nullptr;
     const int64_t stamp = changes ? tab.changes.baseline->scan_time.secs : 0;
     if (kind == ListKind::Types || kind == ListKind::Ages) return false;  // built by their views
-    const bool stale = view.lists_dirty || st.built_kind != kind ||
+    const bool stale = st.dirty || st.built_kind != kind ||
                        (kind == ListKind::Changes &&
                         (st.built_from != source || st.built_stamp != stamp));
     if (!stale) return false;
     if (kind == ListKind::Changes) {
-        view.list_rows.clear();
+        st.rows.clear();
         st.change_rows = build_change_list(changes->comparison, tab.tree, changes->baseline,
                                            tab.current, view.size_mode, kMaxListRows);
     } else {
         st.change_rows.clear();
         const FileFilter* filter = view.filters.any() ? &view.filters : nullptr;
-        view.list_rows =
+        st.rows =
             build_list(tab.tree, tab.root_path, tab.current, kind, view.size_mode, filter);
     }
     st.built_kind = kind;
     st.built_from = source;
     st.built_stamp = stamp;
-    view.lists_dirty = false;
+    st.dirty = false;
     return true;
 }
 
@@ -162,7 +162,7 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     const auto changes = active_changes(tab.changes);
     draw_switch(app, tab, origin, area.width(), changes.has_value());
 
-    ListsViewState& st = tab.view.lists;
+    ListsViewState& st = lists_state(tab);
     TabView& view = tab.view;
     const ListKind kind = shown_list_kind(tab);
     const float top = area.min_y + kListSwitchHeight + 8;
@@ -174,7 +174,7 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     }
     const bool rebuilt = rebuild_lists_if_stale(tab);
     const size_t row_count =
-        kind == ListKind::Changes ? st.change_rows.size() : view.list_rows.size();
+        kind == ListKind::Changes ? st.change_rows.size() : st.rows.size();
     if (row_count == 0 && tab.view.filters.any() && kind != ListKind::Changes) {
         return draw_no_matches_notice(app, Rect{area.min_x, top, area.max_x, area.max_y});
     }
@@ -227,7 +227,7 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
             const auto index = static_cast<size_t>(i);
             auto e = kind == ListKind::Changes
                          ? draw_change_row(cx, *changes, st.change_rows[index], index)
-                         : draw_row(cx, view.list_rows[index], index);
+                         : draw_row(cx, st.rows[index], index);
             if (e) events.push_back(*e);
         }
     }
@@ -245,6 +245,19 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
         }
     }
     return action;
+}
+
+std::optional<ContentAction> ListsView::draw(AppState& app, Tab& tab, const Rect& area,
+                                             Instant now) {
+    return draw_lists(app, tab, area, now);
+}
+
+std::unique_ptr<View> make_lists_view() {
+    return std::make_unique<ListsView>();
+}
+
+ListsViewState& lists_state(const Tab& tab) {
+    return static_cast<ListsView&>(tab_view(tab, ViewMode::Lists)).state;
 }
 
 }  // namespace vellora

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cli/format.h"
 #include "gui/drawing/palette.h"
 #include "gui/drawing/text_fit.h"
 #include "gui/drawing/unreadable_mark.h"
 #include "gui/drawing/widgets.h"
-#include "gui/shell/ui_language.h"
+#include "gui/shell/app_state.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/change_view.h"
 #include "text/number_format.h"
+#include "gui/views/sunburst/sunburst_view.h"
 
 namespace vellora {
 namespace {
@@ -164,8 +165,8 @@ std::pair<size_t, size_t> highlighted_range(const std::vector<SunburstArc>& arcs
 }
 
 void draw_rings(ImDrawList* draw, const Tab& tab, const SunburstGeometry& g, float glow) {
-    const std::vector<SunburstArc>& arcs = tab.view.sunburst.arcs;
-    const auto [first, last] = highlighted_range(arcs, tab.view.sunburst.hovered);
+    const std::vector<SunburstArc>& arcs = sunburst_state(tab).arcs;
+    const auto [first, last] = highlighted_range(arcs, sunburst_state(tab).hovered);
     const ImVec2 c(g.cx, g.cy);
     // Each arc's colour once a frame: with changes shown it asks the
     // comparison, and the sector and its label both need it.

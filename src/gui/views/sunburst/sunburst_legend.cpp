@@ -5,14 +5,15 @@
 
 #include <fmt/format.h>
 
-#include "cli/format.h"
 #include "gui/drawing/text_fit.h"
 #include "gui/drawing/widgets.h"
-#include "gui/shell/ui_language.h"
+#include "gui/shell/app_state.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 #include "sunburst_layout/legend_geometry.h"
 #include "text/number_format.h"
+#include "gui/views/sunburst/sunburst_view.h"
 
 namespace vellora {
 namespace {
@@ -143,7 +144,7 @@ void draw_grip(ImDrawList* draw, const ThemePalette& p, const Rect& r) {
 
 LegendResult draw_legend(AppState& app, Tab& tab, const Rect& area, bool pointer_in) {
     LegendResult out;
-    SunburstViewState& st = tab.view.sunburst;
+    SunburstViewState& st = sunburst_state(tab);
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 mouse = io.MousePos;
     if (st.legend_drag) continue_drag(app, st, area, mouse);

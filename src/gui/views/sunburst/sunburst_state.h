@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui/views/hover_fades.h"
 #include "layout/layout_types.h"
 #include "sunburst_layout/legend_rows.h"
 #include "sunburst_layout/sunburst_arcs.h"
@@ -30,6 +31,7 @@ struct SunburstViewState {
     LegendRows legend;
     std::optional<uint64_t> built_for;  // folder the arcs and rows belong to
     std::optional<uint64_t> hovered;    // node of the arc under the pointer
+    HoverFades hover_fades;
     float legend_offset_x = 0;
     float legend_offset_y = 0;
     float legend_scroll = 0;

@@ -6,7 +6,8 @@
 #include "gui/views/node_tooltip.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 #include "gui/views/sunburst/sunburst_legend.h"
-#include "gui/views/treemap/treemap_input.h"
+#include "gui/views/hover_fades.h"
+#include "layout/layout_nesting.h"
 
 namespace vellora {
 namespace {
@@ -14,10 +15,9 @@ namespace {
 constexpr float kMinSide = 50;
 
 void update_hover(Tab& tab, std::optional<uint64_t> node, double now) {
-    SunburstViewState& st = tab.view.sunburst;
-    TreemapViewState& fades = tab.view.treemap;
-    if (st.hovered && st.hovered != node) set_hover(fades, *st.hovered, false, now);
-    if (node) set_hover(fades, *node, true, now);
+    SunburstViewState& st = sunburst_state(tab);
+    if (st.hovered && st.hovered != node) set_hover(st.hover_fades, *st.hovered, false, now);
+    if (node) set_hover(st.hover_fades, *node, true, now);
     st.hovered = node;
 }
 
@@ -30,7 +30,7 @@ bool is_folder(const Tab& tab, uint64_t node) {
 void update_sunburst(Tab& tab, const Rect& area, double now) {
     LayoutState& layout = tab.view.layout;
     if (!needs_relayout(layout, area, now)) return;
-    SunburstViewState& st = tab.view.sunburst;
+    SunburstViewState& st = sunburst_state(tab);
     layout.clear_caches();
     const SunburstGeometry g = sunburst_geometry(area, st.params);
     const SizeMode mode = tab.view.size_mode;
@@ -52,7 +52,7 @@ void update_sunburst(Tab& tab, const Rect& area, double now) {
 std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& area, Instant now) {
     if (area.width() < kMinSide || area.height() < kMinSide) return std::nullopt;
     if (tab.tree.empty() || !tab.tree.contains(tab.current)) return std::nullopt;
-    SunburstViewState& st = tab.view.sunburst;
+    SunburstViewState& st = sunburst_state(tab);
     const double secs = layout_seconds(now);
     update_sunburst(tab, area, secs);
     const SunburstGeometry g = sunburst_geometry(area, st.params);
@@ -86,12 +86,12 @@ std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& 
     if (!menu_open) {
         update_hover(tab, hit ? std::optional(st.arcs[*hit].node) : legend.hovered_node, secs);
     }
-    if (prune_hover_fades(tab.view.treemap, secs) && !tab.scanning) app.frame_requested = true;
+    if (prune_hover_fades(st.hover_fades, secs) && !tab.scanning) app.frame_requested = true;
     if (centre_hovered || (hit && st.arcs[*hit].is_dir))
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     const float glow =
-        st.hovered ? hover_progress(tab.view.treemap, *st.hovered, true, secs).glow : 0.0f;
+        st.hovered ? hover_progress(st.hover_fades, *st.hovered, true, secs).glow : 0.0f;
     draw_rings(draw, tab, g, glow);
     draw_centre(draw, tab, g, centre_hovered);
     layers.Merge(draw);
@@ -125,6 +125,38 @@ std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& 
         show_node_tooltip(app, tab, *st.hovered, area);
     }
     return action;
+}
+
+std::optional<ContentAction> SunburstView::draw(AppState& app, Tab& tab, const Rect& area,
+                                                Instant now) {
+    return draw_sunburst(app, tab, area, now);
+}
+
+void SunburstView::new_tree() {
+    state.arcs.clear();
+    state.legend.clear();
+    state.built_for.reset();
+    state.hovered.reset();
+    state.hover_fades.clear();
+    state.legend_scroll = 0;
+}
+
+void SunburstView::leave(double now) {
+    if (state.hovered) set_hover(state.hover_fades, *state.hovered, false, now);
+    state.hovered.reset();
+    state.legend_drag.reset();
+}
+
+void SunburstView::forget(const std::function<bool(uint64_t)>& gone) {
+    if (state.hovered && gone(*state.hovered)) state.hovered.reset();
+}
+
+std::unique_ptr<View> make_sunburst_view() {
+    return std::make_unique<SunburstView>();
+}
+
+SunburstViewState& sunburst_state(const Tab& tab) {
+    return static_cast<SunburstView&>(tab_view(tab, ViewMode::Sunburst)).state;
 }
 
 }  // namespace vellora

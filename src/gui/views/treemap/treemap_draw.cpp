@@ -6,8 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "cli/format.h"
-#include "gui/chrome/status_bar.h"
 #include "gui/drawing/categories.h"
 #include "gui/drawing/contrast.h"
 #include "gui/drawing/palette.h"
@@ -15,10 +13,12 @@
 #include "gui/drawing/text_fit.h"
 #include "gui/drawing/unreadable_mark.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/platform/fonts.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/change_view.h"
 #include "gui/views/treemap/treemap_input.h"
+#include "gui/views/treemap/treemap_view.h"
 #include "layout/layout_animation.h"
 #include "layout/layout_grouping.h"
 #include "layout/layout_squarify.h"
@@ -80,7 +80,7 @@ double depth_factor(int depth) {
 }
 
 bool is_hovered(const Tab& tab, uint64_t node, uint64_t parent) {
-    const auto& h = tab.view.treemap.hovered;
+    const auto& h = treemap_state(tab).hovered;
     if (!h) return false;
     return node == GROUP_NODE ? (h->node == GROUP_NODE && h->parent == parent) : h->node == node;
 }
@@ -89,9 +89,9 @@ Colour hovered_fill(const Tab& tab, Colour base, Colour hover, uint64_t node, ui
                     double now) {
     const bool hovered = is_hovered(tab, node, parent);
     const float p =
-        std::clamp(hover_progress(tab.view.treemap, node, hovered, now).colour, 0.f, 1.f);
+        std::clamp(hover_progress(treemap_state(tab).hover_fades, node, hovered, now).colour, 0.f, 1.f);
     Colour fill = mix(base, hover, p);
-    if (tab.view.treemap.hovered && !hovered) fill = scaled(fill, 0.7);
+    if (treemap_state(tab).hovered && !hovered) fill = scaled(fill, 0.7);
     return fill;
 }
 
@@ -116,7 +116,7 @@ std::string size_text(uint64_t bytes, float w) {
 // The rectangle a hovered item pops out to, and its soft shadow.
 Rect pop_out(const TreemapPainter& p, uint64_t node, bool hovered, const Rect& rect,
              const Rect& container) {
-    const float g = hover_progress(p.tab.view.treemap, node, hovered, p.now).glow;
+    const float g = hover_progress(treemap_state(p.tab).hover_fades, node, hovered, p.now).glow;
     Rect d{rect.min_x - 2 * g, rect.min_y - 4 * g, rect.max_x + 2 * g, rect.max_y + 4 * g};
     d.min_x = std::max(d.min_x, container.min_x + 2);
     d.min_y = std::max(d.min_y, container.min_y + 2);
@@ -231,7 +231,7 @@ std::optional<ItemChange> shown_change(const Tab& tab, uint64_t node, uint64_t p
 std::optional<ItemChange> shown_group_change(const Tab& tab, uint64_t parent, float area) {
     const auto changes = active_changes(tab.changes);
     if (!changes) return std::nullopt;
-    auto& cache = tab.view.treemap.group_changes;
+    auto& cache = treemap_state(tab).group_changes;
     const void* baseline = tab.changes.baseline.get();
     if (cache.baseline != baseline || cache.mode != tab.view.size_mode) {
         cache.by_group.clear();
@@ -293,7 +293,7 @@ LabelColours label_colours(Colour fill) {
 }
 
 bool holds_hovered(const Tab& tab, uint64_t item, uint64_t parent) {
-    const auto& h = tab.view.treemap.hovered;
+    const auto& h = treemap_state(tab).hovered;
     if (!h) return false;
     if (item == GROUP_NODE) return h->node == GROUP_NODE && h->parent == parent;
     if (h->node == item) return true;

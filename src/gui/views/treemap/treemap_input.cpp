@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
+#include "gui/views/treemap/treemap_view.h"
+
 namespace vellora {
 namespace {
-
-constexpr double kFadeForget = 1.0;  // seconds after which an ended fade is dropped
-
-float cube(float v) {
-    return v * v * v;
-}
 
 bool is_folder(const Tab& tab, uint64_t node) {
     return node != GROUP_NODE && node_alive(tab.tree, node) && tab.tree[node].is_dir();
@@ -20,34 +16,6 @@ bool is_folder(const Tab& tab, uint64_t node) {
 LayoutSource layout_source(const Tab& tab) {
     const FileFilters& filters = tab.view.filters;
     return LayoutSource{tab.tree, tab.view.size_mode, filters.any() ? &filters : nullptr};
-}
-
-HoverProgress hover_progress(const TreemapViewState& st, uint64_t node, bool hovered, double now) {
-    const auto it = st.hover_fades.find(node);
-    if (it == st.hover_fades.end()) return {};
-    if (it->second.hovered != hovered) return hovered ? HoverProgress{} : HoverProgress{1, 1};
-    const double t = elapsed(it->second.changed_at, now);
-    const float slow = static_cast<float>(std::min(t / kHoverColourFade, 1.0));
-    const float fast = static_cast<float>(std::min(t / kHoverGlowFade, 1.0));
-    if (hovered) return {1 - cube(1 - slow), 1 - cube(1 - fast)};
-    return {1 - cube(slow), 1 - cube(fast)};
-}
-
-void set_hover(TreemapViewState& st, uint64_t node, bool hovered, double now) {
-    const auto it = st.hover_fades.find(node);
-    if (it == st.hover_fades.end() ? !hovered : it->second.hovered == hovered) return;
-    st.hover_fades[node] = HoverFade{now, hovered};
-}
-
-bool prune_hover_fades(TreemapViewState& st, double now) {
-    bool running = false;
-    for (const auto& [node, fade] : st.hover_fades) {
-        if (elapsed(fade.changed_at, now) < kHoverColourFade) running = true;
-    }
-    std::erase_if(st.hover_fades, [&](const auto& entry) {
-        return !entry.second.hovered && elapsed(entry.second.changed_at, now) >= kFadeForget;
-    });
-    return running;
 }
 
 bool register_click(TreemapViewState& st, uint64_t node, uint64_t parent, double now) {
@@ -91,14 +59,14 @@ void toggle_expanded_group(Tab& tab, uint64_t folder) {
 void enter_folder(Tab& tab, uint64_t node, Instant now) {
     if (!is_folder(tab, node)) return;
     navigate(tab, node, now);
-    tab.view.treemap.zoom.started.reset();
+    treemap_state(tab).zoom.started.reset();
 }
 
 void enter_folder_zoomed(Tab& tab, uint64_t node, const Rect& from, const Rect& to, Instant now) {
     if (!is_folder(tab, node)) return;
     const uint64_t previous = tab.current;
     enter_folder(tab, node, now);
-    tab.view.treemap.zoom = ZoomAnimation{from, to, previous, node, layout_seconds(now)};
+    treemap_state(tab).zoom = ZoomAnimation{from, to, previous, node, layout_seconds(now)};
 }
 
 std::optional<PlacedItem> hit_test(const Tab& tab, const Layout& layout, uint64_t parent,

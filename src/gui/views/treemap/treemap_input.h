@@ -8,35 +8,17 @@
 #include <optional>
 
 #include "gui/tabs/tab.h"
+#include "gui/views/hover_fades.h"
+#include "gui/views/treemap/treemap_state.h"
 #include "layout/layout_nesting.h"
 
 namespace vellora {
 
 inline constexpr double kDoubleClickWindow = 0.25;  // seconds
 inline constexpr double kZoomDuration = 0.5;
-inline constexpr double kHoverColourFade = 0.5;
-inline constexpr double kHoverGlowFade = 0.2;
 
 // The tree, size mode and file filter a tab's layouts read.
 LayoutSource layout_source(const Tab& tab);
-
-// Seconds from `from` to `to`; zero when the clock reads earlier.
-inline double elapsed(double from, double to) {
-    return to > from ? to - from : 0;
-}
-
-struct HoverProgress {
-    float colour = 0;  // drives the fill
-    float glow = 0;    // drives the pop-out and the shadow
-};
-
-// How far a node's hover animation has come, read as `hovered` asks.
-HoverProgress hover_progress(const TreemapViewState& st, uint64_t node, bool hovered, double now);
-// Records that a node became hovered or stopped being hovered.
-void set_hover(TreemapViewState& st, uint64_t node, bool hovered, double now);
-// True while some fade started less than kHoverColourFade ago; drops fades of
-// unhovered nodes that ended long ago.
-bool prune_hover_fades(TreemapViewState& st, double now);
 
 // Registers a primary click; true for a double click (the same node again
 // within the window). A single click's action waits in `pending`.

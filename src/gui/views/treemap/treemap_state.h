@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "gui/views/change_view.h"
+#include "gui/views/hover_fades.h"
 #include "layout/layout_state.h"
 #include "layout/layout_types.h"
 
@@ -20,14 +21,6 @@ struct TreemapItem {
     uint64_t node = 0;
     uint64_t parent = 0;
     bool operator==(const TreemapItem&) const = default;
-};
-
-// The node a context menu was opened on and where the pointer was.
-struct ContextTarget {
-    uint64_t node = 0;
-    float x = 0;
-    float y = 0;
-    bool operator==(const ContextTarget&) const = default;
 };
 
 // The last primary click, and the single-click action waiting for the
@@ -49,11 +42,6 @@ struct ZoomAnimation {
     std::optional<double> started;
 };
 
-struct HoverFade {
-    double changed_at = 0;
-    bool hovered = false;
-};
-
 struct TreemapViewState {
     std::optional<TreemapItem> hovered;
     // The rectangle the hovered item's layout was computed in (a group's
@@ -61,7 +49,7 @@ struct TreemapViewState {
     Rect hovered_container;
     ClickRecord click;
     ZoomAnimation zoom;
-    std::unordered_map<uint64_t, HoverFade> hover_fades;
+    HoverFades hover_fades;
     // The summed change of each group drawn, by folder and area bucket: a
     // group may stand for a million files, too many to add up every frame.
     // Emptied whenever the map is laid out again and when the comparison or

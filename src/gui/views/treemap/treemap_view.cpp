@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "cli/format.h"
 #include "gui/file_actions/context_menu.h"
-#include "gui/history_panel/history_format.h"
-#include "gui/shell/press_time.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/calendar.h"
+#include "gui/base/press_time.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
@@ -19,7 +18,7 @@ namespace {
 constexpr Colour kHint = Colour::hex(0x64748b);
 
 void update_hover(Tab& tab, const std::optional<PlacedItem>& hit, double now) {
-    TreemapViewState& st = tab.view.treemap;
+    TreemapViewState& st = treemap_state(tab);
     std::optional<TreemapItem> now_hovered;
     if (hit) {
         now_hovered = TreemapItem{hit->node, hit->parent};
@@ -27,9 +26,9 @@ void update_hover(Tab& tab, const std::optional<PlacedItem>& hit, double now) {
     }
     const auto old = st.hovered;
     if (old && (!now_hovered || old->node != now_hovered->node)) {
-        set_hover(st, old->node, false, now);
+        set_hover(st.hover_fades, old->node, false, now);
     }
-    if (now_hovered) set_hover(st, now_hovered->node, true, now);
+    if (now_hovered) set_hover(st.hover_fades, now_hovered->node, true, now);
     st.hovered = now_hovered;
 }
 
@@ -47,7 +46,7 @@ void show_tooltip(AppState& app, const Tab& tab, const TreemapItem& item, const 
         return;
     }
     const Translations& t = tr();
-    const float a = rect_area(tab.view.treemap.hovered_container);
+    const float a = rect_area(treemap_state(tab).hovered_container);
     const GroupedChildren group =
         grouped_children(layout_source(tab), tab.view.layout, item.parent, a);
     if (!group.has_group) return;
@@ -95,7 +94,7 @@ Layout shown_layout(const Tab& tab, double now) {
 }
 
 void draw_while_scanning(AppState& app, Tab& tab, const Rect& area, Instant now, double secs) {
-    TreemapViewState& st = tab.view.treemap;
+    TreemapViewState& st = treemap_state(tab);
     if (st.hovered) update_hover(tab, std::nullopt, secs);
     st.click = ClickRecord{};
     const LayoutSource src = layout_source(tab);
@@ -112,7 +111,7 @@ void draw_while_scanning(AppState& app, Tab& tab, const Rect& area, Instant now,
 }  // namespace
 
 std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& area, Instant now) {
-    TreemapViewState& st = tab.view.treemap;
+    TreemapViewState& st = treemap_state(tab);
     if (area.width() < 10 || area.height() < 10) return std::nullopt;
     if (tab.tree.empty() || !tab.tree.contains(tab.current)) return std::nullopt;
     const double secs = layout_seconds(now);
@@ -152,7 +151,7 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
         if (pointer_in) hit = hit_test(tab, shown, tab.current, area, mouse.x, mouse.y);
         update_hover(tab, hit, secs);
     }
-    if (prune_hover_fades(st, secs)) app.frame_requested = true;
+    if (prune_hover_fades(st.hover_fades, secs)) app.frame_requested = true;
     if (st.hovered && (st.hovered->node == GROUP_NODE || (node_alive(tab.tree, st.hovered->node) &&
                                                           tab.tree[st.hovered->node].is_dir()))) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -210,6 +209,37 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
     }
     if (st.hovered && !tab.view.context_target) show_tooltip(app, tab, *st.hovered, area);
     return std::nullopt;
+}
+
+std::optional<ContentAction> TreemapView::draw(AppState& app, Tab& tab, const Rect& area,
+                                               Instant now) {
+    return draw_treemap(app, tab, area, now);
+}
+
+void TreemapView::new_tree() {
+    state = TreemapViewState{};
+}
+
+void TreemapView::leave(double now) {
+    if (state.hovered) set_hover(state.hover_fades, state.hovered->node, false, now);
+    state.hovered.reset();
+    state.click = ClickRecord{};
+    state.zoom.started.reset();
+}
+
+void TreemapView::forget(const std::function<bool(uint64_t)>& gone) {
+    if (state.hovered && state.hovered->node != GROUP_NODE && gone(state.hovered->node)) {
+        state.hovered.reset();
+    }
+    state.click = ClickRecord{};
+}
+
+std::unique_ptr<View> make_treemap_view() {
+    return std::make_unique<TreemapView>();
+}
+
+TreemapViewState& treemap_state(const Tab& tab) {
+    return static_cast<TreemapView&>(tab_view(tab, ViewMode::Treemap)).state;
 }
 
 }  // namespace vellora

@@ -63,7 +63,7 @@ Tab& listed_tab(Harness& h, Shape shape = {}) {
     q.push_back(ScanMessage::scan_finished(id));
     h.frame();
     h.app().toasts.items.clear();
-    tab.view.view_mode = ViewMode::Pyramid;
+    tab.view.view_mode = ViewMode::Lists;
     h.frame();
     return tab;
 }
@@ -80,7 +80,7 @@ const ImGuiWindow* rows_window() {
 
 std::vector<std::string> names(const Tab& tab) {
     std::vector<std::string> out;
-    for (const ListRow& r : tab.view.list_rows) out.push_back(r.name);
+    for (const ListRow& r : lists_state(tab).rows) out.push_back(r.name);
     return out;
 }
 
@@ -91,20 +91,20 @@ void settle(Harness& h) {
 TEST(Lists, TheSwitchRebuildsOnlyForTheOtherList) {
     Harness h(fake_scans());
     Tab& tab = listed_tab(h, {.groups = 2, .per_group = 1, .size = 0});
-    EXPECT_EQ(tab.view.list_kind, ListKind::Folders);
+    EXPECT_EQ(lists_state(tab).kind, ListKind::Folders);
     EXPECT_EQ(names(tab), (std::vector<std::string>{"g1", "g0"}));  // "empty" has no size
-    EXPECT_FALSE(tab.view.lists_dirty);
+    EXPECT_FALSE(lists_state(tab).dirty);
 
     h.click(kFilesButton);
-    EXPECT_EQ(tab.view.list_kind, ListKind::Files);
+    EXPECT_EQ(lists_state(tab).kind, ListKind::Files);
     EXPECT_TRUE(h.app().frame_requested) << "the buttons still show the old choice";
     EXPECT_EQ(names(tab), (std::vector<std::string>{"f1_0.txt", "f0_0.txt"}))
         << "built in the frame of the click";
 
     // The active button changes nothing: the rows stay as they are.
-    tab.view.list_rows[0].name = "unchanged";
+    lists_state(tab).rows[0].name = "unchanged";
     h.click(kFilesButton);
-    EXPECT_EQ(tab.view.list_rows[0].name, "unchanged");
+    EXPECT_EQ(lists_state(tab).rows[0].name, "unchanged");
     h.click(kFoldersButton);
     EXPECT_EQ(names(tab), (std::vector<std::string>{"g1", "g0"}));
 }
@@ -113,12 +113,12 @@ TEST(Lists, KeepsAThousandEqualRowsInWalkOrderAndDrawsOnlyThoseInView) {
     Harness h(fake_scans());
     Tab& tab = listed_tab(h, {.groups = 3, .per_group = 600, .size = 4096});
     h.click(kFilesButton);
-    ASSERT_EQ(tab.view.list_rows.size(), 1000u);
-    EXPECT_EQ(tab.view.list_rows.front().name, "f0_0.txt");
-    EXPECT_EQ(tab.view.list_rows[599].name, "f0_599.txt");
-    EXPECT_EQ(tab.view.list_rows[600].name, "f1_0.txt");
-    EXPECT_EQ(tab.view.list_rows.back().name, "f1_399.txt");
-    EXPECT_EQ(tab.view.list_rows.front().path, "/srv/data/g0/f0_0.txt");
+    ASSERT_EQ(lists_state(tab).rows.size(), 1000u);
+    EXPECT_EQ(lists_state(tab).rows.front().name, "f0_0.txt");
+    EXPECT_EQ(lists_state(tab).rows[599].name, "f0_599.txt");
+    EXPECT_EQ(lists_state(tab).rows[600].name, "f1_0.txt");
+    EXPECT_EQ(lists_state(tab).rows.back().name, "f1_399.txt");
+    EXPECT_EQ(lists_state(tab).rows.front().path, "/srv/data/g0/f0_0.txt");
     // Only the cards in view are drawn: a thousand would take hundreds of
     // thousands of vertices.
     const ImGuiWindow* rows = rows_window();
@@ -133,7 +133,7 @@ TEST(Lists, ARemovedFolderLeavesAtTheNextRebuild) {
     ASSERT_EQ(names(tab), (std::vector<std::string>{"g0", "g1", "g2"}));
     tab.tree.remove_node(4);  // g1, as moving it to the trash does
     h.frame();
-    EXPECT_EQ(tab.view.list_rows.size(), 3u) << "kept until something marks it stale";
+    EXPECT_EQ(lists_state(tab).rows.size(), 3u) << "kept until something marks it stale";
     h.click(kFilesButton);
     h.click(kFoldersButton);
     EXPECT_EQ(names(tab), (std::vector<std::string>{"g0", "g2"}));
@@ -142,17 +142,17 @@ TEST(Lists, ARemovedFolderLeavesAtTheNextRebuild) {
 TEST(Lists, EveryStaleMakingEventMarksTheLists) {
     Harness h(fake_scans());
     Tab& tab = listed_tab(h);
-    ASSERT_FALSE(tab.view.lists_dirty);
+    ASSERT_FALSE(lists_state(tab).dirty);
     h.app().active().view.view_mode = ViewMode::Treemap;  // not rebuilt while hidden
     navigate(tab, 1, h.now());
     h.frame();
-    EXPECT_TRUE(tab.view.lists_dirty);
-    tab.view.lists_dirty = false;
+    EXPECT_TRUE(lists_state(tab).dirty);
+    lists_state(tab).dirty = false;
     go_up(tab, h.now());
-    EXPECT_TRUE(tab.view.lists_dirty);
-    tab.view.lists_dirty = false;
+    EXPECT_TRUE(lists_state(tab).dirty);
+    lists_state(tab).dirty = false;
     invalidate_layout(tab, h.now());  // what a size mode change does
-    EXPECT_TRUE(tab.view.lists_dirty);
+    EXPECT_TRUE(lists_state(tab).dirty);
 
     // A scan whose channel closes without a ScanFinished completes too.
     scan_in_tab(tab, "/srv/other", h.now(), h.app().services.start_scan,
@@ -160,11 +160,11 @@ TEST(Lists, EveryStaleMakingEventMarksTheLists) {
     auto& scan = h.fake_scans().back();
     scan.channel->messages.push_back(ScanMessage::dir_started(scan.scan_id, 0, NO_PARENT, "other"));
     h.frame();
-    tab.view.lists_dirty = false;
+    lists_state(tab).dirty = false;
     scan.channel->closed = true;
     h.frame();
     EXPECT_FALSE(tab.scanning);
-    EXPECT_TRUE(tab.view.lists_dirty);
+    EXPECT_TRUE(lists_state(tab).dirty);
 }
 
 TEST(Lists, HoverFeedbackWaitsForScrollingToSettle) {
@@ -208,7 +208,7 @@ TEST(Lists, AFolderRowOpensTheFolderAndASecondaryClickOpensTheMenu) {
     EXPECT_EQ(tab.current, 4u);  // g1
     EXPECT_EQ(tab.back_stack, std::vector<uint64_t>{0});
     // Built in the frame after the click (the release): g1 holds no folders.
-    EXPECT_FALSE(tab.view.lists_dirty);
+    EXPECT_FALSE(lists_state(tab).dirty);
     EXPECT_TRUE(names(tab).empty());
 
     h.click(kFilesButton);
@@ -229,7 +229,7 @@ TEST(Lists, ADoubleClickGoesOneLevelDeep) {
         tab.tree.apply(
             ScanMessage::file_scanned(tab.scan_id, 101, 100, 10000, 10000, std::nullopt, "x"));
         tab.tree.apply(ScanMessage::dir_finished(tab.scan_id, 100, 1));
-        tab.view.lists_dirty = true;
+        lists_state(tab).dirty = true;
         settle(h);
         ASSERT_EQ(names(tab).front(), "g0");
         h.click(row_point(0));
@@ -255,7 +255,7 @@ void make_on_disk(const test::TempDir& home, const Shape& shape) {
 // Every row position of the list and one below it, each hovered long enough
 // for its tooltip; under ASan this reads every node a row or tooltip names.
 void hover_every_row(Harness& h, const Tab& tab) {
-    for (size_t i = 0; i <= tab.view.list_rows.size(); ++i) {
+    for (size_t i = 0; i <= lists_state(tab).rows.size(); ++i) {
         h.move_to(row_point(i));
         settle(h);
     }
@@ -279,9 +279,9 @@ TEST(Lists, TrashAndRenameThroughTheMenuRebuildTheRowsAtOnce) {
         Tab& tab = listed_tab(h, shape);
         if (kind == ListKind::Files) h.click(kFilesButton);
         settle(h);
-        ASSERT_GE(tab.view.list_rows.size(), 3u);
-        const std::string first = tab.view.list_rows[0].name;
-        const std::string second = tab.view.list_rows[1].name;
+        ASSERT_GE(lists_state(tab).rows.size(), 3u);
+        const std::string first = lists_state(tab).rows[0].name;
+        const std::string second = lists_state(tab).rows[1].name;
 
         // The largest row goes to the trash; the pointer rests where it was.
         h.click(row_point(0), 1);
@@ -312,7 +312,7 @@ TEST(Lists, TrashAndRenameThroughTheMenuRebuildTheRowsAtOnce) {
 
         if (kind == ListKind::Files) {
             uint64_t sum = 0;
-            for (const ListRow& r : tab.view.list_rows) sum += r.size;
+            for (const ListRow& r : lists_state(tab).rows) sum += r.size;
             EXPECT_LE(sum, tab.tree[tab.current].size()) << "shares add up to 100 % at most";
         }
         for (const Toast& t : h.app().toasts.items) EXPECT_NE(t.kind, ToastKind::Error);

@@ -10,12 +10,14 @@
 
 #include "gui/chrome/status_bar.h"
 #include "gui/drawing/widgets.h"
+#include "gui/shell/app_state.h"
 #include "gui/harness.h"
 #include "gui/shell/app_actions.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 #include "gui/views/sunburst/sunburst_legend.h"
 #include "sunburst_layout/legend_geometry.h"
+#include "gui/views/sunburst/sunburst_view.h"
 
 namespace vellora {
 namespace {
@@ -74,9 +76,9 @@ class SunburstTest : public ::testing::Test {
     }
     Tab& tab() { return h.app().active(); }
     Rect area() { return *tab().view.layout.last_layout_rect; }
-    SunburstGeometry geometry() { return sunburst_geometry(area(), tab().view.sunburst.params); }
+    SunburstGeometry geometry() { return sunburst_geometry(area(), sunburst_state(tab()).params); }
     const SunburstArc* arc_of(uint64_t node) {
-        for (const SunburstArc& a : tab().view.sunburst.arcs) {
+        for (const SunburstArc& a : sunburst_state(tab()).arcs) {
             if (a.node == node) return &a;
         }
         return nullptr;
@@ -94,7 +96,7 @@ class SunburstTest : public ::testing::Test {
     ImVec2 centre() { return ImVec2(geometry().cx, geometry().cy); }
     Rect legend() {
         const LegendSize s = h.app().config.legend_size;
-        const auto& st = tab().view.sunburst;
+        const auto& st = sunburst_state(tab());
         return legend_rect(area(), s.width, s.height, {st.legend_offset_x, st.legend_offset_y});
     }
     // Press at `from`, move to `to` with the button held, release there.
@@ -136,13 +138,13 @@ std::optional<ImRect> bounds_within(ImU32 colour, const ImRect& square) {
 TEST_F(SunburstTest, ShowingTheViewBuildsTheRingsOfTheCurrentFolderEvenWithAnUnchangedArea) {
     scanned();
     ASSERT_TRUE(tab().view.layout.last_layout_rect);  // the treemap was laid out
-    EXPECT_TRUE(tab().view.sunburst.arcs.empty());
+    EXPECT_TRUE(sunburst_state(tab()).arcs.empty());
     show(ViewMode::Sunburst);
-    const auto& arcs = tab().view.sunburst.arcs;
+    const auto& arcs = sunburst_state(tab()).arcs;
     ASSERT_EQ(arcs.size(), 6u);
     EXPECT_EQ(arcs[0].node, kAlpha);
     EXPECT_EQ(arcs[1].node, kA1);
-    EXPECT_EQ(tab().view.sunburst.legend.size(), 3u);
+    EXPECT_EQ(sunburst_state(tab()).legend.size(), 3u);
     // Every arc is drawn in its colour; the centre disc without an arrow at
     // the root.
     for (const SunburstArc& a : arcs) EXPECT_TRUE(h.drew_colour(arc_fill(a))) << a.node;
@@ -154,8 +156,8 @@ TEST_F(SunburstTest, HoveringAnArcHighlightsItAndItsSubtreePushedOutward) {
     scanned();
     show(ViewMode::Sunburst);
     h.move_to(on_arc(kAlpha));
-    EXPECT_EQ(tab().view.sunburst.hovered, kAlpha);
-    EXPECT_TRUE(tab().view.treemap.hover_fades.at(kAlpha).hovered);
+    EXPECT_EQ(sunburst_state(tab()).hovered, kAlpha);
+    EXPECT_TRUE(sunburst_state(tab()).hover_fades.at(kAlpha).hovered);
     EXPECT_TRUE(h.app().frame_requested);  // the fade runs
     h.frame({}, 600ms);
     const SunburstArc alpha = *arc_of(kAlpha);
@@ -172,8 +174,8 @@ TEST_F(SunburstTest, HoveringAnArcHighlightsItAndItsSubtreePushedOutward) {
 
     // The centre and empty space hover nothing.
     h.move_to(centre());
-    EXPECT_FALSE(tab().view.sunburst.hovered);
-    EXPECT_FALSE(tab().view.treemap.hover_fades.at(kAlpha).hovered);
+    EXPECT_FALSE(sunburst_state(tab()).hovered);
+    EXPECT_FALSE(sunburst_state(tab()).hover_fades.at(kAlpha).hovered);
 }
 
 TEST_F(SunburstTest, ClickingAFolderArcEntersItAndTheCentreGoesBack) {
@@ -189,9 +191,9 @@ TEST_F(SunburstTest, ClickingAFolderArcEntersItAndTheCentreGoesBack) {
     EXPECT_EQ(tab().current, kAlpha);
     EXPECT_EQ(tab().back_stack, std::vector<uint64_t>{0});
     h.frame();
-    ASSERT_EQ(tab().view.sunburst.arcs.size(), 2u);
-    EXPECT_EQ(tab().view.sunburst.arcs[0].node, kA1);
-    EXPECT_EQ(tab().view.sunburst.arcs[0].depth, 1u);
+    ASSERT_EQ(sunburst_state(tab()).arcs.size(), 2u);
+    EXPECT_EQ(sunburst_state(tab()).arcs[0].node, kA1);
+    EXPECT_EQ(sunburst_state(tab()).arcs[0].depth, 1u);
     EXPECT_TRUE(h.drew_colour(Colour::hex(0x9696a0).im()));  // the back arrow
 
     h.move_to(centre());
@@ -217,7 +219,7 @@ TEST_F(SunburstTest, LegendRowsOpenFoldersAndScrollWithinTheirLength) {
     scanned(40);
     show(ViewMode::Sunburst);
     const Rect r = legend();
-    auto& st = tab().view.sunburst;
+    auto& st = sunburst_state(tab());
     ASSERT_EQ(st.legend.size(), 43u);
     EXPECT_EQ(st.legend.at(0).node, kAlpha);
     const ImVec2 row0(r.min_x + 40, r.min_y + kLegendHeader + kLegendRowPitch / 2);
@@ -245,7 +247,7 @@ TEST_F(SunburstTest, LegendRowsOpenFoldersAndScrollWithinTheirLength) {
     h.click(row0);
     EXPECT_EQ(tab().current, kAlpha);
     h.frame();
-    EXPECT_EQ(tab().view.sunburst.legend.size(), 2u);
+    EXPECT_EQ(sunburst_state(tab()).legend.size(), 2u);
 }
 
 TEST_F(SunburstTest, AHoveredLegendRowLightsItsArcAndItsTooltipStandsBesideThePanel) {
@@ -254,11 +256,11 @@ TEST_F(SunburstTest, AHoveredLegendRowLightsItsArcAndItsTooltipStandsBesideThePa
     const Rect r = legend();
     for (const size_t row : {size_t{0}, size_t{1}, size_t{2}}) {
         SCOPED_TRACE(row);
-        const uint64_t node = tab().view.sunburst.legend.at(row).node;
+        const uint64_t node = sunburst_state(tab()).legend.at(row).node;
         h.move_to(ImVec2(r.min_x + 40, r.min_y + kLegendHeader + (row + 0.5f) * kLegendRowPitch));
         h.frame({}, 600ms);
         // The arc comes out as it does under the pointer, with no second tooltip.
-        EXPECT_EQ(tab().view.sunburst.hovered, node);
+        EXPECT_EQ(sunburst_state(tab()).hovered, node);
         EXPECT_TRUE(h.drew_colour(arc_fill(*arc_of(node), 0.25f)));
         ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
         ASSERT_TRUE(tip != nullptr && tip->Active);
@@ -270,7 +272,7 @@ TEST_F(SunburstTest, AHoveredLegendRowLightsItsArcAndItsTooltipStandsBesideThePa
     }
     // Leaving the panel puts the arc back.
     h.move_to(ImVec2(2, 790));
-    EXPECT_FALSE(tab().view.sunburst.hovered);
+    EXPECT_FALSE(sunburst_state(tab()).hovered);
 }
 
 TEST_F(SunburstTest, EveryLegendRowCanBeScrolledIntoViewInAShortWindow) {
@@ -285,7 +287,7 @@ TEST_F(SunburstTest, EveryLegendRowCanBeScrolledIntoViewInAShortWindow) {
     io.MouseWheel = -1000;
     h.frame();
     // The last row ends at the area's bottom, where the panel is cut.
-    const auto& st = tab().view.sunburst;
+    const auto& st = sunburst_state(tab());
     const float shown = a.max_y - full.min_y - kLegendHeader;
     EXPECT_FLOAT_EQ(st.legend_scroll, 43 * kLegendRowPitch - shown);
     // The panel's outline follows the cut: its bottom edge is in view.
@@ -308,16 +310,16 @@ TEST_F(SunburstTest, AResizeKeepsTheLegendRowsAndTheirOrder) {
     h.frame();
     io.MouseWheel = 10000;
     h.frame();
-    ASSERT_EQ(tab().view.sunburst.legend.ordered(), 203u);
-    const std::vector<SunburstArc> before = tab().view.sunburst.arcs;
+    ASSERT_EQ(sunburst_state(tab()).legend.ordered(), 203u);
+    const std::vector<SunburstArc> before = sunburst_state(tab()).arcs;
     io.DisplaySize = ImVec2(1000, 700);
     h.move_to(ImVec2(2, 690));
-    EXPECT_NE(tab().view.sunburst.arcs, before) << "the rings follow the new area";
-    EXPECT_EQ(tab().view.sunburst.legend.ordered(), 203u) << "the rows were not collected again";
+    EXPECT_NE(sunburst_state(tab()).arcs, before) << "the rings follow the new area";
+    EXPECT_EQ(sunburst_state(tab()).legend.ordered(), 203u) << "the rows were not collected again";
     // A change of what the rows hold collects them again.
     set_size_mode(tab(), SizeMode::FileSize, h.now());
     h.frame();
-    EXPECT_EQ(tab().view.sunburst.legend.ordered(), 64u);
+    EXPECT_EQ(sunburst_state(tab()).legend.ordered(), 64u);
 }
 
 TEST_F(SunburstTest, DraggingTheLegendStops100PxInsideTheRightAndBottomEdges) {
@@ -374,25 +376,25 @@ TEST_F(SunburstTest, SwitchingViewsKeepsEachViewsStateAndRebuildsTheOneShown) {
     const Rect r = legend();
     drag(ImVec2((r.min_x + r.max_x) / 2, r.min_y + 16),
          ImVec2((r.min_x + r.max_x) / 2 - 100, r.min_y + 46));
-    const float offset_x = tab().view.sunburst.legend_offset_x;
+    const float offset_x = sunburst_state(tab()).legend_offset_x;
     EXPECT_FLOAT_EQ(offset_x, -100);
     h.move_to(on_arc(kBeta));
-    ASSERT_EQ(tab().view.sunburst.hovered, kBeta);
+    ASSERT_EQ(sunburst_state(tab()).hovered, kBeta);
     h.click(on_arc(kAlpha));
     ASSERT_EQ(tab().current, kAlpha);
 
     show(ViewMode::Treemap);
-    EXPECT_FALSE(tab().view.sunburst.hovered);  // nothing stays lit in the treemap
+    EXPECT_FALSE(sunburst_state(tab()).hovered);  // nothing stays lit in the treemap
     ASSERT_FALSE(tab().view.layout.layout.empty());
     EXPECT_EQ(tab().view.layout.layout[0].node, kA1);  // the folder entered in the sunburst
     EXPECT_TRUE(tab().view.layout.expanded_folders.contains(kAlpha));
 
-    show(ViewMode::Pyramid);
+    show(ViewMode::Lists);
     show(ViewMode::Sunburst);
     EXPECT_EQ(tab().current, kAlpha);
-    EXPECT_FLOAT_EQ(tab().view.sunburst.legend_offset_x, offset_x);
-    ASSERT_FALSE(tab().view.sunburst.arcs.empty());
-    EXPECT_EQ(tab().view.sunburst.arcs[0].node, kA1);
+    EXPECT_FLOAT_EQ(sunburst_state(tab()).legend_offset_x, offset_x);
+    ASSERT_FALSE(sunburst_state(tab()).arcs.empty());
+    EXPECT_EQ(sunburst_state(tab()).arcs[0].node, kA1);
 }
 
 // Horizontal extent of the vertices of one colour below `y`.

@@ -8,8 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/harness.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/treemap/treemap_input.h"
+#include "gui/views/treemap/treemap_view.h"
 
 namespace vellora {
 namespace {
@@ -108,7 +109,7 @@ Pointed point_at(Harness& h, ImVec2 p) {
     h.move_to(ImVec2(2, 2));
     h.move_to(p);
     Pointed out;
-    out.hovered = h.app().active().view.treemap.hovered;
+    out.hovered = treemap_state(h.app().active()).hovered;
     const auto outline = h.colour_bounds("##central", kOutline);
     out.outline_around = outline && outline->Min.x <= p.x + 0.5f && outline->Max.x >= p.x - 0.5f &&
                          outline->Min.y <= p.y + 0.5f && outline->Max.y >= p.y - 0.5f;

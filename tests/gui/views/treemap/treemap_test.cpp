@@ -9,11 +9,12 @@
 
 #include "gui/shell/app_actions.h"
 #include "gui/harness.h"
-#include "gui/shell/input_pacing.h"
-#include "gui/shell/press_time.h"
-#include "gui/shell/ui_language.h"
+#include "gui/base/input_pacing.h"
+#include "gui/base/press_time.h"
+#include "gui/base/ui_language.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
+#include "gui/views/treemap/treemap_view.h"
 
 namespace vellora {
 namespace {
@@ -105,25 +106,25 @@ TEST(TreemapHover, TracksTheItemUnderThePointerAndFadesItIn) {
     ASSERT_EQ(tab.view.layout.layout.size(), 3u);
 
     h.move_to(centre_of(tab, kBeta));
-    ASSERT_TRUE(tab.view.treemap.hovered);
-    EXPECT_EQ(*tab.view.treemap.hovered, (TreemapItem{kBeta, 0}));
+    ASSERT_TRUE(treemap_state(tab).hovered);
+    EXPECT_EQ(*treemap_state(tab).hovered, (TreemapItem{kBeta, 0}));
     EXPECT_EQ(repaint_policy(h.app()).kind, RepaintRequest::Now) << "the fade is animating";
 
     wait(h, 600ms);
     const double now = layout_seconds(h.now());
-    const HoverProgress p = hover_progress(tab.view.treemap, kBeta, true, now);
+    const HoverProgress p = hover_progress(treemap_state(tab).hover_fades, kBeta, true, now);
     EXPECT_FLOAT_EQ(p.colour, 1.0f);
     EXPECT_FLOAT_EQ(p.glow, 1.0f);
     EXPECT_EQ(repaint_policy(h.app()).kind, RepaintRequest::OnInput) << "an idle map rests";
 
     h.move_to(centre_of(tab, kNotes));
-    EXPECT_EQ(*tab.view.treemap.hovered, (TreemapItem{kNotes, 0}));
+    EXPECT_EQ(*treemap_state(tab).hovered, (TreemapItem{kNotes, 0}));
     const double later = layout_seconds(h.now());
-    EXPECT_GT(hover_progress(tab.view.treemap, kBeta, false, later).colour, 0.5f)
+    EXPECT_GT(hover_progress(treemap_state(tab).hover_fades, kBeta, false, later).colour, 0.5f)
         << "the old item fades out rather than dropping";
 
     h.move_to(ImVec2(2, 2));  // over the header, outside the map
-    EXPECT_FALSE(tab.view.treemap.hovered);
+    EXPECT_FALSE(treemap_state(tab).hovered);
 }
 
 TEST(TreemapClicks, ASingleClickTogglesAFolderOnlyAfterTheDoubleClickWindow) {
@@ -143,8 +144,8 @@ TEST(TreemapClicks, ASingleClickTogglesAFolderOnlyAfterTheDoubleClickWindow) {
     const Rect area = *tab.view.layout.last_layout_rect;
     const Rect inner = inner_rect(place_item(*item_of(tab, kAlpha), 0, 0, area).frame);
     h.move_to(ImVec2(inner.min_x + 5, inner.min_y + 5));
-    ASSERT_TRUE(tab.view.treemap.hovered);
-    EXPECT_EQ(tab.view.treemap.hovered->parent, kAlpha);
+    ASSERT_TRUE(treemap_state(tab).hovered);
+    EXPECT_EQ(treemap_state(tab).hovered->parent, kAlpha);
 
     // A click inside hits a file; one on the header collapses the folder.
     h.click(ImVec2(inner.min_x + 5, inner.min_y + 5));
@@ -184,8 +185,8 @@ TEST(TreemapClicks, ADoubleClickEntersTheFolderWithAZoomThatIgnoresClicks) {
     double_click(h, centre_of(tab, kAlpha));
     EXPECT_EQ(tab.current, kAlpha);
     EXPECT_EQ(tab.back_stack, std::vector<uint64_t>{0});
-    ASSERT_TRUE(tab.view.treemap.zoom.started);
-    EXPECT_EQ(tab.view.treemap.zoom.from, alpha_frame);
+    ASSERT_TRUE(treemap_state(tab).zoom.started);
+    EXPECT_EQ(treemap_state(tab).zoom.from, alpha_frame);
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty()) << "no single click fired";
 
     // Mid-zoom the layout lies between the clicked rectangle and the area;
@@ -195,11 +196,11 @@ TEST(TreemapClicks, ADoubleClickEntersTheFolderWithAZoomThatIgnoresClicks) {
     EXPECT_GT(mid.width(), alpha_rect.width());
     EXPECT_LT(mid.width(), area.width());
     h.click(ImVec2((mid.min_x + mid.max_x) / 2, (mid.min_y + mid.max_y) / 2));
-    EXPECT_FALSE(tab.view.treemap.hovered);
-    EXPECT_FALSE(tab.view.treemap.click.pending);
+    EXPECT_FALSE(treemap_state(tab).hovered);
+    EXPECT_FALSE(treemap_state(tab).click.pending);
 
     wait(h, 520ms);
-    EXPECT_FALSE(tab.view.treemap.zoom.started);
+    EXPECT_FALSE(treemap_state(tab).zoom.started);
     expect_near(*tab.view.layout.last_layout_rect, area);
     ASSERT_NE(item_of(tab, 3), nullptr) << "alpha's files fill the area";
     EXPECT_NE(item_of(tab, 4), nullptr);
@@ -226,7 +227,7 @@ TEST(TreemapClicks, TheSecondaryClickTargetsARealNodeAndPausesTheMap) {
     // While the menu is open the map follows no hover...
     h.move_to(centre_of(tab, kNotes));
     h.frame();
-    EXPECT_FALSE(tab.view.treemap.hovered && tab.view.treemap.hovered->node == kNotes);
+    EXPECT_FALSE(treemap_state(tab).hovered && treemap_state(tab).hovered->node == kNotes);
     EXPECT_TRUE(tab.view.context_target);
 
     // A secondary click on another item moves the menu there.
@@ -240,7 +241,7 @@ TEST(TreemapClicks, TheSecondaryClickTargetsARealNodeAndPausesTheMap) {
     h.click(centre_of(tab, kAlpha));
     wait(h, 260ms);
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty());
-    EXPECT_FALSE(tab.view.treemap.click.pending);
+    EXPECT_FALSE(treemap_state(tab).click.pending);
 }
 
 TEST(TreemapGroup, ADoubleClickOnANestedFoldersGroupEntersItWithTheGroupOpen) {
@@ -279,12 +280,12 @@ TEST(TreemapGroup, ADoubleClickOnANestedFoldersGroupEntersItWithTheGroupOpen) {
     const ImVec2 at((group->rect.min_x + group->rect.max_x) / 2,
                     (group->rect.min_y + group->rect.max_y) / 2);
     h.move_to(at);
-    EXPECT_EQ(*tab.view.treemap.hovered, (TreemapItem{GROUP_NODE, 1}));
+    EXPECT_EQ(*treemap_state(tab).hovered, (TreemapItem{GROUP_NODE, 1}));
 
     double_click(h, at);
     EXPECT_EQ(tab.current, 1u);
     EXPECT_TRUE(tab.view.layout.expanded_groups.contains(1));
-    EXPECT_FALSE(tab.view.treemap.zoom.started);
+    EXPECT_FALSE(treemap_state(tab).zoom.started);
 }
 
 TEST(TreemapClicks, ADelayedSingleClickAsksForTheFrameThatShowsIt) {
@@ -400,13 +401,13 @@ TEST(TreemapWhileScanning, ThePointerNeverChangesAnything) {
     const ImVec2 alpha = centre_of(tab, kAlpha);
 
     h.move_to(alpha);
-    EXPECT_FALSE(tab.view.treemap.hovered);
+    EXPECT_FALSE(treemap_state(tab).hovered);
     h.click(alpha);
     h.click(alpha);
     h.click(alpha, 1);
     wait(h, 300ms);
-    EXPECT_FALSE(tab.view.treemap.hovered);
-    EXPECT_FALSE(tab.view.treemap.click.pending);
+    EXPECT_FALSE(treemap_state(tab).hovered);
+    EXPECT_FALSE(treemap_state(tab).click.pending);
     EXPECT_FALSE(tab.view.context_target);
     EXPECT_TRUE(tab.view.layout.expanded_folders.empty());
     EXPECT_EQ(tab.current, 0u);
@@ -443,19 +444,19 @@ TEST(TreemapClickRecord, DoubleClicksNeedTheSameNodeWithinTheWindow) {
 }
 
 TEST(TreemapHoverFade, ProgressFollowsTheRecordedState) {
-    TreemapViewState st;
-    EXPECT_EQ(hover_progress(st, 5, true, 1.0).colour, 0.0f);
-    set_hover(st, 5, false, 1.0);
-    EXPECT_TRUE(st.hover_fades.empty()) << "leaving an item never hovered records nothing";
-    set_hover(st, 5, true, 1.0);
-    EXPECT_FLOAT_EQ(hover_progress(st, 5, true, 1.1).glow, 1 - 0.5f * 0.5f * 0.5f);
-    EXPECT_FLOAT_EQ(hover_progress(st, 5, true, 0.5).colour, 0.0f) << "a clock running backwards";
-    EXPECT_EQ(hover_progress(st, 5, false, 1.1).colour, 1.0f) << "asked the other way round";
-    set_hover(st, 5, false, 2.0);
-    EXPECT_FLOAT_EQ(hover_progress(st, 5, false, 2.25).colour, 1 - 0.125f);
-    EXPECT_TRUE(prune_hover_fades(st, 2.25));
-    EXPECT_FALSE(prune_hover_fades(st, 3.0));
-    EXPECT_TRUE(st.hover_fades.empty()) << "ended fades are forgotten after a second";
+    HoverFades fades;
+    EXPECT_EQ(hover_progress(fades, 5, true, 1.0).colour, 0.0f);
+    set_hover(fades, 5, false, 1.0);
+    EXPECT_TRUE(fades.empty()) << "leaving an item never hovered records nothing";
+    set_hover(fades, 5, true, 1.0);
+    EXPECT_FLOAT_EQ(hover_progress(fades, 5, true, 1.1).glow, 1 - 0.5f * 0.5f * 0.5f);
+    EXPECT_FLOAT_EQ(hover_progress(fades, 5, true, 0.5).colour, 0.0f) << "a clock running backwards";
+    EXPECT_EQ(hover_progress(fades, 5, false, 1.1).colour, 1.0f) << "asked the other way round";
+    set_hover(fades, 5, false, 2.0);
+    EXPECT_FLOAT_EQ(hover_progress(fades, 5, false, 2.25).colour, 1 - 0.125f);
+    EXPECT_TRUE(prune_hover_fades(fades, 2.25));
+    EXPECT_FALSE(prune_hover_fades(fades, 3.0));
+    EXPECT_TRUE(fades.empty()) << "ended fades are forgotten after a second";
 }
 
 }  // namespace

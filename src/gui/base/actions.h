@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "filters/filters.h"
+#include "settings/config.h"
+#include "gui/base/view_mode.h"
+#include "tree/scan_tree.h"
+
+namespace vellora {
+
+// Requests of the top bar and the keyboard; at most one per frame.
+namespace tab_action {
+struct Select {
+    size_t index = 0;
+    bool operator==(const Select&) const = default;
+};
+struct Close {
+    size_t index = 0;
+    bool operator==(const Close&) const = default;
+};
+struct NewTab {
+    bool operator==(const NewTab&) const = default;
+};
+struct SetTheme {
+    Theme theme = Theme::System;
+    bool operator==(const SetTheme&) const = default;
+};
+struct SetLanguage {
+    Language language = Language::English;
+    bool operator==(const SetLanguage&) const = default;
+};
+}  // namespace tab_action
+
+using TabAction = std::variant<tab_action::Select, tab_action::Close, tab_action::NewTab,
+                               tab_action::SetTheme, tab_action::SetLanguage>;
+
+// Requests of the central area; at most one per frame.
+namespace content_action {
+struct GoBack {
+    bool operator==(const GoBack&) const = default;
+};
+struct Navigate {
+    uint64_t node = 0;
+    bool operator==(const Navigate&) const = default;
+};
+struct OpenFolderDialog {
+    bool operator==(const OpenFolderDialog&) const = default;
+};
+struct SetView {
+    ViewMode view = ViewMode::Treemap;
+    bool operator==(const SetView&) const = default;
+};
+struct Rescan {
+    bool operator==(const Rescan&) const = default;
+};
+struct ToggleHistory {
+    bool operator==(const ToggleHistory&) const = default;
+};
+// The filter requests.
+struct BeginFilterInput {
+    FilterKind kind = FilterKind::Include;
+    bool operator==(const BeginFilterInput&) const = default;
+};
+struct ApplyFilter {
+    FilterKind kind = FilterKind::Include;
+    std::string text;
+    bool operator==(const ApplyFilter&) const = default;
+};
+struct CancelFilterInput {
+    bool operator==(const CancelFilterInput&) const = default;
+};
+struct ClearIncludeFilter {
+    bool operator==(const ClearIncludeFilter&) const = default;
+};
+struct ClearExcludeFilter {
+    bool operator==(const ClearExcludeFilter&) const = default;
+};
+// Both patterns at once (the way out of "No files match the filters").
+struct ClearFilters {
+    bool operator==(const ClearFilters&) const = default;
+};
+struct UpdateFilterInput {
+    std::string text;
+    bool operator==(const UpdateFilterInput&) const = default;
+};
+// The comparison with an earlier scan: the "Changes" toggle, and another
+// saved scan picked as the baseline.
+struct ToggleChanges {
+    bool operator==(const ToggleChanges&) const = default;
+};
+struct ChooseBaseline {
+    std::string entry_id;
+    bool operator==(const ChooseBaseline&) const = default;
+};
+}  // namespace content_action
+
+using ContentAction =
+    std::variant<content_action::GoBack, content_action::Navigate, content_action::OpenFolderDialog,
+                 content_action::SetView, content_action::Rescan, content_action::ToggleHistory,
+                 content_action::BeginFilterInput, content_action::ApplyFilter,
+                 content_action::CancelFilterInput, content_action::ClearIncludeFilter,
+                 content_action::ClearExcludeFilter, content_action::ClearFilters,
+                 content_action::UpdateFilterInput,
+                 content_action::ToggleChanges, content_action::ChooseBaseline>;
+
+// What the welcome screen reports.
+namespace welcome_action {
+struct SelectFolder {
+    bool operator==(const SelectFolder&) const = default;
+};
+struct DriveTypeChosen {
+    DriveType drive = DriveType::SSD;
+    bool operator==(const DriveTypeChosen&) const = default;
+};
+struct OpenEntry {
+    std::string id;
+    bool operator==(const OpenEntry&) const = default;
+};
+struct ShowAll {
+    bool operator==(const ShowAll&) const = default;
+};
+// The hard-link setting: every link counts, or each file once.
+struct CountLinksChosen {
+    bool count_links = false;
+    bool operator==(const CountLinksChosen&) const = default;
+};
+}  // namespace welcome_action
+
+using WelcomeAction = std::variant<welcome_action::SelectFolder, welcome_action::DriveTypeChosen,
+                                   welcome_action::OpenEntry, welcome_action::ShowAll,
+                                   welcome_action::CountLinksChosen>;
+
+// What the history panel reports.
+namespace history_action {
+struct Close {
+    bool operator==(const Close&) const = default;
+};
+struct Open {
+    std::string id;
+    bool operator==(const Open&) const = default;
+};
+struct DeleteRequested {
+    std::string id;
+    bool operator==(const DeleteRequested&) const = default;
+};
+struct ClearRequested {
+    bool operator==(const ClearRequested&) const = default;
+};
+// Answered "Delete" and "Clear" in their confirmations.
+struct DeleteConfirmed {
+    std::string id;
+    bool operator==(const DeleteConfirmed&) const = default;
+};
+struct ClearConfirmed {
+    bool operator==(const ClearConfirmed&) const = default;
+};
+}  // namespace history_action
+
+using HistoryPanelAction =
+    std::variant<history_action::Close, history_action::Open, history_action::DeleteRequested,
+                 history_action::ClearRequested, history_action::DeleteConfirmed,
+                 history_action::ClearConfirmed>;
+
+// A new name confirmed in the rename dialog of the active tab.
+struct RenameConfirmed {
+    uint64_t node = 0;
+    std::string name;
+    bool operator==(const RenameConfirmed&) const = default;
+};
+
+// The answer of a yes/no dialog in one frame.
+enum class DialogResult : uint8_t { Open, Confirmed, Cancelled };
+
+}  // namespace vellora
