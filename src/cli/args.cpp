@@ -217,7 +217,9 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     }
     GuiStartRequest request;
     struct stat st;
-    if (path && !from_stdin && ::stat(path->c_str(), &st) != 0) {
+    if (path && !from_stdin && ::stat(path->c_str(), &st) != 0 && parse_remote_target(*typed)) {
+        request.remote_folder = typed;
+    } else if (path && !from_stdin && ::stat(path->c_str(), &st) != 0) {
         std::fprintf(stderr, "Warning: %s does not exist, ignoring\n",
                      escape_controls(lossy_utf8(*typed)).c_str());
     } else if (path && !from_stdin && S_ISDIR(st.st_mode)) {

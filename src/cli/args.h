@@ -32,6 +32,7 @@ std::optional<int> parse_args(int argc, const char* const* argv, Args& args);
 struct GuiStartRequest {
     std::optional<std::string> start_folder;
     std::optional<std::string> import_file;
+    std::optional<std::string> remote_folder;  // [user@]host:/path, scanned through ssh
 };
 
 // Runs the program with parsed arguments; returns the exit status.

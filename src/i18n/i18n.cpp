@@ -249,6 +249,7 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"find_none", &Translations::find_none},
     {"modified_range", &Translations::modified_range},
     {"import_read_incompletely", &Translations::import_read_incompletely},
+    {"toast_stream_incomplete", &Translations::toast_stream_incomplete},
 }};
 
 // Every text field must be listed above: a field added to the record without

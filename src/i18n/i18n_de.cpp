@@ -257,6 +257,8 @@ constinit const Translations kGerman = {
     .modified_range = "Dateien geändert {} bis {}",
     // Imported folders read in part
     .import_read_incompletely = "Konnte nicht vollständig gelesen werden",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "Der Scan ist unvollständig: {}",
 };
 
 }  // namespace vellora::i18n_tables

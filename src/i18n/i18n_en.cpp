@@ -254,6 +254,8 @@ constinit const Translations kEnglish = {
     .modified_range = "Files modified {} to {}",
     // Imported folders read in part
     .import_read_incompletely = "Could not be read completely",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "The scan is incomplete: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -256,6 +256,8 @@ constinit const Translations kSpanish = {
     .modified_range = "Archivos modificados del {} al {}",
     // Imported folders read in part
     .import_read_incompletely = "No se pudo leer por completo",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "El escaneo está incompleto: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -258,6 +258,8 @@ constinit const Translations kFrench = {
     .modified_range = "Fichiers modifiés du {} au {}",
     // Imported folders read in part
     .import_read_incompletely = "N’a pas pu être lu entièrement",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "L’analyse est incomplète : {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -257,6 +257,8 @@ constinit const Translations kItalian = {
     .modified_range = "File modificati dal {} al {}",
     // Imported folders read in part
     .import_read_incompletely = "Non è stato possibile leggerlo per intero",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "La scansione è incompleta: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -256,6 +256,8 @@ constinit const Translations kDutch = {
     .modified_range = "Bestanden gewijzigd van {} tot {}",
     // Imported folders read in part
     .import_read_incompletely = "Kon niet volledig worden gelezen",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "De scan is onvolledig: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -256,6 +256,8 @@ constinit const Translations kPolish = {
     .modified_range = "Pliki zmieniane od {} do {}",
     // Imported folders read in part
     .import_read_incompletely = "Nie udało się odczytać w całości",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "Skanowanie jest niekompletne: {}",
 };
 
 }  // namespace vellora::i18n_tables

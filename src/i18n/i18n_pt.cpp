@@ -256,6 +256,8 @@ constinit const Translations kPortuguese = {
     .modified_range = "Arquivos modificados de {} a {}",
     // Imported folders read in part
     .import_read_incompletely = "Não foi possível ler por completo",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "A análise está incompleta: {}",
 };
 
 }  // namespace vellora::i18n_tables

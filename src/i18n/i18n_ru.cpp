@@ -255,6 +255,8 @@ constinit const Translations kRussian = {
     .modified_range = "Файлы изменены с {} по {}",
     // Imported folders read in part
     .import_read_incompletely = "Не удалось прочитать полностью",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "Сканирование не завершено: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -267,9 +267,11 @@ struct Translations {
     const char* modified_range;  // "Files modified {} to {}"
     // Imported folders read in part
     const char* import_read_incompletely;  // "Could not be read completely" (an export's read error)
+    // Scans streamed from another process (a server, the administrator)
+    const char* toast_stream_incomplete;  // "The scan is incomplete: {}"
 };
 
-inline constexpr size_t kTranslationTextCount = 216;
+inline constexpr size_t kTranslationTextCount = 217;
 
 
 // One text field of Translations with its field name, for code that walks

@@ -5,7 +5,7 @@
 namespace {
 
 std::optional<std::string> start_window(const vellora::GuiStartRequest& request) {
-    return vellora::start(request.start_folder, request.import_file);
+    return vellora::start(request.start_folder, request.import_file, request.remote_folder);
 }
 
 }  // namespace
