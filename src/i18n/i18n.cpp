@@ -248,6 +248,8 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"find_searching", &Translations::find_searching},
     {"find_none", &Translations::find_none},
     {"modified_range", &Translations::modified_range},
+    {"colour_by_type", &Translations::colour_by_type},
+    {"colour_by_type_hint", &Translations::colour_by_type_hint},
     {"import_read_incompletely", &Translations::import_read_incompletely},
     {"toast_stream_incomplete", &Translations::toast_stream_incomplete},
 }};

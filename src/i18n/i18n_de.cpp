@@ -255,6 +255,8 @@ constinit const Translations kGerman = {
     .find_searching = "Suche läuft…",
     .find_none = "Kein Name passt",
     .modified_range = "Dateien geändert {} bis {}",
+    .colour_by_type = "Nach Typ färben",
+    .colour_by_type_hint = "Dateien erhalten in der Kachelansicht und im Sonnendiagramm die Farbe ihres Typs",
     // Imported folders read in part
     .import_read_incompletely = "Konnte nicht vollständig gelesen werden",
     // Scans streamed from another process (a server, the administrator)

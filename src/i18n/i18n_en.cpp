@@ -252,6 +252,8 @@ constinit const Translations kEnglish = {
     .find_searching = "Searching…",
     .find_none = "No names match",
     .modified_range = "Files modified {} to {}",
+    .colour_by_type = "Colour by type",
+    .colour_by_type_hint = "Files take the colour of their type in the treemap and the sunburst",
     // Imported folders read in part
     .import_read_incompletely = "Could not be read completely",
     // Scans streamed from another process (a server, the administrator)

@@ -254,6 +254,8 @@ constinit const Translations kSpanish = {
     .find_searching = "Buscando…",
     .find_none = "Ningún nombre coincide",
     .modified_range = "Archivos modificados del {} al {}",
+    .colour_by_type = "Colorear por tipo",
+    .colour_by_type_hint = "Los archivos toman el color de su tipo en el mapa y en el gráfico solar",
     // Imported folders read in part
     .import_read_incompletely = "No se pudo leer por completo",
     // Scans streamed from another process (a server, the administrator)

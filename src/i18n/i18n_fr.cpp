@@ -256,6 +256,8 @@ constinit const Translations kFrench = {
     .find_searching = "Recherche…",
     .find_none = "Aucun nom ne correspond",
     .modified_range = "Fichiers modifiés du {} au {}",
+    .colour_by_type = "Colorer par type",
+    .colour_by_type_hint = "Les fichiers prennent la couleur de leur type dans la carte et le diagramme solaire",
     // Imported folders read in part
     .import_read_incompletely = "N’a pas pu être lu entièrement",
     // Scans streamed from another process (a server, the administrator)

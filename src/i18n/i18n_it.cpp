@@ -255,6 +255,8 @@ constinit const Translations kItalian = {
     .find_searching = "Ricerca in corso…",
     .find_none = "Nessun nome corrisponde",
     .modified_range = "File modificati dal {} al {}",
+    .colour_by_type = "Colora per tipo",
+    .colour_by_type_hint = "I file prendono il colore del loro tipo nella mappa e nel grafico a raggiera",
     // Imported folders read in part
     .import_read_incompletely = "Non è stato possibile leggerlo per intero",
     // Scans streamed from another process (a server, the administrator)

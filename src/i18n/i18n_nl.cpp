@@ -254,6 +254,8 @@ constinit const Translations kDutch = {
     .find_searching = "Bezig met zoeken…",
     .find_none = "Geen naam komt overeen",
     .modified_range = "Bestanden gewijzigd van {} tot {}",
+    .colour_by_type = "Kleur per type",
+    .colour_by_type_hint = "Bestanden krijgen de kleur van hun type in de tegelkaart en het zonnediagram",
     // Imported folders read in part
     .import_read_incompletely = "Kon niet volledig worden gelezen",
     // Scans streamed from another process (a server, the administrator)

@@ -254,6 +254,8 @@ constinit const Translations kPolish = {
     .find_searching = "Wyszukiwanie…",
     .find_none = "Żadna nazwa nie pasuje",
     .modified_range = "Pliki zmieniane od {} do {}",
+    .colour_by_type = "Koloruj według typu",
+    .colour_by_type_hint = "Pliki przyjmują kolor swojego typu na mapie i w wykresie pierścieniowym",
     // Imported folders read in part
     .import_read_incompletely = "Nie udało się odczytać w całości",
     // Scans streamed from another process (a server, the administrator)

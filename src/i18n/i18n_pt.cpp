@@ -254,6 +254,8 @@ constinit const Translations kPortuguese = {
     .find_searching = "Procurando…",
     .find_none = "Nenhum nome corresponde",
     .modified_range = "Arquivos modificados de {} a {}",
+    .colour_by_type = "Colorir por tipo",
+    .colour_by_type_hint = "Os arquivos assumem a cor do seu tipo no mapa e no gráfico solar",
     // Imported folders read in part
     .import_read_incompletely = "Não foi possível ler por completo",
     // Scans streamed from another process (a server, the administrator)

@@ -253,6 +253,8 @@ constinit const Translations kRussian = {
     .find_searching = "Поиск…",
     .find_none = "Нет подходящих имён",
     .modified_range = "Файлы изменены с {} по {}",
+    .colour_by_type = "Цвет по типу",
+    .colour_by_type_hint = "Файлы окрашены в цвет своего типа на карте и в круговой диаграмме",
     // Imported folders read in part
     .import_read_incompletely = "Не удалось прочитать полностью",
     // Scans streamed from another process (a server, the administrator)

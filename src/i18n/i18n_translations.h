@@ -265,13 +265,15 @@ struct Translations {
     const char* find_searching;  // "Searching…"
     const char* find_none;  // "No names match"
     const char* modified_range;  // "Files modified {} to {}"
+    const char* colour_by_type;  // "Colour by type"
+    const char* colour_by_type_hint;  // "Files take the colour of their type in the treemap and the sunburst"
     // Imported folders read in part
     const char* import_read_incompletely;  // "Could not be read completely" (an export's read error)
     // Scans streamed from another process (a server, the administrator)
     const char* toast_stream_incomplete;  // "The scan is incomplete: {}"
 };
 
-inline constexpr size_t kTranslationTextCount = 217;
+inline constexpr size_t kTranslationTextCount = 219;
 
 
 // One text field of Translations with its field name, for code that walks

@@ -273,38 +273,41 @@ std::optional<Timestamp> mtime_of(const struct stat& st) {
 }
 
 // Keeps the bytes of a name that is not valid UTF-8 beside its repaired text.
-ScanMessage with_raw(ScanMessage m, std::string_view raw) {
+void keep_raw(ScanMessage& m, std::string_view raw) {
     if (!is_valid_utf8(raw)) m.raw_name = std::string(raw);
-    return m;
 }
 
-// Examines one file; `raw_name` must be NUL-terminated in memory. `err` is
+// Examines one file into a new message at the end of `out`, built there
+// rather than moved in; `raw_name` must be NUL-terminated in memory. `err` is
 // the error when the file's folder could not be opened (dirfd is -1 then).
 // Links are never followed: an entry replaced by a link (or by anything but
 // a file) since the listing is treated as what it is now, and such entries
 // are not counted.
-ScanMessage examine_file(ScanShared& s, int dirfd, int err, std::string_view raw_name,
-                         uint64_t id, uint64_t parent) {
+void examine_file(ScanShared& s, int dirfd, int err, std::string_view raw_name, uint64_t id,
+                  uint64_t parent, std::vector<ScanMessage>& out) {
     struct stat st;
     if (dirfd >= 0)
         err = ::fstatat(dirfd, raw_name.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-    if (err == 0 && !S_ISREG(st.st_mode)) return ScanMessage::entry_gone(s.scan_id, id, parent);
-    std::string name = lossy_utf8(raw_name);
-    if (err != 0)
-        return with_raw(ScanMessage::entry_failed(s.scan_id, id, parent, std::move(name),
-                                                  os_error_text(err)),
-                        raw_name);
-    ScanMessage m = with_raw(ScanMessage::file_scanned(s.scan_id, id, parent,
-                                                       static_cast<uint64_t>(st.st_size),
-                                                       static_cast<uint64_t>(st.st_blocks) * 512,
-                                                       mtime_of(st), std::move(name)),
-                             raw_name);
+    if (err == 0 && !S_ISREG(st.st_mode)) {
+        out.push_back(ScanMessage::entry_gone(s.scan_id, id, parent));
+        return;
+    }
+    if (err != 0) {
+        out.push_back(
+            ScanMessage::entry_failed(s.scan_id, id, parent, lossy_utf8(raw_name), os_error_text(err)));
+        keep_raw(out.back(), raw_name);
+        return;
+    }
+    ScanMessage& m = out.emplace_back();
+    m.set_file_scanned(s.scan_id, id, parent, static_cast<uint64_t>(st.st_size),
+                       static_cast<uint64_t>(st.st_blocks) * 512, mtime_of(st),
+                       lossy_utf8(raw_name));
+    keep_raw(m, raw_name);
     if (st.st_nlink > 1) {
         m.dev = static_cast<uint64_t>(st.st_dev);
         m.ino = static_cast<uint64_t>(st.st_ino);
         m.nlink = static_cast<uint32_t>(std::min<uint64_t>(st.st_nlink, UINT32_MAX));
     }
-    return m;
 }
 
 // Names the worker and lowers its scheduling weight a little: the thread that
@@ -428,21 +431,17 @@ std::vector<DirJob> announce_subfolders(ScanShared& s, const DirJob& job, int fd
             const auto kind = crossing == Crossing::Snapshot
                                   ? SkipReason::Kind::Snapshot
                                   : SkipReason::Kind::DifferentFilesystem;
-            out.push_back(with_raw(
-                ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name), {kind, {}}),
-                raw));
+            out.push_back(
+                ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name), {kind, {}}));
         } else if (examined && s.skip_revisited &&
                    !s.visited
                         .insert(DevIno{static_cast<uint64_t>(st.st_dev),
                                        static_cast<uint64_t>(st.st_ino)})
                         .second) {
-            out.push_back(with_raw(ScanMessage::dir_skipped(s.scan_id, id, job.id,
-                                                            std::move(name),
-                                                            {SkipReason::Kind::AlreadyVisited, {}}),
-                                   raw));
+            out.push_back(ScanMessage::dir_skipped(s.scan_id, id, job.id, std::move(name),
+                                                   {SkipReason::Kind::AlreadyVisited, {}}));
         } else {
-            out.push_back(
-                with_raw(ScanMessage::dir_started(s.scan_id, id, job.id, std::move(name)), raw));
+            out.push_back(ScanMessage::dir_started(s.scan_id, id, job.id, std::move(name)));
             auto chain = std::make_shared<DirChain>();
             chain->parent = job.dir;
             chain->name = std::string(raw);
@@ -451,6 +450,7 @@ std::vector<DirJob> announce_subfolders(ScanShared& s, const DirJob& job, int fd
                                      static_cast<uint64_t>(st.st_ino), true};
             new_jobs.push_back(DirJob{std::move(chain), {}, id});
         }
+        keep_raw(out.back(), raw);  // every branch above sent one message
     }
     if (!new_jobs.empty()) s.pending_dirs.fetch_add(new_jobs.size(), std::memory_order_acq_rel);
     return new_jobs;
@@ -463,7 +463,7 @@ void examine_inline(ScanShared& s, const DirJob& job, int fd, const std::vector<
         for (size_t i = 0; i < run.size(); ++i) {
             if (s.cancelled.load(std::memory_order_relaxed)) return;
             const uint64_t id = s.next_id.fetch_add(1, std::memory_order_relaxed);
-            out.push_back(examine_file(s, fd, 0, run[i], id, job.id));
+            examine_file(s, fd, 0, run[i], id, job.id, out);
         }
     }
 }
@@ -581,7 +581,7 @@ bool handle_file_job(ScanShared& s, FileJob& job, moodycamel::ProducerToken& msg
     const size_t count = job.names.size();
     for (size_t i = 0; i < count; ++i) {
         if (s.cancelled.load(std::memory_order_relaxed)) break;
-        out.push_back(examine_file(s, fd, err, job.names[i], job.first_id + i, d.id));
+        examine_file(s, fd, err, job.names[i], job.first_id + i, d.id, out);
     }
     if (reopened) {
         if (fd >= 0) ::close(fd);

@@ -87,19 +87,25 @@ ScanMessage ScanMessage::file_scanned(uint64_t scan, uint64_t id, uint64_t paren
                                       uint64_t disk_size, std::optional<Timestamp> modified,
                                       std::string name) {
     ScanMessage m;
-    m.scan_id = scan;
-    m.kind = MessageKind::FileScanned;
-    m.id = id;
-    m.parent = parent;
-    m.size = size;
-    m.disk_size = disk_size;
-    if (modified) {
-        m.has_modified = true;
-        m.mtime_secs = modified->secs;
-        m.mtime_nanos = modified->nanos;
-    }
-    m.name = std::move(name);
+    m.set_file_scanned(scan, id, parent, size, disk_size, modified, std::move(name));
     return m;
+}
+
+void ScanMessage::set_file_scanned(uint64_t scan, uint64_t id_, uint64_t parent_, uint64_t size_,
+                                   uint64_t disk_size_, std::optional<Timestamp> modified,
+                                   std::string name_) {
+    scan_id = scan;
+    kind = MessageKind::FileScanned;
+    id = id_;
+    parent = parent_;
+    size = size_;
+    disk_size = disk_size_;
+    has_modified = modified.has_value();
+    if (modified) {
+        mtime_secs = modified->secs;
+        mtime_nanos = modified->nanos;
+    }
+    name = std::move(name_);
 }
 
 ScanMessage ScanMessage::entry_failed(uint64_t scan, uint64_t id, uint64_t parent, std::string name,

@@ -119,6 +119,11 @@ struct ScanMessage {
     static ScanMessage file_scanned(uint64_t scan, uint64_t id, uint64_t parent, uint64_t size,
                                     uint64_t disk_size, std::optional<Timestamp> modified,
                                     std::string name);
+    // The same into this message, for a producer that builds its messages
+    // where they are kept: a message is large, and a move per file shows.
+    void set_file_scanned(uint64_t scan, uint64_t id, uint64_t parent, uint64_t size,
+                          uint64_t disk_size, std::optional<Timestamp> modified,
+                          std::string name);
     static ScanMessage entry_failed(uint64_t scan, uint64_t id, uint64_t parent, std::string name,
                                     std::string message);
     static ScanMessage scan_finished(uint64_t scan);

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -15,10 +16,12 @@
 
 #include "gui/chrome/import_label.h"
 #include "gui/base/calendar.h"
+#include "gui/drawing/type_categories.h"
 #include "gui/platform/fonts.h"
 #include "gui/base/ui_language.h"
 #include "text/number_format.h"
 #include "tree/utf8.h"
+#include "types/file_types.h"
 
 namespace vellora {
 namespace {
@@ -109,9 +112,9 @@ void draw_scan_state(const ThemePalette& p, const Tab& tab) {
     }
 }
 
-// Items 5 and 6: a chip that shows one of the totals and selects its size.
-bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text, bool selected,
-               const std::string& hint, const std::string& analogy) {
+// A chip that selects: one of the totals and its size, or colouring by type.
+bool chip(AppState& app, const char* id, Icon icon, const std::string& text, bool selected,
+          const std::function<void()>& tooltip) {
     const ThemePalette& p = app.palette;
     ImFont* font = font_at(12);
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -136,7 +139,7 @@ bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text
     if (hovered) {
         draw->AddRect(min, max, p.border.im(), 11);
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        tooltip_lines({hint, analogy});
+        tooltip();
     }
     const Colour ink = selected ? p.text : p.text_secondary;
     if (app.services.textures) {
@@ -148,6 +151,27 @@ bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text
     ImGui::SetCursorScreenPos(ImVec2(max.x, at.y));
     ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight()));
     return clicked;
+}
+
+bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text, bool selected,
+               const std::string& hint, const std::string& analogy) {
+    return chip(app, id, icon, text, selected, [&] { tooltip_lines({hint, analogy}); });
+}
+
+// The key of the colours by type: a swatch and the name of each category.
+void type_colour_key() {
+    const Translations& t = tr();
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(t.colour_by_type_hint);
+    for (size_t i = 0; i < kTypeCategoryCount; ++i) {
+        const auto category = static_cast<TypeCategory>(i);
+        ImGui::Dummy(ImVec2(10, 10));
+        ImGui::GetWindowDrawList()->AddRectFilled(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                                  type_category_colour(category).im(), 2);
+        ImGui::SameLine();
+        ImGui::TextUnformatted(type_category_label(t, category));
+    }
+    ImGui::EndTooltip();
 }
 
 // Item 7: the number of skipped folders, opening their list.
@@ -408,7 +432,21 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
         }
         label(p.text_secondary, date);
     }
-    if (!took.empty() && next(text_w(took))) label(p.text_secondary, took);
+    if (!took.empty()) {
+        if (!next(text_w(took))) {
+            end_status_bar();
+            return action;
+        }
+        label(p.text_secondary, took);
+    }
+
+    // 10. Files coloured by their type in the treemap and the sunburst.
+    if (next(chip_width(t.colour_by_type)) &&
+        chip(app, "##colour_by_type", Icon::Circle, t.colour_by_type, tab.view.colour_by_type,
+             type_colour_key)) {
+        tab.view.colour_by_type = !tab.view.colour_by_type;
+        app.frame_requested = true;
+    }
     end_status_bar();
     return action;
 }

@@ -60,6 +60,8 @@ struct ContextTarget {
 // first shown (tab_view in view.h).
 struct TabView {
     SizeMode size_mode = SizeMode::DiskSize;
+    // Files in the treemap and the sunburst take their type's colour.
+    bool colour_by_type = false;
     ViewMode view_mode = ViewMode::Treemap;
     LayoutState layout;
     std::optional<uint64_t> selected;

@@ -10,6 +10,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/base/ui_language.h"
 #include "gui/views/change_view.h"
+#include "gui/views/file_colour.h"
 #include "text/number_format.h"
 #include "gui/views/sunburst/sunburst_view.h"
 
@@ -146,7 +147,10 @@ Colour arc_fill(const Tab& tab, const SunburstArc& arc) {
     // warning red, the same whatever its depth.
     if (!changes && node_alive(tab.tree, arc.node) && unreadable(tab.tree[arc.node]))
         return kUnreadableArc;
-    const Colour usual = to_colour(arc_colour(arc.is_dir, arc.depth, arc.middle_angle()));
+    std::optional<Colour> by_type;
+    if (!arc.is_dir && node_alive(tab.tree, arc.node)) by_type = type_fill(tab, tab.tree[arc.node]);
+    const Colour usual =
+        by_type ? *by_type : to_colour(arc_colour(arc.is_dir, arc.depth, arc.middle_angle()));
     if (!changes) return usual;
     const ItemChange change = item_change(*changes, tab.tree, arc.node, arc.parent, tab.view.size_mode);
     return change_fill(palette_or_dark().changes, change.kind, change.share, usual);

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "gui/drawing/categories.h"
+#include "gui/views/file_colour.h"
 #include "gui/drawing/contrast.h"
 #include "gui/drawing/palette.h"
 #include "gui/drawing/shading.h"
@@ -253,7 +253,7 @@ namespace {
 Colour item_colour_for(const Tab& tab, uint64_t node, const std::optional<ItemChange>& change,
                        int depth, double now) {
     const NodeRef n = tab.tree[node];
-    Colour usual = category_colour(n.name(), n.is_dir());
+    Colour usual = node_fill(tab, n);
     if (change) usual = change_fill(palette_or_dark().changes, change->kind, change->share, usual);
     const Colour base = scaled(usual, depth_factor(depth));
     return hovered_fill(tab, base, towards_white(base), node, 0, now);
@@ -423,7 +423,7 @@ void draw_scanning_map(const TreemapPainter& p) {
         const bool group = item.node == GROUP_NODE;
         if (!group && !tab.tree.contains(item.node)) continue;
         const NodeRef n = tab.tree[group ? tab.current : item.node];
-        const Colour colour = group ? kScanGroup : category_colour(n.name(), n.is_dir());
+        const Colour colour = group ? kScanGroup : node_fill(tab, n);
         fill_shaded(p.draw, ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), colour);
         p.draw->AddRect(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), kScanBorder.im(), 2, 0,
                         1);
