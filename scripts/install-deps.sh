@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core fonts-wqy-microhei libfontconfig-dev libfribidi-dev xvfb xauth x11-apps x11-utils imagemagick xdotool
     librsvg2-bin help2man dpkg-dev desktop-file-utils appstream
     ncdu gdu debootstrap btrfs-progs zstd bash fish zsh strace
+    openssh-client openssh-server libxml2-utils polkitd
 )
 
 missing=()

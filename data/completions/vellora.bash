@@ -7,6 +7,15 @@ _vellora_exports() {
     for ext in json gz zst; do compgen -f -X "!*.$ext" -- "$1"; done
 }
 
+# Hosts of ~/.ssh/config (no patterns), as "host:" for a remote folder.
+_vellora_hosts() {
+    [[ $1 == */* || $1 == *:* ]] && return
+    local hosts
+    hosts=$(awk 'tolower($1) == "host" { for (i = 2; i <= NF; i++) if ($i !~ /[*?!]/) print $i ":" }' \
+        ~/.ssh/config 2>/dev/null)
+    compgen -W "$hosts" -- "$1"
+}
+
 _vellora() {
     local cur prev words cword eq=
     words=("${COMP_WORDS[@]}")
@@ -49,8 +58,9 @@ _vellora() {
         COMPREPLY=($(compgen -W "--cli -f --format -n --top --compare --save --count-links --keep --find --min-size --ssd --hdd -h --help -V --version" -- "$cur"))
         return
     fi
-    # A folder to scan, or an ncdu-format export to open.
+    # A folder to scan, an ncdu-format export to open, or host:/folder.
     compopt -o filenames 2>/dev/null
-    COMPREPLY=($(_vellora_exports "$cur"))
+    COMPREPLY=($(_vellora_exports "$cur") $(_vellora_hosts "$cur"))
+    [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *: ]] && compopt -o nospace 2>/dev/null
 }
 complete -F _vellora vellora

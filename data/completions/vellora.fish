@@ -18,3 +18,5 @@ complete -c vellora -l hdd -n 'not __fish_seen_argument -l ssd' -d 'Force HDD mo
 complete -c vellora -s h -d 'Print help'
 complete -c vellora -l help -d 'Print help'
 complete -c vellora -s V -l version -d 'Print version'
+# A remote folder: the hosts ssh knows, as "host:".
+complete -c vellora -n 'not string match -q -- "-*" (commandline -ct)' -a "(__fish_print_hostnames | string replace -r '\$' ':')" -d 'Remote folder (host:/path)'

@@ -13,6 +13,7 @@
 #include "cli/format.h"
 #include "ncdu/export_input.h"
 #include "ncdu/import.h"
+#include "remote/remote_target.h"
 #include "scanner/drive.h"
 #include "settings/scan_excludes.h"
 #include "tree/paths.h"
@@ -64,6 +65,11 @@ constexpr const char* kFormatValues =
     "\n"
     "--find PATTERN keeps only the entries whose name contains PATTERN, or matches\n"
     "it as a whole when it holds * or ?, without regard to case (--format top).\n"
+    "\n"
+    "PATH may also be [USER@]HOST:/FOLDER, when no local path has that name: the\n"
+    "folder is scanned on HOST through ssh (BatchMode, your ssh configuration and\n"
+    "agent) by the best scanner found there (vellora, ncdu, gdu, else GNU find),\n"
+    "read as it streams, and saved in the history as HOST:/FOLDER.\n"
     "\n"
     "PATH may also be a JSON export made by ncdu, gdu or --format ncdu, plain or\n"
     "compressed with gzip or zstd, from a file, a pipe or standard input (-): it\n"
@@ -274,6 +280,17 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
         if (from_stdin)
             return run_cli_import(*path, "standard input", args.format, args.top, options);
         struct stat st;
+        // Remote folders: [user@]host:/path, when no local path has that name.
+        if (::stat(path->c_str(), &st) != 0) {
+            std::string why;
+            if (const auto remote = parse_remote_target(*typed, why))
+                return run_cli_remote(*remote, *typed, args.format, args.top, options);
+            if (!why.empty()) {
+                std::fprintf(stderr, "Error: Cannot scan %s: %s\n",
+                             escape_controls(lossy_utf8(*typed)).c_str(), why.c_str());
+                return 1;
+            }
+        }
         if (::stat(path->c_str(), &st) != 0) {
             std::fprintf(stderr, "Error: Path does not exist: %s\n",
                          escape_controls(lossy_utf8(*typed)).c_str());
@@ -295,7 +312,9 @@ int run_program(const Args& args, GuiStart start_gui, DriveDetector detect) {
     GuiStartRequest request;
     request.read_only = args.read_only;
     struct stat st;
-    if (path && !from_stdin && ::stat(path->c_str(), &st) != 0) {
+    if (path && !from_stdin && ::stat(path->c_str(), &st) != 0 && parse_remote_target(*typed)) {
+        request.remote_folder = typed;
+    } else if (path && !from_stdin && ::stat(path->c_str(), &st) != 0) {
         std::fprintf(stderr, "Warning: %s does not exist, ignoring\n",
                      escape_controls(lossy_utf8(*typed)).c_str());
     } else if (path && !from_stdin && S_ISDIR(st.st_mode)) {

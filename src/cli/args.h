@@ -40,6 +40,7 @@ struct GuiStartRequest {
     std::optional<std::string> start_folder;
     std::optional<std::string> import_file;
     bool read_only = false;
+    std::optional<std::string> remote_folder;  // [user@]host:/path, scanned through ssh
 };
 
 // Runs the program with parsed arguments; returns the exit status.

@@ -9,7 +9,9 @@
 #include "cli/json_writer.h"
 #include "ncdu/export.h"
 #include "scanner/exclude_rules.h"
+#include "remote/streamed_scan.h"
 #include "scanner/unseen_space.h"
+#include "tree/scan_origin.h"
 #include "tree/scan_tree.h"
 
 namespace vellora {
@@ -54,6 +56,16 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
 // scan. Returns 1 (after a message) when the file is not such an export.
 int run_cli_import(const std::string& file, const std::string& shown, OutputFormat format,
                    uint64_t top, const RunOptions& options = {});
+
+// The same reports for a folder on another machine, scanned there through ssh
+// and read as its export streams in; saved in the history as "host:/path".
+// A scan that did not arrive whole ends in status 1 and is not saved.
+int run_cli_remote(const RemoteTarget& target, const std::string& shown, OutputFormat format,
+                   uint64_t top, const RunOptions& options = {});
+// The same for any producer of an export (`key`: its name in the history).
+int run_cli_stream(const StreamRequest& request, const std::string& key, const std::string& shown,
+                   const std::optional<ScanOrigin>& origin, OutputFormat format, uint64_t top,
+                   const RunOptions& options = {});
 
 // The reports on their own (paths and names with control characters escaped
 // in the text reports), for a finished tree.

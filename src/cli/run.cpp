@@ -24,6 +24,7 @@
 #include "cli/unseen_space.h"
 #include "ncdu/export.h"
 #include "ncdu/import.h"
+#include "remote/streamed_scan.h"
 #include "scanner/fs_probe.h"
 #include "scanner/scanner.h"
 #include "settings/config.h"
@@ -378,6 +379,96 @@ int run_cli_import(const std::string& file, const std::string& shown, OutputForm
                      static_cast<uint64_t>(elapsed)};
     const int status = report(out, f, prepared, format, top, options);
     return status != 0 ? status : saved ? 0 : 1;
+}
+
+// Scans and remote folders: a scan made by another process, read as it streams.
+int run_cli_stream(const StreamRequest& request, const std::string& key, const std::string& shown,
+                   const std::optional<ScanOrigin>& origin, OutputFormat format, uint64_t top,
+                   const RunOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    Prepared prepared;
+    if (const auto status = prepare(options, key, shown, prepared)) return *status;
+    Output out;
+    const std::string shown_text = escape_controls(lossy_utf8(shown));
+    announce(out, format, fmt::format("Scanning: {}\n\n", shown_text));
+    ScanProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, start);
+    auto stream = StreamedScan::start(request, kCliBacklog * 16);
+    ScanTree tree;
+    tree.set_count_links(options.count_links);
+    SkipKinds skipped;
+    std::vector<SkippedEntry> skipped_entries;
+    uint64_t failures = 0;
+    const auto show = [&] {
+        if (!tree.contains(tree.root)) return progress.update(0, 0);
+        const NodeRef r = tree.get(tree.root);
+        progress.update(r.file_count() + r.dir_count(), r.size());
+    };
+    show();
+    ScanMessage m;
+    for (uint64_t n = 0;; ++n) {
+        const RecvStatus got = stream->receive(m, std::chrono::milliseconds(100));
+        if (got == RecvStatus::Closed) break;
+        if (got == RecvStatus::Message) {
+            if (m.kind == MessageKind::ScanFinished) break;
+            if (m.kind == MessageKind::EntryFailed ||
+                (m.kind == MessageKind::DirFinished && !m.text.empty()))
+                ++failures;
+            if (auto entry = tree.apply(m)) {
+                skipped.emplace(static_cast<NodeIndex>(m.id), m.skip_kind);
+                if (options.save) {
+                    entry->path = tree.full_path(m.id, key);
+                    skipped_entries.push_back(std::move(*entry));
+                }
+            }
+        }
+        if (progress.enabled() && (got == RecvStatus::Timeout || n % 4096 == 0)) show();
+    }
+    progress.clear();
+    const StreamResult result = stream->result().value_or(StreamResult{});
+    stream.reset();
+    const auto end = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
+    const bool complete = result.complete;
+    const bool root_unread = tree.contains(tree.root) &&
+                             tree.get(tree.root).status_kind() == StatusKind::Failed &&
+                             tree.get(tree.root).received_children() == 0;
+    if (!complete && !root_unread) {
+        // Told before the report, which still shows what arrived, marked as
+        // read in part (a root never read is told by the report itself).
+        std::fprintf(stderr, "Error: The scan of %s is incomplete: %s\n", shown_text.c_str(),
+                     escape_controls(result.error).c_str());
+    } else if (!result.producer.empty()) {
+        std::fprintf(stderr, "Scanned by %s\n", escape_controls(result.producer).c_str());
+    }
+    bool saved = true;
+    if (options.save && complete && tree.contains(tree.root)) {
+        // An incomplete tree is never saved: a later comparison would take
+        // what did not arrive for deleted.
+        const std::optional<FilesystemInfo> no_fs;
+        std::optional<ScanOrigin> from = origin;
+        if (from) {
+            if (result.host && !from->host) from->host = result.host;
+            from->exported_at = result.timestamp;
+        }
+        FinishedScan finished{key, tree, skipped_entries, no_fs, DriveType::SSD, start, end};
+        if (from) finished.origin = &*from;
+        saved = save_scan(prepared, finished, options);
+    } else if (options.save && !complete) {
+        std::fprintf(stderr, "Failed to save to history: the scan is incomplete\n");
+        saved = false;
+    }
+    Finished f{tree, shown, result.root_path.empty() ? request.root_path : result.root_path,
+               skipped, failures, static_cast<uint64_t>(elapsed)};
+    const int status = report(out, f, prepared, format, top, options.find);
+    if (!complete) return 1;
+    return status != 0 ? status : saved ? 0 : 1;
+}
+
+int run_cli_remote(const RemoteTarget& target, const std::string& shown, OutputFormat format,
+                   uint64_t top, const RunOptions& options) {
+    StreamRequest request{ssh_command_from_environment(target), target.path, {}};
+    const ScanOrigin origin{shown, target.host, std::nullopt, true};
+    return run_cli_stream(request, target.key(), shown, origin, format, top, options);
 }
 
 }  // namespace vellora

@@ -275,6 +275,7 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"dup_not_removed_unreadable", &Translations::dup_not_removed_unreadable},
     {"dup_not_on_disk", &Translations::dup_not_on_disk},
     {"dup_not_removed_same_file", &Translations::dup_not_removed_same_file},
+    {"toast_stream_incomplete", &Translations::toast_stream_incomplete},
 }};
 
 // Every text field must be listed above: a field added to the record without

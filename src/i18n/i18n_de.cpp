@@ -285,6 +285,8 @@ constinit const Translations kGerman = {
     .dup_not_removed_unreadable = "Nicht entfernt: {} konnte nicht mit der Kopie, die bleibt, verglichen werden",
     .dup_not_on_disk = "Duplikate werden in Ordnern gesucht, die auf diesem Computer gescannt wurden",
     .dup_not_removed_same_file = "Nicht entfernt: {} ist dieselbe Datei wie die Kopie, die bleibt",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "Der Scan ist unvollständig: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -282,6 +282,8 @@ constinit const Translations kEnglish = {
     .dup_not_removed_unreadable = "Not removed: {} could not be compared with the copy that stays",
     .dup_not_on_disk = "Duplicates are looked for in folders scanned on this computer",
     .dup_not_removed_same_file = "Not removed: {} is the same file as the copy that stays",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "The scan is incomplete: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -284,6 +284,8 @@ constinit const Translations kSpanish = {
     .dup_not_removed_unreadable = "No se eliminó: {} no se pudo comparar con la copia que se queda",
     .dup_not_on_disk = "Los duplicados se buscan en carpetas analizadas en este equipo",
     .dup_not_removed_same_file = "No se eliminó: {} es el mismo archivo que la copia que se queda",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "El escaneo está incompleto: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -286,6 +286,8 @@ constinit const Translations kFrench = {
     .dup_not_removed_unreadable = "Non supprimé : {} n’a pas pu être comparé à la copie conservée",
     .dup_not_on_disk = "Les doublons sont cherchés dans les dossiers analysés sur cet ordinateur",
     .dup_not_removed_same_file = "Non supprimé : {} est le même fichier que la copie conservée",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "L’analyse est incomplète : {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -285,6 +285,8 @@ constinit const Translations kItalian = {
     .dup_not_removed_unreadable = "Non rimosso: {} non è stato possibile confrontarlo con la copia che resta",
     .dup_not_on_disk = "I duplicati si cercano nelle cartelle analizzate su questo computer",
     .dup_not_removed_same_file = "Non rimosso: {} è lo stesso file della copia che resta",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "La scansione è incompleta: {}",
 };
 
 }  // namespace vellora::i18n_tables

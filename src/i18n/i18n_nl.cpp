@@ -284,6 +284,8 @@ constinit const Translations kDutch = {
     .dup_not_removed_unreadable = "Niet verwijderd: {} kon niet worden vergeleken met de kopie die blijft",
     .dup_not_on_disk = "Duplicaten worden gezocht in mappen die op deze computer zijn gescand",
     .dup_not_removed_same_file = "Niet verwijderd: {} is hetzelfde bestand als de kopie die blijft",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "De scan is onvolledig: {}",
 };
 
 }  // namespace vellora::i18n_tables

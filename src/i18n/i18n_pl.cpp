@@ -284,6 +284,8 @@ constinit const Translations kPolish = {
     .dup_not_removed_unreadable = "Nie usunięto: nie udało się porównać {} z kopią, która zostaje",
     .dup_not_on_disk = "Duplikatów szuka się w folderach przeskanowanych na tym komputerze",
     .dup_not_removed_same_file = "Nie usunięto: {} to ten sam plik co kopia, która zostaje",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "Skanowanie jest niekompletne: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -284,6 +284,8 @@ constinit const Translations kPortuguese = {
     .dup_not_removed_unreadable = "Não removido: não foi possível comparar {} com a cópia que fica",
     .dup_not_on_disk = "Os duplicados são procurados em pastas analisadas neste computador",
     .dup_not_removed_same_file = "Não removido: {} é o mesmo ficheiro que a cópia que fica",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "A análise está incompleta: {}",
 };
 
 }  // namespace vellora::i18n_tables

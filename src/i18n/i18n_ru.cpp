@@ -283,6 +283,8 @@ constinit const Translations kRussian = {
     .dup_not_removed_unreadable = "Не удалено: не удалось сравнить {} с остающейся копией",
     .dup_not_on_disk = "Дубликаты ищутся в папках, просканированных на этом компьютере",
     .dup_not_removed_same_file = "Не удалено: {} является тем же файлом, что и остающаяся копия",
+    // Scans streamed from another process (a server, the administrator)
+    .toast_stream_incomplete = "Сканирование не завершено: {}",
 };
 
 }  // namespace vellora::i18n_tables

@@ -295,9 +295,11 @@ struct Translations {
     const char* dup_not_removed_unreadable;  // "Not removed: {} could not be compared with the copy that stays"
     const char* dup_not_on_disk;  // "Duplicates are looked for in folders scanned on this computer" (an imported tree)
     const char* dup_not_removed_same_file;  // "Not removed: {} is the same file as the copy that stays"
+    // Scans streamed from another process (a server, the administrator)
+    const char* toast_stream_incomplete;  // "The scan is incomplete: {}"
 };
 
-inline constexpr size_t kTranslationTextCount = 242;
+inline constexpr size_t kTranslationTextCount = 243;
 
 
 // One text field of Translations with its field name, for code that walks

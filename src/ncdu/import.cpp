@@ -38,7 +38,9 @@ struct Info {
 // as they do for a scanned tree.
 class Builder {
   public:
-    Builder(ImportedScan& out, const RawJsonSource& source) : out_(out), source_(source) {}
+    Builder(ImportedScan& out, const RawJsonSource& source, ImportSink* sink = nullptr,
+            uint64_t scan_id = 0)
+        : out_(out), source_(source), sink_(sink), scan_id_(scan_id) {}
 
     bool null() {
         if (in_size()) return wrong_size_type("null");
@@ -190,6 +192,28 @@ class Builder {
     const std::string& error() const { return error_; }
     bool finished() const { return root_done_ && stack_.empty(); }
 
+    // Ends an export that stopped early: every folder still open is closed
+    // as read in part, with `why`, so that the tree says it is incomplete;
+    // a root never read becomes a folder that could not be read.
+    void abandon(const std::string& why) {
+        if (!root_started_) {
+            info_ = Info{};
+            apply(ScanMessage::dir_started(0, 0, NO_PARENT, root_name_for(out_.root_path)));
+            apply(ScanMessage::dir_finished(0, 0, 0));
+            apply(ScanMessage::entry_failed(0, 0, 0, {}, why));
+            root_started_ = root_done_ = true;
+            return;
+        }
+        while (!dirs_.empty()) {
+            const OpenDir d = dirs_.back();
+            dirs_.pop_back();
+            ScanMessage fin = ScanMessage::dir_finished(0, d.id, d.entries);
+            fin.text = why;
+            apply(std::move(fin));
+        }
+        root_done_ = true;
+    }
+
     // Deepest nesting of arrays and objects read, folders below the root
     // not counted: each of those is a node of the tree, held within the
     // tree's limits like any other entry (a tree of another system, or one
@@ -294,6 +318,11 @@ class Builder {
         const bool named = m.kind == MessageKind::DirStarted ||
                            m.kind == MessageKind::DirSkipped || m.kind == MessageKind::FileScanned;
         if (named && m.parent != NO_PARENT && m.name != info_.name) m.raw_name = info_.name;
+        if (sink_) {
+            m.scan_id = scan_id_;
+            sink_->put(std::move(m));
+            return;
+        }
         if (auto entry = out_.tree.apply(m)) {
             entry->path = out_.tree.relative_path(m.id);
             out_.skipped_entries.push_back(std::move(*entry));
@@ -393,6 +422,8 @@ class Builder {
     };
     ImportedScan& out_;
     const RawJsonSource& source_;
+    ImportSink* sink_;
+    uint64_t scan_id_;
     std::vector<State> stack_;
     std::vector<OpenDir> dirs_;
     Info info_;
@@ -474,6 +505,31 @@ class ProgressInput final : public ExportInput {
     const ImportProgress& progress_;
 };
 
+// Runs the parser over the whole input; false, with `error` filled, when the
+// export is not whole.
+bool parse_export(RawJsonSource& source, Builder& builder, ImportError& error) {
+    const bool ok = json::sax_parse(source.begin(), RawJsonSource::end(), &builder);
+    if (!source.read_error().empty()) {
+        error.reason = source.read_error();
+        error.io = true;
+        return false;
+    }
+    if (source.text_too_long()) {
+        error.reason = fmt::format("a text is longer than {} bytes (line {}, column {})",
+                                   RawJsonSource::kMaxTextBytes, source.line(), source.column());
+        return false;
+    }
+    if (ok && builder.finished()) return true;
+    if (builder.syntax_error()) {
+        error.syntax = true;
+        error.line = source.line();
+        error.column = source.column();
+    }
+    error.reason = builder.error().empty() ? "the file ends before the tree is complete"
+                                           : builder.error();
+    return false;
+}
+
 ImportResult import_input(ExportInput& input, const ImportOptions& options) {
     ImportResult r;
     ImportedScan scan;
@@ -483,29 +539,9 @@ ImportResult import_input(ExportInput& input, const ImportOptions& options) {
     ProgressInput counted(input, scan, options.progress);
     RawJsonSource source(counted);
     Builder builder(scan, source);
-    const bool ok = json::sax_parse(source.begin(), RawJsonSource::end(), &builder);
-    if (!source.read_error().empty()) {
-        r.error.reason = source.read_error();
-        r.error.io = true;
-        return r;
-    }
-    if (source.text_too_long()) {
-        r.error.reason = fmt::format("a text is longer than {} bytes (line {}, column {})",
-                                     RawJsonSource::kMaxTextBytes, source.line(), source.column());
-        return r;
-    }
-    if (ok && builder.finished()) {
-        scan.tree.end_deferred_totals();
-        r.scan = std::move(scan);
-        return r;
-    }
-    if (builder.syntax_error()) {
-        r.error.syntax = true;
-        r.error.line = source.line();
-        r.error.column = source.column();
-    }
-    r.error.reason = builder.error().empty() ? "the file ends before the tree is complete"
-                                             : builder.error();
+    if (!parse_export(source, builder, r.error)) return r;
+    scan.tree.end_deferred_totals();
+    r.scan = std::move(scan);
     return r;
 }
 
@@ -520,6 +556,19 @@ ImportResult import_opened(OpenedExport opened, const ImportOptions& options) {
 }
 
 }  // namespace
+
+StreamOutcome stream_ncdu(ExportInput& input, ImportSink& sink, uint64_t scan_id,
+                          const std::string& expected_root, const StreamExplain& explain) {
+    StreamOutcome out;
+    out.scan.root_path = expected_root;
+    RawJsonSource source(input);
+    Builder builder(out.scan, source, &sink, scan_id);
+    ImportError error;
+    if (parse_export(source, builder, error)) return out;
+    out.error = explain ? explain(error) : error.message();
+    builder.abandon(out.error);
+    return out;
+}
 
 ImportResult import_ncdu_fd(int fd, const ImportOptions& options) {
     return import_opened(open_export_fd(fd), options);

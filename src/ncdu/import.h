@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ncdu/export.h"
+#include "ncdu/export_input.h"
 #include "tree/scan_origin.h"
 #include "tree/scan_tree.h"
 
@@ -73,5 +74,32 @@ struct ImportOptions {
 // zstd (see export_input.h).
 ImportResult import_ncdu(const std::string& file, const ImportOptions& options = {});
 ImportResult import_ncdu_fd(int fd, const ImportOptions& options = {});
+
+// Receives the messages of an export as it is read, in the order a scan sends
+// them, so that a tree (a tab's, the command line's) grows as the bytes come.
+class ImportSink {
+  public:
+    virtual ~ImportSink() = default;
+    virtual void put(ScanMessage&& m) = 0;
+};
+
+// What a streamed export left: its metadata (the tree is the receiver's) and,
+// when it did not end whole, why.
+struct StreamOutcome {
+    ImportedScan scan;  // root_path, host, timestamp, failures; `tree` stays empty
+    std::string error;  // empty when the export was read whole
+};
+// Turns the reason an export stopped early into the text its open folders
+// carry (a producer's own error, say).
+using StreamExplain = std::function<std::string(const ImportError&)>;
+
+// Reads an export from `input` into `sink`, every message stamped with
+// `scan_id`, with the totals left to the receiving tree. An export that stops
+// early is never a silently short tree: every folder still open is closed as
+// read in part with the error (from `explain` when given), and a root never
+// read arrives as a folder that could not be read (named after
+// `expected_root`).
+StreamOutcome stream_ncdu(ExportInput& input, ImportSink& sink, uint64_t scan_id,
+                          const std::string& expected_root, const StreamExplain& explain = {});
 
 }  // namespace vellora

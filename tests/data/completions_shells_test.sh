@@ -48,6 +48,10 @@ expect "bash --format=j (one word)" "$(bash_complete vellora --format=j)" --form
 expect "bash -f" "$(bash_complete vellora -f '')" summary json top ncdu
 expect "bash --compare=" "$(bash_complete vellora --compare = '')" last folder export.json export.json.zst
 expect "bash --compare la" "$(bash_complete vellora --compare la)" last
+mkdir -p "$work/home/.ssh"
+printf 'Host nas backup\nHost *.example.com\n' >"$work/home/.ssh/config"
+expect "bash host:" "$(HOME=$work/home bash_complete vellora na)" nas:
+refuse "bash host pattern" "$(HOME=$work/home bash_complete vellora '')" '*.example.com'
 expect "bash options" "$(bash_complete vellora --s)" --save --ssd
 once "bash --count-links" "$(bash_complete vellora --co)" --count-links
 once "bash --keep" "$(bash_complete vellora --k)" --keep

@@ -17,7 +17,8 @@
 namespace vellora {
 
 std::optional<std::string> start(const std::optional<std::string>& start_folder,
-                                 const std::optional<std::string>& import_file, bool read_only) {
+                                 const std::optional<std::string>& import_file,
+                                 const std::optional<std::string>& remote_folder, bool read_only) {
     // Before any other thread exists (the GL driver starts some), so that only
     // the watcher ever receives SIGINT and SIGTERM. Until the window is open
     // they end the program at once: reading the settings and opening the
@@ -53,6 +54,7 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder,
         AppState app = create_app_state(start_folder, std::move(services));
         if (read_only) app.read_only = true;
         if (import_file) open_imported_scan(app, *import_file, Clock::now());
+        if (remote_folder) open_remote_scan(app, *remote_folder, Clock::now());
 
         // Names in scripts the atlas lacks grow it beside the loop.
         FontGrowth font_growth([] { Window::wake(); });

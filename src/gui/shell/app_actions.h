@@ -67,6 +67,10 @@ void tell_history_notice(AppState& app, Instant now);
 // target tab like a reopened history entry, then adds it to the history.
 void open_imported_scan(AppState& app, const std::string& file, Instant now);
 
+// Scans a folder on a server, `[user@]host:/path`, through ssh in the target
+// tab, the tree growing as the export streams in; saved as "host:/path".
+void open_remote_scan(AppState& app, const std::string& text, Instant now);
+
 // Keyboard shortcuts of this frame. Those that change tabs come back as one
 // pending tab action; the others take effect at once.
 std::optional<TabAction> handle_shortcuts(AppState& app, const FrameInput& input, Instant now);

@@ -5,7 +5,8 @@
 namespace {
 
 std::optional<std::string> start_window(const vellora::GuiStartRequest& request) {
-    return vellora::start(request.start_folder, request.import_file, request.read_only);
+    return vellora::start(request.start_folder, request.import_file, request.remote_folder,
+                          request.read_only);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "gui/tabs/changes.h"
 #include "history/retention.h"
 #include "ncdu/import.h"
+#include "remote/remote_target.h"
+#include "remote/streamed_scan.h"
 #include "tree/paths.h"
 #include "tree/utf8.h"
 
@@ -211,16 +213,26 @@ void announce_and_save(AppState& app, Tab& tab, Instant now) {
     if (tab.tree.empty()) return;
     if (tab.tree[tab.tree.root].name().empty()) return;
     announce_scan_complete(app, tab, now);
-    if (tab.root_path) note_unseen_space(tab);
+    if (tab.root_path && !tab.origin) note_unseen_space(tab);
     if (!tab.root_path || !app.history_store) return;
-    const FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
-                            tab.drive_type, tab.scan_started, tab.scan_finished};
+    FinishedScan scan{*tab.root_path, tab.tree,         tab.skipped,      tab.fs_info,
+                      tab.drive_type, tab.scan_started, tab.scan_finished};
+    // A tree made elsewhere stays marked as such when it is reopened.
+    if (tab.origin) scan.origin = &*tab.origin;
     save_to_history(app, tab, scan, now);
 }
 
 }  // namespace
 
 void complete_scan(AppState& app, Tab& tab, Instant now) {
+    // A streamed scan that did not arrive whole shows what came, marked as
+    // read in part, and is not saved: a later comparison would take what
+    // did not arrive for deleted.
+    if (const auto failure = tab.scan_receiver ? tab.scan_receiver->failure() : std::nullopt) {
+        add_toast(app.toasts, fill(tr().toast_stream_incomplete, *failure), ToastKind::Error, now);
+        take_up_kept_changes(tab);
+        return;
+    }
     announce_and_save(app, tab, now);
     take_up_kept_changes(tab);
 }
@@ -257,6 +269,22 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
                        now);
     show_saved_scan(app, tab, id);
     add_toast(app.toasts, tr().toast_loaded_from_history, ToastKind::Success, now);
+}
+
+void open_remote_scan(AppState& app, const std::string& text, Instant now) {
+    std::string why;
+    const auto target = parse_remote_target(text, why);
+    if (!target) {
+        add_toast(app.toasts, fill(tr().toast_stream_incomplete, why.empty() ? text : why),
+                  ToastKind::Error, now);
+        return;
+    }
+    Tab& tab = target_tab(app);
+    tab.count_links = app.config.count_links;
+    auto scan = StreamedScan::start(
+        StreamRequest{ssh_command_from_environment(*target), target->path, {}});
+    stream_in_tab(tab, std::move(scan), target->key(),
+                  ScanOrigin{text, target->host, std::nullopt, true}, now);
 }
 
 void open_imported_scan(AppState& app, const std::string& file, Instant now) {

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "remote/streamed_scan.h"
 #include "scanner/scanner.h"
 
 namespace vellora {
@@ -17,6 +19,28 @@ class ScanReceiver {
     // Takes the next message without waiting.
     virtual RecvStatus try_receive(ScanMessage& out) = 0;
     virtual void cancel() = 0;
+    // Why a scan that has ended did not arrive whole; nullopt otherwise.
+    virtual std::optional<std::string> failure() const { return std::nullopt; }
+};
+
+// A scan made by another process (ssh, pkexec), read as its export streams.
+class StreamReceiver : public ScanReceiver {
+  public:
+    explicit StreamReceiver(std::unique_ptr<StreamedScan> scan) : scan_(std::move(scan)) {}
+    RecvStatus try_receive(ScanMessage& out) override {
+        return scan_->receive(out, std::chrono::milliseconds(0));
+    }
+    void cancel() override { scan_->cancel(); }
+    std::optional<std::string> failure() const override {
+        const auto result = scan_->result();
+        if (!result || result->complete) return std::nullopt;
+        return result->error;
+    }
+    // The scanner that runs, once known.
+    std::string producer() const { return scan_->producer(); }
+
+  private:
+    std::unique_ptr<StreamedScan> scan_;
 };
 
 // The scanner's channel.

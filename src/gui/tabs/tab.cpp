@@ -134,6 +134,22 @@ void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStart
     tab.loaded_duration.reset();
 }
 
+void stream_in_tab(Tab& tab, std::unique_ptr<StreamedScan> scan, const std::string& key,
+                   std::optional<ScanOrigin> origin, Instant now) {
+    reset_for_new_tree(tab, now);
+    tab.tree.set_count_links(tab.count_links);
+    tab.fs_info.reset();
+    tab.origin = std::move(origin);
+    tab.scan_id = scan->scan_id();
+    tab.scan_receiver = std::make_unique<StreamReceiver>(std::move(scan));
+    set_scanning(tab, true);
+    tab.root_path = key;
+    tab.scan_started = now;
+    tab.scan_started_wall = wall_clock_now();
+    tab.scan_finished.reset();
+    tab.loaded_duration.reset();
+}
+
 namespace {
 void after_navigation(Tab& tab, Instant now);
 }  // namespace

@@ -194,6 +194,13 @@ void scan_in_tab(Tab& tab, const std::string& path, Instant now, const ScanStart
 // view, the list switch and the filters are the tab's and stay as they are.
 void rescan_in_tab(Tab& tab, Instant now, const ScanStarter& start, const FilesystemProbe& probe);
 
+// Shows in the tab the scan another process makes (a folder on a server, a
+// scan as administrator), growing as its export streams in. `key` names the
+// tree (in the history too); `origin` says where it comes from, so that
+// nothing in it is acted on as the local disk.
+void stream_in_tab(Tab& tab, std::unique_ptr<StreamedScan> scan, const std::string& key,
+                   std::optional<ScanOrigin> origin, Instant now);
+
 // The real scanner.
 StartedScan start_real_scan(const std::string& path, DriveType drive);
 
