@@ -459,7 +459,7 @@ int run_cli_stream(const StreamRequest& request, const std::string& key, const s
     }
     Finished f{tree, shown, result.root_path.empty() ? request.root_path : result.root_path,
                skipped, failures, static_cast<uint64_t>(elapsed)};
-    const int status = report(out, f, prepared, format, top, options.find);
+    const int status = report(out, f, prepared, format, top, options);
     if (!complete) return 1;
     return status != 0 ? status : saved ? 0 : 1;
 }
