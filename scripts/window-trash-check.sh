@@ -45,7 +45,7 @@ row=(400 167)                                        # the first (largest) folde
 xdotool mousemove --window "$win" "${row[@]}" click 3
 sleep 0.7
 import -window root "$out/trash-menu.png"
-xdotool mousemove --window "$win" $((row[0] + 90)) $((row[1] + 128)) click 1
+xdotool mousemove --window "$win" $((row[0] + 90)) $((row[1] + 208)) click 1
 sleep 0.3
 xdotool mousemove --window "$win" "${row[@]}"        # rest where the row was
 sleep 1.5

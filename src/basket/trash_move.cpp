@@ -91,7 +91,12 @@ std::string trash_info_escape(std::string_view path) {
 
 std::string top_directory_of(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return "/";
+    if (::lstat(path.c_str(), &st) != 0) {
+        // Gone already (an entry being restored): its folder's mount point.
+        const auto parent = parent_dir(path);
+        if (!parent || parent->empty()) return "/";
+        return top_directory_of(std::string(*parent));
+    }
     std::string top = path;
     for (;;) {
         const auto parent = parent_dir(top);

@@ -12,30 +12,12 @@
 #include <gio/gio.h>
 #include <glib.h>
 
+#include "basket/trash_move.h"
 #include "gui/file_actions/rename.h"
 #include "tree/paths.h"
 
 namespace vellora {
 namespace {
-
-// The mount point holding `path`: the last folder upward on the same device.
-std::string top_directory(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        const auto parent = parent_dir(path);
-        if (!parent || parent->empty()) return "/";
-        return top_directory(std::string(*parent));
-    }
-    std::string top = path;
-    for (;;) {
-        const auto parent = parent_dir(top);
-        if (!parent || parent->empty() || *parent == top) return top;
-        struct stat up {};
-        if (::stat(std::string(*parent).c_str(), &up) != 0 || up.st_dev != st.st_dev) return top;
-        top = std::string(*parent);
-        if (top == "/") return top;
-    }
-}
 
 struct TrashInfo {
     std::string original;  // absolute, decoded
@@ -79,7 +61,7 @@ std::string error_text(int error) {
 std::vector<std::string> trash_folders_for(const std::string& path) {
     std::vector<std::string> out;
     out.push_back(std::string(g_get_user_data_dir()) + "/Trash");
-    const std::string top = top_directory(path);
+    const std::string top = top_directory_of(path);
     const std::string uid = std::to_string(::getuid());
     std::string prefix = top == "/" ? "" : top;
     out.push_back(prefix + "/.Trash/" + uid);
@@ -110,7 +92,7 @@ std::vector<std::string> trash_info_names(const std::string& folder) {
 // home trash.
 std::string info_top(const std::string& folder, const std::vector<std::string>& folders,
                      const std::string& path) {
-    return folder == folders.front() ? std::string() : top_directory(path);
+    return folder == folders.front() ? std::string() : top_directory_of(path);
 }
 
 }  // namespace
