@@ -266,6 +266,47 @@ int report(Output& out, const Finished& f, const Prepared& p, OutputFormat forma
     return status;
 }
 
+// How long one wait for a message lasts before the progress line is drawn
+// again.
+constexpr std::chrono::milliseconds kReceiveWait{100};
+
+// Applies a scan's messages to `tree` as they come, to its end: counts the
+// entries that failed, keeps what was skipped (with its path under `root`
+// when the scan is saved) and keeps the progress line current. Messages of
+// another scan than `scan_id` are passed over.
+template <class Receive>
+uint64_t apply_messages(Receive&& receive, std::optional<uint64_t> scan_id, bool keep_paths,
+                        const std::string& root, ScanProgress& progress, ScanTree& tree,
+                        SkipKinds& skipped, std::vector<SkippedEntry>& skipped_entries) {
+    uint64_t failures = 0;
+    const auto show = [&] {
+        if (!tree.contains(tree.root)) return progress.update(0, 0);
+        const NodeRef r = tree.get(tree.root);
+        progress.update(r.file_count() + r.dir_count(), r.size());
+    };
+    show();
+    ScanMessage m;
+    for (uint64_t n = 0;; ++n) {
+        const RecvStatus got = receive(m);
+        if (got == RecvStatus::Closed) break;
+        if (got == RecvStatus::Message && (!scan_id || m.scan_id == *scan_id)) {
+            if (m.kind == MessageKind::ScanFinished) break;
+            if (m.kind == MessageKind::EntryFailed ||
+                (m.kind == MessageKind::DirFinished && !m.text.empty()))
+                ++failures;
+            if (auto entry = tree.apply(m)) {
+                skipped.emplace(static_cast<NodeIndex>(m.id), m.skip_kind);
+                if (keep_paths) {
+                    entry->path = tree.full_path(m.id, root);
+                    skipped_entries.push_back(std::move(*entry));
+                }
+            }
+        }
+        if (progress.enabled() && (got == RecvStatus::Timeout || n % 4096 == 0)) show();
+    }
+    return failures;
+}
+
 }  // namespace
 
 int run_cli(const std::string& path, const std::string& shown, OutputFormat format, uint64_t top,
@@ -294,32 +335,10 @@ int run_cli(const std::string& path, const std::string& shown, OutputFormat form
     tree.set_count_links(options.count_links);
     SkipKinds skipped;
     std::vector<SkippedEntry> skipped_entries;  // with their paths, for the history
-    uint64_t failures = 0;
-    const auto show = [&] {
-        if (!tree.contains(tree.root)) return progress.update(0, 0);
-        const NodeRef r = tree.get(tree.root);
-        progress.update(r.file_count() + r.dir_count(), r.size());
-    };
-    show();
-    ScanMessage m;
-    for (uint64_t n = 0;; ++n) {
-        const RecvStatus got = handle.receive(m, std::chrono::milliseconds(100));
-        if (got == RecvStatus::Closed) break;
-        if (got == RecvStatus::Message && m.scan_id == handle.scan_id) {
-            if (m.kind == MessageKind::ScanFinished) break;
-            if (m.kind == MessageKind::EntryFailed ||
-                (m.kind == MessageKind::DirFinished && !m.text.empty()))
-                ++failures;
-            if (auto entry = tree.apply(m)) {
-                skipped.emplace(static_cast<NodeIndex>(m.id), m.skip_kind);
-                if (options.save) {
-                    entry->path = tree.full_path(m.id, path);
-                    skipped_entries.push_back(std::move(*entry));
-                }
-            }
-        }
-        if (progress.enabled() && (got == RecvStatus::Timeout || n % 4096 == 0)) show();
-    }
+    const uint64_t failures =
+        apply_messages([&](ScanMessage& m) { return handle.receive(m, kReceiveWait); },
+                       handle.scan_id, options.save, path, progress, tree, skipped,
+                       skipped_entries);
     handle.join();
     progress.clear();
     const auto end = std::chrono::steady_clock::now();
@@ -397,32 +416,9 @@ int run_cli_stream(const StreamRequest& request, const std::string& key, const s
     tree.set_count_links(options.count_links);
     SkipKinds skipped;
     std::vector<SkippedEntry> skipped_entries;
-    uint64_t failures = 0;
-    const auto show = [&] {
-        if (!tree.contains(tree.root)) return progress.update(0, 0);
-        const NodeRef r = tree.get(tree.root);
-        progress.update(r.file_count() + r.dir_count(), r.size());
-    };
-    show();
-    ScanMessage m;
-    for (uint64_t n = 0;; ++n) {
-        const RecvStatus got = stream->receive(m, std::chrono::milliseconds(100));
-        if (got == RecvStatus::Closed) break;
-        if (got == RecvStatus::Message) {
-            if (m.kind == MessageKind::ScanFinished) break;
-            if (m.kind == MessageKind::EntryFailed ||
-                (m.kind == MessageKind::DirFinished && !m.text.empty()))
-                ++failures;
-            if (auto entry = tree.apply(m)) {
-                skipped.emplace(static_cast<NodeIndex>(m.id), m.skip_kind);
-                if (options.save) {
-                    entry->path = tree.full_path(m.id, key);
-                    skipped_entries.push_back(std::move(*entry));
-                }
-            }
-        }
-        if (progress.enabled() && (got == RecvStatus::Timeout || n % 4096 == 0)) show();
-    }
+    const uint64_t failures =
+        apply_messages([&](ScanMessage& m) { return stream->receive(m, kReceiveWait); },
+                       std::nullopt, options.save, key, progress, tree, skipped, skipped_entries);
     progress.clear();
     const StreamResult result = stream->result().value_or(StreamResult{});
     stream.reset();
