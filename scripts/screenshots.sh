@@ -98,8 +98,9 @@ shoot_theme() {
     xdotool mousemove --window "$win" 600 400 click 3
     sleep 1
     import -window root "$out/$theme-menu.png"
-    # "Rename" is the third item; type a new name and press Enter.
-    xdotool mousemove --window "$win" 650 498 click 1
+    # "Rename" is the fifth item, after Refresh and Exclude this folder; type a
+    # new name and press Enter.
+    xdotool mousemove --window "$win" 650 577 click 1
     sleep 1
     xdotool key --window "$win" BackSpace BackSpace BackSpace type --window "$win" "apps"
     sleep 2
