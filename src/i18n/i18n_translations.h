@@ -297,9 +297,33 @@ struct Translations {
     const char* dup_not_removed_same_file;  // "Not removed: {} is the same file as the copy that stays"
     // Scans streamed from another process (a server, the administrator)
     const char* toast_stream_incomplete;  // "The scan is incomplete: {}"
+    const char* scan_remote_folder;  // "Scan a remote folder…" (welcome screen)
+    const char* scan_as_admin;  // "Scan as administrator…"
+    const char* remote_dialog_title;  // "Scan a remote folder"
+    const char* remote_dialog_label;  // "A folder on a server, as [user@]host:/path"
+    const char* remote_dialog_hint;  // "user@host:/path" (the field's placeholder)
+    const char* remote_dialog_hosts;  // "Hosts of your ssh configuration:"
+    const char* remote_dialog_scan;  // "Scan" (the dialog's confirm button)
+    const char* remote_form_empty;  // "Type the folder as [user@]host:/path"
+    const char* remote_form_no_colon;  // "Put a colon between the host and the folder: host:/path"
+    const char* remote_form_no_host;  // "The host is missing before the colon"
+    const char* remote_form_relative;  // "The folder must be an absolute path after the colon: host:/path"
+    const char* remote_form_bad_host;  // "The host or user name holds a character ssh cannot take"
+    const char* admin_no_pkexec;  // "Scanning as administrator needs pkexec (the polkit package), which is not installed"
+    const char* admin_dismissed;  // "The administrator's authentication was dismissed"
+    const char* admin_refused;  // "Not authorised: pkexec could not authenticate you as administrator"
+    const char* stream_cancelled;  // "Cancelled: the tree shows what arrived before"
+    const char* admin_badge;  // "administrator" (the tab's badge)
+    const char* remote_status;  // "On {}"
+    const char* remote_status_by;  // "On {}, read by {}" (host, scanner)
+    const char* admin_status;  // "As administrator"
+    const char* admin_status_by;  // "As administrator, read by {}"
+    const char* stream_incomplete_status;  // "Incomplete: {}"
+    const char* remote_action_refused;  // "Not available: the files are on {}, not on this computer (Copy Path gives their place for scp)"
+    const char* admin_action_hint;  // "{} (the scan ran as administrator, file actions run as you)"
 };
 
-inline constexpr size_t kTranslationTextCount = 243;
+inline constexpr size_t kTranslationTextCount = 267;
 
 
 // One text field of Translations with its field name, for code that walks

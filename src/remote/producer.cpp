@@ -235,6 +235,7 @@ std::string ProducerProcess::finish() {
     err_stop_.store(true);
     if (err_thread_.joinable()) err_thread_.join();
     const std::string tail = error_tail();
+    if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
     std::string why;
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         why = fmt::format("exited with status {}", WEXITSTATUS(status));

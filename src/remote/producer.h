@@ -43,6 +43,8 @@ class ProducerProcess {
     // second) and tells how it ended: empty when it exited with status 0,
     // otherwise the reason with the end of its standard error.
     std::string finish();
+    // The status it exited with, once finish() saw it exit (not by a signal).
+    std::optional<int> exit_status() const { return exit_status_; }
     // The scanner the producer named on standard error; empty until then.
     std::string announced() const;
     // The end of its standard error so far (the announcement left out).
@@ -63,6 +65,7 @@ class ProducerProcess {
     std::string tail_;
     bool finished_ = false;
     std::string exit_text_;
+    std::optional<int> exit_status_;
 };
 
 }  // namespace vellora

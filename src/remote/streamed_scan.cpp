@@ -200,6 +200,7 @@ void StreamedScan::run(StreamRequest request) {
         // A whole export from a producer that then failed is whole, but the
         // failure is still told.
         const std::string ended = producer_end();
+        result.exit_status = process->exit_status();
         if (outcome.error.empty() && !ended.empty())
             outcome.error = fmt::format("{} {}", name_of().empty() ? request.command.argv.front() : name_of(), ended);
     }

@@ -38,6 +38,9 @@ struct StreamResult {
     std::optional<std::string> host;
     std::optional<int64_t> timestamp;
     uint64_t failures = 0;  // entries the export marks as not read
+    // The producer's exit status when it exited by itself (pkexec: 126 when
+    // the user dismissed the authentication, 127 when it was refused).
+    std::optional<int> exit_status;
 };
 
 // A scan made by another process (ssh to a server, pkexec): its export is read

@@ -57,6 +57,7 @@ TEST(AdminScan, ARefusedAuthenticationIsTold) {
     EXPECT_EQ(t.result.error,
               "vellora exited with status 126: Error executing command as another user: Request "
               "dismissed");
+    EXPECT_EQ(t.result.exit_status, 126);
     EXPECT_EQ(t.tree.get(t.tree.root).status_kind(), StatusKind::Failed);
 }
 

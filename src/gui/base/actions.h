@@ -95,6 +95,11 @@ struct ChooseBaseline {
     std::string entry_id;
     bool operator==(const ChooseBaseline&) const = default;
 };
+// Stops the producer of a scan made by another process; what arrived stays,
+// marked as incomplete.
+struct CancelStream {
+    bool operator==(const CancelStream&) const = default;
+};
 }  // namespace content_action
 
 using ContentAction =
@@ -104,7 +109,8 @@ using ContentAction =
                  content_action::CancelFilterInput, content_action::ClearIncludeFilter,
                  content_action::ClearExcludeFilter, content_action::ClearFilters,
                  content_action::UpdateFilterInput,
-                 content_action::ToggleChanges, content_action::ChooseBaseline>;
+                 content_action::ToggleChanges, content_action::ChooseBaseline,
+                 content_action::CancelStream>;
 
 // What the welcome screen reports.
 namespace welcome_action {
@@ -127,11 +133,20 @@ struct CountLinksChosen {
     bool count_links = false;
     bool operator==(const CountLinksChosen&) const = default;
 };
+// Scans made by another process: a folder on a server, a folder as the
+// administrator.
+struct ScanRemote {
+    bool operator==(const ScanRemote&) const = default;
+};
+struct ScanAsAdmin {
+    bool operator==(const ScanAsAdmin&) const = default;
+};
 }  // namespace welcome_action
 
 using WelcomeAction = std::variant<welcome_action::SelectFolder, welcome_action::DriveTypeChosen,
                                    welcome_action::OpenEntry, welcome_action::ShowAll,
-                                   welcome_action::CountLinksChosen>;
+                                   welcome_action::CountLinksChosen, welcome_action::ScanRemote,
+                                   welcome_action::ScanAsAdmin>;
 
 // What the history panel reports.
 namespace history_action {

@@ -1,6 +1,7 @@
 #include "gui/chrome/header.h"
 
 #include "gui/chrome/import_label.h"
+#include "gui/chrome/stream_status.h"
 
 #include <algorithm>
 
@@ -23,6 +24,12 @@ constexpr float kButtonSide = 32;
 constexpr float kMenuWidth = 140;
 constexpr float kMenuRow = 32;
 constexpr float kTabGap = 4;
+constexpr float kBadgeTextSize = 11;
+
+// The room a tab's badge takes beside its title (none without one).
+float badge_room(const std::string& badge) {
+    return badge.empty() ? 0 : text_width(kBadgeTextSize, badge) + 12 + 6;
+}
 
 Icon theme_icon(Theme theme) {
     switch (theme) {
@@ -62,9 +69,18 @@ std::optional<TabAction> draw_tab(AppState& app, size_t i, const std::string& ti
     const ImVec2 icon_at(min.x + 12, mid - 8);
     // An imported tree is marked in the warning colour, with where it came
     // from on hover: it is not this computer's disk.
-    const Colour icon_colour = tab.origin ? p.warning : active ? p.accent : p.text_muted;
-    paint_icon(drawing_kit(app), draw, tab.origin ? Icon::File : Icon::Folder, icon_at, 16, icon_colour);
-    if (tab.origin && hit.hovered) {
+    const std::string badge = stream_badge(tab);
+    const bool streamed = !badge.empty();
+    const Colour icon_colour = tab.origin || streamed ? p.warning : active ? p.accent : p.text_muted;
+    const Icon icon = streamed ? Icon::Monitor : tab.origin ? Icon::File : Icon::Folder;
+    paint_icon(drawing_kit(app), draw, icon, icon_at, 16, icon_colour);
+    if (tab.stream && hit.hovered) {
+        ImGui::BeginTooltip();
+        ImGui::TextUnformatted(stream_status_text(tab).c_str());
+        ImGui::TextUnformatted(tab.stream->request.c_str());
+        if (tab.incomplete) ImGui::TextUnformatted(incomplete_text(tab).c_str());
+        ImGui::EndTooltip();
+    } else if (tab.origin && hit.hovered) {
         ImGui::BeginTooltip();
         ImGui::TextUnformatted(import_label(*tab.origin).c_str());
         for (const std::string& line : import_details(*tab.origin))
@@ -76,7 +92,18 @@ std::optional<TabAction> draw_tab(AppState& app, size_t i, const std::string& ti
     }
     // A tab narrowed to share the strip shows as much of its title as fits
     // between the icon and the close mark.
-    const float title_room = w - 40 - 28;
+    // The badge: where the scan ran and the scanner that answered, in a pill
+    // before the close mark.
+    const float badge_w = badge_room(badge);
+    if (streamed && badge_w < w - 40 - 28 - 24) {
+        const ImVec2 pill_min(max.x - 28 - badge_w + 6, mid - 9);
+        const ImVec2 pill_max(max.x - 28, mid + 9);
+        draw->AddRectFilled(pill_min, pill_max, p.bg_hover.im(), 9);
+        draw->AddRect(pill_min, pill_max, p.warning.im(), 9);
+        draw_text(draw, kBadgeTextSize, ImVec2(pill_min.x + 6, mid - kBadgeTextSize / 2 - 1),
+                  p.warning, badge);
+    }
+    const float title_room = w - 40 - 28 - (badge_w < w - 40 - 28 - 24 ? badge_w : 0);
     std::string shown = title;
     while (!shown.empty() && text_width(kTabTextSize, shown) > title_room) {
         const size_t chars = utf8_length(shown);
@@ -203,7 +230,13 @@ std::string folder_title(const std::string& root, const Tab& tab) {
 
 std::string tab_title(const Tab& tab) {
     if (!tab.root_path) return tr().new_tab;
-    if (!tab.origin) return folder_title(*tab.root_path, tab);
+    // A server's folder is named by its last component, its root by the host.
+    if (const auto host = remote_host(tab)) {
+        const std::string& root = *tab.root_path;
+        const std::string path = root.substr(std::min(root.size(), root.find(":/") + 1));
+        return path == "/" ? lossy_utf8(*host) : folder_title(path, tab);
+    }
+    if (!tab.origin || scanned_as_admin(tab)) return folder_title(*tab.root_path, tab);
     // An export of an unknown place is known by its own file's name.
     const auto file = last_component(tab.origin->source_file);
     const std::string name = tab.origin->root_known
@@ -280,7 +313,7 @@ std::optional<TabAction> draw_header(AppState& app) {
     std::vector<float> natural;
     for (const Tab& tab : app.tabs) {
         titles.push_back(truncate_title(tab_title(tab)));
-        natural.push_back(tab_width(titles.back(), m_width));
+        natural.push_back(tab_width(titles.back(), m_width) + badge_room(stream_badge(tab)));
     }
     const TabStripLayout strip =
         layout_tab_strip(natural, origin.x + 8, language_x - 8, app.active_tab);

@@ -15,6 +15,8 @@
 #include <imgui_internal.h>
 
 #include "gui/chrome/import_label.h"
+#include "gui/chrome/stream_status.h"
+#include "gui/drawing/text_fit.h"
 #include "gui/base/calendar.h"
 #include "gui/drawing/type_categories.h"
 #include "gui/platform/fonts.h"
@@ -307,9 +309,9 @@ void set_size_mode(Tab& tab, SizeMode mode, Instant now) {
 
 namespace {
 
-std::optional<ContentAction> end_status_bar() {
+std::optional<ContentAction> end_status_bar(std::optional<ContentAction> action = std::nullopt) {
     ImGui::PopFont();
-    return std::nullopt;
+    return action;
 }
 
 }  // namespace
@@ -320,8 +322,19 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     ImGui::PushFont(font_at(12));
     ImGui::SetCursorPos(ImVec2(12, (kStatusBarHeight - kStateArea.y) / 2));
     draw_scan_state(p, tab);
+    // A scan made by another process stops its producer here; what arrived
+    // stays, marked as incomplete.
+    std::optional<ContentAction> action;
+    if (tab.scanning && tab.stream) {
+        ImGui::SameLine(0, 4);
+        ImGui::SetCursorPosY((kStatusBarHeight - ImGui::GetFrameHeight()) / 2);
+        if (ImGui::SmallButton(t.cancel)) action = content_action::CancelStream{};
+    }
     const bool full = has_named_root(tab) && tab.tree.contains(tab.current);
-    if (!full) return end_status_bar();
+    if (!full) {
+        end_status_bar();
+        return action;
+    }
     const NodeRef root = tab.tree[tab.tree.root];
     ImGui::SameLine(0, 0);
 
@@ -355,10 +368,26 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
         ImGui::SetCursorPosY((kStatusBarHeight - ImGui::GetTextLineHeight()) / 2);
         return true;
     };
+    // A streamed tree says where it was read and whether all of it came,
+    // first, before anything else can crowd it out: a long error is cut to
+    // half the bar and shown whole on hover.
+    if (const std::string where = stream_status_text(tab); !where.empty()) {
+        if (!next(text_w(where))) return end_status_bar(action);
+        label(p.warning, where);
+    }
+    if (const std::string short_of = incomplete_text(tab); !short_of.empty()) {
+        std::string shown = short_of;
+        const float room = ImGui::GetWindowWidth() / 2;
+        while (utf8_length(shown) > 8 && text_w(shown) > room)
+            shown = truncate_end(short_of, utf8_length(shown) - 4);
+        if (!next(text_w(shown))) return end_status_bar(action);
+        label(p.danger, shown);
+        if (ImGui::IsItemHovered()) tooltip_lines({short_of});
+    }
     // An imported tree says so first, before anything else can crowd it out.
-    if (tab.origin) {
+    if (tab.origin && !tab.stream) {
         const std::string imported = import_label(*tab.origin);
-        if (!next(text_w(imported))) return end_status_bar();
+        if (!next(text_w(imported))) return end_status_bar(action);
         label(p.warning, imported);
         if (ImGui::IsItemHovered()) {
             ImGui::BeginTooltip();
@@ -367,7 +396,7 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
             ImGui::EndTooltip();
         }
     }
-    if (!next(text_w(mode))) return end_status_bar();
+    if (!next(text_w(mode))) return end_status_bar(action);
     label(p.text_secondary, mode);
     if (ImGui::IsItemHovered()) {
         const std::string first = tab.drive_type == DriveType::SSD ? t.mode_ssd : t.mode_hdd;
@@ -380,9 +409,9 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
     }
 
     // 3–4. Counts.
-    if (!next(text_w(files))) return end_status_bar();
+    if (!next(text_w(files))) return end_status_bar(action);
     label(p.text_secondary, files);
-    if (!next(text_w(folders))) return end_status_bar();
+    if (!next(text_w(folders))) return end_status_bar(action);
     label(p.text_secondary, folders);
     // Under filters: how many of the files they let through.
     if (const auto passing = tab.view.filters.any()
@@ -391,18 +420,18 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
                                  : std::nullopt) {
         const std::string matching = fill(t.status_matching, format_count(*passing, tr()),
                                           format_count(root.file_count(), tr()));
-        if (!next(text_w(matching))) return end_status_bar();
+        if (!next(text_w(matching))) return end_status_bar(action);
         label(p.accent_bright, matching);
     }
 
     // 5–6. The two sizes, which also choose what the map measures.
-    if (!next(chip_width(file_size))) return end_status_bar();
+    if (!next(chip_width(file_size))) return end_status_bar(action);
     if (size_chip(app, "##file_size", Icon::File, file_size,
                   tab.view.size_mode == SizeMode::FileSize, t.legend_file_size_hint,
                   t.legend_file_size_analogy)) {
         set_size_mode(tab, SizeMode::FileSize, now);
     }
-    if (!next(chip_width(disk_size))) return end_status_bar();
+    if (!next(chip_width(disk_size))) return end_status_bar(action);
     if (size_chip(app, "##disk_size", Icon::Folder, disk_size,
                   tab.view.size_mode == SizeMode::DiskSize, t.legend_disk_size_hint,
                   t.legend_disk_size_analogy)) {
@@ -411,16 +440,15 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
 
     // 7. Skipped folders.
     if (!tab.skipped.empty()) {
-        if (!next(text_w(skipped))) return end_status_bar();
+        if (!next(text_w(skipped))) return end_status_bar(action);
         skipped_item(p, tab);
     }
 
     // 7b. Entries that could not be read: otherwise they would only be
     // small marked places in the views.
-    std::optional<ContentAction> action;
     if (const std::vector<NodeIndex>& unread = unreadable_of(tab); !unread.empty()) {
         const std::string text = format_counted(t, t.unreadable_count, unread.size());
-        if (!next(text_w(text))) return end_status_bar();
+        if (!next(text_w(text))) return end_status_bar(action);
         action = unreadable_item(p, tab, unread, text);
     }
 

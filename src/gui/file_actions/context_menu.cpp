@@ -43,13 +43,17 @@ struct MenuItem {
     std::string label;
 };
 
-// One item; true when it was clicked.
+// One item; true when it was clicked. An item the tab refuses is greyed,
+// tells why on hover and takes no click.
 bool menu_item(AppState& app, const MenuItem& item) {
     const ThemePalette& p = app.palette;
+    const std::optional<std::string> refusal = file_action_refusal(app.active(), item.action);
     ImGui::PushID(static_cast<int>(item.action));
     const ImVec2 min = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton("##item", ImVec2(kItemWidth, kItemHeight));
-    const bool hovered = ImGui::IsItemHovered();
+    const bool pressed = ImGui::InvisibleButton("##item", ImVec2(kItemWidth, kItemHeight));
+    const bool hovered = ImGui::IsItemHovered() && !refusal;
+    if (refusal && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", refusal->c_str());
+    const bool clicked = pressed && !refusal;
     ImGui::PopID();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float cy = min.y + kItemHeight / 2;
@@ -58,7 +62,10 @@ bool menu_item(AppState& app, const MenuItem& item) {
                             4);
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
-    const Colour c = hovered ? kHighlight : item.action == FileAction::Delete ? p.danger : p.text;
+    const Colour c = refusal   ? p.text_muted
+                     : hovered ? kHighlight
+                     : item.action == FileAction::Delete ? p.danger
+                                                         : p.text;
     if (app.services.textures != nullptr) {
         draw_icon(draw, app.icon_cache, *app.services.textures, item.icon,
                   ImVec2(min.x + 8, cy - kIconSize / 2), kIconSize, c);

@@ -20,6 +20,7 @@
 #include "ncdu/export.h"
 #include "gui/base/ui_language.h"
 #include "tree/paths.h"
+#include "tree/utf8.h"
 
 namespace vellora {
 
@@ -164,10 +165,40 @@ void undo_trash(AppState& app, const TrashedEntry& entry, Instant now) {
     add_toast(app.toasts, fill(t.toast_restored, entry.name), ToastKind::Success, now);
 }
 
+std::optional<std::string> file_action_refusal(const Tab& tab, FileAction action) {
+    const auto host = remote_host(tab);
+    if (!host || action == FileAction::Copy) return std::nullopt;
+    return fill(tr().remote_action_refused, lossy_utf8(*host));
+}
+
+namespace {
+
+// A failure of an action on a tab scanned as the administrator: the action
+// ran as the user, which is why it may be refused where the scan could read.
+std::string with_admin_hint(const Tab& tab, std::string reason) {
+    if (!scanned_as_admin(tab)) return reason;
+    return fill(tr().admin_action_hint, reason);
+}
+
+}  // namespace
+
 void perform_file_action(AppState& app, FileAction action, uint64_t node) {
     const Instant now = Clock::now();
     Tab& tab = app.active();
     if (!node_alive(tab.tree, node) || !tab.root_path) return;
+    if (const auto refusal = file_action_refusal(tab, action)) {
+        add_toast(app.toasts, *refusal, ToastKind::Error, now);
+        return;
+    }
+    if (remote_host(tab)) {
+        const std::string path = remote_entry_path(tab, node);
+        if (app.services.set_clipboard_text && !path.empty()) {
+            app.services.set_clipboard_text(path);
+            add_toast(app.toasts, fill(tr().toast_path_copied, lossy_utf8(path)), ToastKind::Success,
+                      now);
+        }
+        return;
+    }
     const std::string name(tab.tree[node].name());
     const std::optional<std::string> path = node_disk_path(tab, node);
     const Translations& t = tr();
@@ -198,7 +229,8 @@ void perform_file_action(AppState& app, FileAction action, uint64_t node) {
             const std::string folder = reveal_folder_for(*path);
             if (folder.empty() || !services.open_folder) break;
             if (const auto error = services.open_folder(folder)) {
-                add_toast(app.toasts, fill(t.toast_reveal_failed, *error), ToastKind::Error, now);
+                add_toast(app.toasts, fill(t.toast_reveal_failed, with_admin_hint(tab, *error)),
+                          ToastKind::Error, now);
             }
             break;
         }
@@ -221,7 +253,8 @@ void perform_file_action(AppState& app, FileAction action, uint64_t node) {
             if (!services.move_to_trash || app.read_only) break;
             TrashOutcome moved = services.move_to_trash(*path);
             if (moved.error) {
-                add_toast(app.toasts, fill(t.toast_trash_failed, name, *moved.error),
+                add_toast(app.toasts,
+                          fill(t.toast_trash_failed, name, with_admin_hint(tab, *moved.error)),
                           ToastKind::Error, now);
                 break;
             }

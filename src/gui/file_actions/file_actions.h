@@ -63,6 +63,10 @@ enum class FileAction : uint8_t { Copy, Reveal, Rename, Delete, Refresh, Exclude
 // The menu label of an action in the current language.
 std::string file_action_label(FileAction action);
 
+// Why an action is not offered on a tab: on a server's folder only "Copy
+// Path" is (it copies "host:/path", as scp takes it); nothing otherwise.
+std::optional<std::string> file_action_refusal(const Tab& tab, FileAction action);
+
 // Carries out one action on `node` of the active tab. A node outside the tree
 // (or removed) is left alone; so is any action on a tab without an absolute
 // folder path. When the node's path on disk is not known exactly, the action

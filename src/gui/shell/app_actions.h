@@ -71,6 +71,28 @@ void open_imported_scan(AppState& app, const std::string& file, Instant now);
 // tab, the tree growing as the export streams in; saved as "host:/path".
 void open_remote_scan(AppState& app, const std::string& text, Instant now);
 
+// "Scan a remote folder…": opens the dialog, offering the hosts of the ssh
+// configuration (`ssh_config_file`: $VELLORA_SSH_CONFIG, else
+// ~/.ssh/config); its answer of a frame is applied by apply_remote_dialog.
+std::string ssh_config_file();
+void open_remote_dialog(AppState& app);
+void apply_remote_dialog(AppState& app, DialogResult result, Instant now);
+
+// "Scan as administrator…": the folder chooser, whose answer open_admin_scan
+// scans in the target tab through pkexec running this program's command
+// line; the window itself never runs as root. Said at once when pkexec is
+// not installed.
+void choose_admin_folder(AppState& app, Instant now);
+void open_admin_scan(AppState& app, const std::string& path, Instant now);
+
+// A rescan of a tab fed by another process runs that process again (over
+// ssh, or as the administrator) in the same tab; false for other tabs.
+bool restream_active(AppState& app, Instant now);
+
+// What a tab says of a stream that ended short: the producer's error, or in
+// plain words a cancel and pkexec's refusals.
+std::string stream_failure_text(const Tab& tab, const std::string& failure);
+
 // Keyboard shortcuts of this frame. Those that change tabs come back as one
 // pending tab action; the others take effect at once.
 std::optional<TabAction> handle_shortcuts(AppState& app, const FrameInput& input, Instant now);

@@ -77,7 +77,7 @@ void on_exit(AppState& app) {
 
 bool modal_dialog_open(const AppState& app) {
     const Tab& tab = app.active();
-    return app.pending_history_delete || app.clear_history_requested ||
+    return app.pending_history_delete || app.clear_history_requested || app.remote_dialog ||
            tab.pending_rename.has_value() || (app.pending_drive_type && !shows_results(tab));
 }
 

@@ -14,6 +14,7 @@
 #include "gui/drawing/palette.h"
 #include "gui/tabs/tab.h"
 #include "gui/chrome/toast.h"
+#include "gui/dialogs/remote_dialog.h"
 #include "gui/file_actions/trashed_entry.h"
 #include "history/manager.h"
 
@@ -42,6 +43,9 @@ struct Services {
     // wakes the window when it is there.
     BaselineLoader load_baseline = load_baseline_in_background;
     std::function<void()> wake;
+    // The program pkexec runs for a scan as administrator (empty: this
+    // very executable).
+    std::string own_program;
 };
 
 // The real implementations of everything but textures and the chooser.
@@ -82,6 +86,10 @@ struct AppState {
     bool read_only = false;
     ThemePalette palette;
     FolderPromise folder_picker;
+    // The folder the chooser gives is scanned as the administrator.
+    bool folder_for_admin = false;
+    // "Scan a remote folder…" while it is open.
+    std::optional<RemoteDialog> remote_dialog;
     IconStore icon_cache;
     bool clear_history_requested = false;
     std::optional<std::string> pending_history_delete;
@@ -128,7 +136,8 @@ DrawingKit drawing_kit(AppState& app);
 void draw_icon(AppState& app, ImDrawList* draw, Icon id, ImVec2 min, float size, Colour colour);
 
 // Whether a modal dialog is shown: a history confirmation, the rename dialog
-// of the active tab, or the drive-type question of the welcome screen.
+// of the active tab, the drive-type question of the welcome screen, or
+// "Scan a remote folder…".
 bool modal_dialog_open(const AppState& app);
 
 // Writes the settings (on exit); failures are ignored.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <imgui_internal.h>
 
@@ -252,7 +253,12 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     // 5. The folder chooser's answer.
     if (auto choice = app.folder_picker.poll()) {
         app.folder_picker = FolderPromise();
-        if (*choice) scan_chosen_folder(app, **choice, now);
+        const bool as_admin = std::exchange(app.folder_for_admin, false);
+        if (*choice && as_admin) {
+            open_admin_scan(app, **choice, now);
+        } else if (*choice) {
+            scan_chosen_folder(app, **choice, now);
+        }
     }
 
     // 6–7. Dropped folders and shortcuts; a press that dismisses the history
@@ -283,8 +289,14 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
         std::string reason;
         if (!rename_node(app.active(), renamed->node, renamed->name, nullptr, &reason) &&
             !reason.empty()) {
+            if (scanned_as_admin(app.active())) reason = fill(tr().admin_action_hint, reason);
             add_toast(app.toasts, fill(tr().toast_rename_failed, reason), ToastKind::Error, now);
         }
+    }
+
+    // 10b. "Scan a remote folder…".
+    if (app.remote_dialog) {
+        apply_remote_dialog(app, draw_remote_dialog(*app.remote_dialog, app.frame_requested), now);
     }
 
     // 11. History panel (a press outside it closed it before the header).

@@ -106,6 +106,7 @@ void open_history_store(AppState& app, Instant now) {
 
 void open_folder_dialog(AppState& app) {
     if (app.folder_picker.valid() || app.services.folder_chooser == nullptr) return;
+    app.folder_for_admin = false;
     app.services.folder_chooser->set_language(resolve_language(language_holder().language()));
     app.folder_picker = app.services.folder_chooser->open();
 }
@@ -139,6 +140,10 @@ void scan_chosen_folder(AppState& app, const std::string& path, Instant now) {
 void rescan_active(AppState& app, Instant now) {
     Tab& tab = app.active();
     if (!tab.root_path) return;
+    if (restream_active(app, now)) {
+        add_scan_toast(app.toasts, tr().toast_rescanning, tab.scan_id, now);
+        return;
+    }
     const std::string path = *tab.root_path;
     if (tab.origin) {
         // "Rescan here": the export's folder on this computer, as a local scan.
@@ -229,7 +234,11 @@ void complete_scan(AppState& app, Tab& tab, Instant now) {
     // read in part, and is not saved: a later comparison would take what
     // did not arrive for deleted.
     if (const auto failure = tab.scan_receiver ? tab.scan_receiver->failure() : std::nullopt) {
-        add_toast(app.toasts, fill(tr().toast_stream_incomplete, *failure), ToastKind::Error, now);
+        // Told where it stays in sight too: the status bar, while the tab
+        // shows this tree.
+        tab.incomplete = stream_failure_text(tab, *failure);
+        add_toast(app.toasts, fill(tr().toast_stream_incomplete, *tab.incomplete), ToastKind::Error,
+                  now);
         take_up_kept_changes(tab);
         return;
     }
@@ -269,22 +278,6 @@ void open_history_entry(AppState& app, const std::string& id, Instant now) {
                        now);
     show_saved_scan(app, tab, id);
     add_toast(app.toasts, tr().toast_loaded_from_history, ToastKind::Success, now);
-}
-
-void open_remote_scan(AppState& app, const std::string& text, Instant now) {
-    std::string why;
-    const auto target = parse_remote_target(text, why);
-    if (!target) {
-        add_toast(app.toasts, fill(tr().toast_stream_incomplete, why.empty() ? text : why),
-                  ToastKind::Error, now);
-        return;
-    }
-    Tab& tab = target_tab(app);
-    tab.count_links = app.config.count_links;
-    auto scan = StreamedScan::start(
-        StreamRequest{ssh_command_from_environment(*target), target->path, {}});
-    stream_in_tab(tab, std::move(scan), target->key(),
-                  ScanOrigin{text, target->host, std::nullopt, true}, now);
 }
 
 void open_imported_scan(AppState& app, const std::string& file, Instant now) {
@@ -361,6 +354,8 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
                 toggle_changes(tab);
             } else if constexpr (std::is_same_v<A, content_action::ChooseBaseline>) {
                 choose_baseline(app, tab, a.entry_id);
+            } else if constexpr (std::is_same_v<A, content_action::CancelStream>) {
+                if (tab.scanning && tab.stream && tab.scan_receiver) tab.scan_receiver->cancel();
             }
         },
         action);
@@ -369,6 +364,10 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
 void apply_welcome_action(AppState& app, const WelcomeAction& action, Instant now) {
     if (std::holds_alternative<welcome_action::SelectFolder>(action)) {
         open_folder_dialog(app);
+    } else if (std::holds_alternative<welcome_action::ScanRemote>(action)) {
+        open_remote_dialog(app);
+    } else if (std::holds_alternative<welcome_action::ScanAsAdmin>(action)) {
+        choose_admin_folder(app, now);
     } else if (const auto* chosen = std::get_if<welcome_action::DriveTypeChosen>(&action)) {
         app.drive_type = chosen->drive;
         app.drive_type_manual = true;

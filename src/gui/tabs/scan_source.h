@@ -21,6 +21,10 @@ class ScanReceiver {
     virtual void cancel() = 0;
     // Why a scan that has ended did not arrive whole; nullopt otherwise.
     virtual std::optional<std::string> failure() const { return std::nullopt; }
+    // A scan made by another process: the scanner that runs there, once
+    // known, and how its stream ended, once it has.
+    virtual std::string producer() const { return {}; }
+    virtual std::optional<StreamResult> stream_result() const { return std::nullopt; }
 };
 
 // A scan made by another process (ssh, pkexec), read as its export streams.
@@ -36,8 +40,8 @@ class StreamReceiver : public ScanReceiver {
         if (!result || result->complete) return std::nullopt;
         return result->error;
     }
-    // The scanner that runs, once known.
-    std::string producer() const { return scan_->producer(); }
+    std::string producer() const override { return scan_->producer(); }
+    std::optional<StreamResult> stream_result() const override { return scan_->result(); }
 
   private:
     std::unique_ptr<StreamedScan> scan_;

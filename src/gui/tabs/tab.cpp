@@ -105,6 +105,8 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.pending_rename.reset();
     tab.kept_place.reset();
     tab.refresh.reset();
+    tab.stream.reset();
+    tab.incomplete.reset();
     tab.changes = TabChanges{};
     tab.baseline_state = TabBaselineState{};
 }
@@ -242,6 +244,8 @@ DrainResult drain_scan_messages(Tab& tab, Instant now) {
         mark_layout_dirty(tab);
         ++tab.tree_version;
     }
+    // The producer names itself once it runs: the badge shows it from then on.
+    if (tab.stream && tab.stream->producer.empty()) tab.stream->producer = tab.scan_receiver->producer();
     if (changed || result.finished || closed) {
         follow_kept_place(tab, now, result.finished || closed);
     }

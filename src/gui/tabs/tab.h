@@ -12,6 +12,7 @@
 #include "layout/layout_state.h"
 #include "gui/tabs/baseline_load.h"
 #include "gui/tabs/scan_source.h"
+#include "gui/tabs/stream_source.h"
 #include "gui/tabs/tab_changes.h"
 #include "gui/tabs/view.h"
 #include "gui/tabs/find_state.h"
@@ -106,6 +107,11 @@ struct Tab {
     // Set while the tab shows a tree read from an export (or a saved scan of
     // one): nothing in it is acted on as the local disk by guess.
     std::optional<ScanOrigin> origin;
+    // A tab fed by another process: where its scan runs and the scanner that
+    // answered; `incomplete` holds the producer's error when its stream fell
+    // short, shown for as long as the tab shows that tree.
+    std::optional<StreamSource> stream;
+    std::optional<std::string> incomplete;
     // A finished scan of a filesystem's root: what the filesystem holds
     // beyond it.
     std::optional<UnseenSpace> unseen_space;

@@ -108,6 +108,36 @@ std::optional<WelcomeAction> draw_drop_zone(AppState& app, ImVec2 min, double se
     return action;
 }
 
+// "Scan a remote folder…" and "Scan as administrator…", side by side and
+// centred on `centre`, their top at `top`: scans that another process makes.
+// The one clicked (0 or 1), or -1.
+int draw_other_scans(AppState& app, float centre, float top) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    constexpr float kHeight = 32;
+    constexpr float kGap = 12;
+    const char* labels[] = {t.scan_remote_folder, t.scan_as_admin};
+    float widths[2];
+    for (int i = 0; i < 2; ++i) widths[i] = text_width(14, labels[i]) + 32;
+    float x = centre - (widths[0] + kGap + widths[1]) / 2;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    int clicked = -1;
+    for (int i = 0; i < 2; ++i) {
+        const ImVec2 min(x, top);
+        const ImVec2 max(x + widths[i], top + kHeight);
+        ImGui::PushID(i);
+        const HitResult hit = hit_area("##other_scan", min, ImVec2(widths[i], kHeight));
+        ImGui::PopID();
+        draw->AddRectFilled(min, max, (hit.hovered ? p.bg_hover : p.bg_raised).im(), 8);
+        draw->AddRect(min, max, (hit.hovered ? p.accent : p.border).im(), 8);
+        draw_text_centred(draw, 14, x + widths[i] / 2, top + kHeight / 2 - 8, p.accent, labels[i]);
+        if (hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        if (hit.clicked) clicked = i;
+        x += widths[i] + kGap;
+    }
+    return clicked;
+}
+
 }  // namespace
 
 DropOutline drop_outline(const ThemePalette& p, bool files_hovered, bool pointer_inside,
@@ -173,6 +203,11 @@ std::optional<WelcomeAction> draw_welcome(AppState& app, bool files_hovered) {
     if (auto a = draw_drop_zone(app, zone_min, seconds, files_hovered)) action = std::move(a);
     ImGui::SetCursorScreenPos(zone_min);
     ImGui::Dummy(ImVec2(kZoneWidth, kZoneHeight));
+    ImGui::Dummy(ImVec2(0, 8));
+    const int other = draw_other_scans(app, window.x + width / 2, ImGui::GetCursorScreenPos().y);
+    if (other == 0) action = welcome_action::ScanRemote{};
+    if (other == 1) action = welcome_action::ScanAsAdmin{};
+    ImGui::Dummy(ImVec2(0, 32));
 
     if (app.history_store && !app.history_store->entries.empty()) {
         if (auto a = draw_recent_scans(app, width)) action = std::move(a);

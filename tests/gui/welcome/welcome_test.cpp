@@ -166,9 +166,10 @@ TEST(RecentScans, ShowAllAndRowsReport) {
     auto& entries = h.app().history_store->entries;
     for (int i = 0; i < 3; ++i) entries.push_back(recent("id" + std::to_string(i), i));
     h.frame();
-    // The recent scans start 24 px (plus the usual spacing) below the zone.
+    // The recent scans start below the zone and the row of the scans that
+    // another process makes (8 + 32 px and the usual spacing), 24 px lower.
     const float zone_bottom = drop_zone_bottom(h);
-    const float header_top = zone_bottom + 4 + 24;
+    const float header_top = zone_bottom + 4 + 8 + 4 + 32 + 4 + 24;
     h.click(ImVec2(264 + 672 - 50, header_top + 12));  // "Show All"
     EXPECT_TRUE(h.app().history.history_open);
     h.app().history.history_open = false;
