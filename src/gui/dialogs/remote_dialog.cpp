@@ -83,6 +83,7 @@ DialogResult draw_remote_dialog(RemoteDialog& dialog, bool& frame_requested) {
     ImGui::PushStyleColor(ImGuiCol_Text, kDialogMuted.vec4());
     ImGui::TextUnformatted(t.remote_dialog_label);
     ImGui::PopStyleColor();
+    ImGui::Dummy(ImVec2(0, 4));
     ImGui::SetNextItemWidth(kRemoteWidth);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, kFieldFill.vec4());
     ImGui::PushStyleColor(ImGuiCol_Border, kDialogOutline.vec4());
@@ -95,6 +96,7 @@ DialogResult draw_remote_dialog(RemoteDialog& dialog, bool& frame_requested) {
     ImGui::PopStyleVar();
     ImGui::PopStyleColor(2);
     const std::optional<std::string> problem = remote_form_problem(dialog.text);
+    ImGui::Dummy(ImVec2(0, 4));
     // The reason shows once something is typed: an empty field only waits.
     ImGui::PushStyleColor(ImGuiCol_Text, (dialog.text.empty() ? kDialogMuted : kProblem).vec4());
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kRemoteWidth);
@@ -107,6 +109,7 @@ DialogResult draw_remote_dialog(RemoteDialog& dialog, bool& frame_requested) {
         ImGui::PushStyleColor(ImGuiCol_Text, kDialogMuted.vec4());
         ImGui::TextUnformatted(t.remote_dialog_hosts);
         ImGui::PopStyleColor();
+        ImGui::Dummy(ImVec2(0, 4));
         // The hosts flow in rows as wide as the field.
         const float right = ImGui::GetCursorScreenPos().x + kRemoteWidth;
         for (size_t i = 0; i < dialog.hosts.size(); ++i) {
@@ -115,7 +118,7 @@ DialogResult draw_remote_dialog(RemoteDialog& dialog, bool& frame_requested) {
                             2 * ImGui::GetStyle().FramePadding.x;
             if (i > 0) {
                 ImGui::SameLine(0, 6);
-                if (ImGui::GetCursorScreenPos().x + w > right) ImGui::NewLine();
+                if (ImGui::GetCursorScreenPos().x + w > right) ImGui::Dummy(ImVec2(0, 6));
             }
             ImGui::PushID(static_cast<int>(i));
             ImGui::PushStyleColor(ImGuiCol_Button, kHostChip.vec4());
