@@ -39,6 +39,7 @@ bool seconds(std::string_view& rest, Record& r) {
     if (sp == std::string_view::npos) return false;
     std::string_view t = rest.substr(0, sp);
     rest.remove_prefix(sp + 1);
+    if (t == "-") return true;  // a listing without times: the entry stays undated
     const bool negative = !t.empty() && t.front() == '-';
     if (negative) t.remove_prefix(1);
     const auto dot = t.find('.');

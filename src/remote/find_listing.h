@@ -12,7 +12,10 @@ namespace vellora {
 // scanner: then one record per entry, each ended by a NUL byte,
 // "TYPE SIZE BLOCKS MTIME DEV INODE LINKS RELATIVE-PATH" (find's -printf
 // "%y %s %b %T@ %D %i %n %P\0"). find lists a folder before what it holds
-// and what it holds together, the way an export does.
+// and what it holds together, the way an export does. A host whose find
+// cannot print (POSIX find only) sends the same records made from `ls`, with
+// "-" for the time it cannot tell and 0 for the device (find stays on one
+// filesystem there by itself).
 inline constexpr std::string_view kFindListingHeader = "#find-listing 1\n";
 
 // Reads such a listing (after its header) into `sink`, as stream_ncdu reads an

@@ -116,6 +116,7 @@ elif has vellora; then what=vellora
 elif has ncdu; then what=ncdu
 elif has gdu; then what=gdu
 elif find "$p" -maxdepth 0 -printf "" >/dev/null 2>&1; then what=find
+elif has find && has ls; then what=ls
 else what=none
 fi
 echo "vellora-producer: $what" >&2
@@ -125,7 +126,24 @@ ncdu) exec ncdu -0 -x -o- "$p" ;;
 gdu) exec gdu -n -p -x -o- "$p" ;;
 find) printf "#find-listing 1\n"
   exec find "$p" -xdev -printf "%y %s %b %T@ %D %i %n %P\0" ;;
-*) echo "no scanner on this host: install vellora, ncdu or gdu (or GNU find)" >&2
+ls) printf "#find-listing 1\n"
+  records=$(cat <<"EOS"
+set -f
+for f do
+  set -- $(ls -dilnsk -- "$f" 2>/dev/null)
+  [ $# -ge 7 ] || continue
+  case $3 in d*) y=d ;; -*) y=f ;; l*) y=l ;; *) y=o ;; esac
+  case $7 in *[!0-9]*) s=0 ;; *) s=$7 ;; esac
+  r=${f#"$P"}
+  r=${r#/}
+  printf "%s %s %s - 0 %s %s %s\0" "$y" "$s" "$(($2 * 2))" "$1" "$4" "$r"
+done
+EOS
+)
+  P=$p
+  export P
+  exec find "$p" -xdev -exec sh -c "$records" sh {} + ;;
+*) echo "no scanner on this host: install vellora, ncdu or gdu (or find and ls)" >&2
   exit 127 ;;
 esac
 )sh";

@@ -35,8 +35,9 @@ std::optional<RemoteTarget> parse_remote_target(std::string_view text, std::stri
 std::string shell_quote(std::string_view text);
 
 // The scanners a server may have, best first; `find` stands for a listing of
-// GNU find that the import reads too.
-inline constexpr const char* kRemoteProducers[] = {"vellora", "ncdu", "gdu", "find"};
+// GNU find that the import reads too, `ls` for the same listing made by any
+// POSIX find and ls (one ls per entry: slow, but every host has them).
+inline constexpr const char* kRemoteProducers[] = {"vellora", "ncdu", "gdu", "find", "ls"};
 
 // The POSIX sh script run on the host: with the path as $1 and a forced
 // producer as $2 (empty: the best one found), it names the producer it picked

@@ -64,7 +64,7 @@ TEST(RemoteScan, EveryProducerGivesTheTotalsOfALocalScan) {
     const auto local_links =
         json_of(run_process({VELLORA_BIN, "--cli", "-f", "json", "--count-links", d.path()}));
     int ran = 0;
-    for (const std::string producer : {"", "vellora", "ncdu", "gdu", "find"}) {
+    for (const std::string producer : {"", "vellora", "ncdu", "gdu", "find", "ls"}) {
         if ((producer == "ncdu" || producer == "gdu") && ::access(("/usr/bin/" + producer).c_str(), X_OK) != 0)
             continue;
         const auto r = remote_run(server, {"--cli", "-f", "json", "testhost:" + d.path()}, producer);
@@ -102,7 +102,7 @@ TEST(RemoteScan, HostilePathsArriveIntactAndRunNothing) {
     const std::string name = "a b'c\"d;touch " + marker + ";$(touch " + marker + ")`touch " +
                              marker + "` \\x";
     d.file(name + "/inside", 4321);
-    for (const std::string producer : {"vellora", "find"}) {
+    for (const std::string producer : {"vellora", "find", "ls"}) {
         const auto r = remote_run(server, {"--cli", "-f", "json", "testhost:" + d.path() + "/" + name},
                                   producer);
         const auto got = json_of(r);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "remote/find_listing.h"
+#include "remote/remote_target.h"
 #include "remote/streamed_scan.h"
 #include "stream_support.h"
 #include "support/test_support.h"
@@ -87,6 +88,8 @@ TEST(StreamedScan, ProducersGiveTheTreeOfALocalScan) {
         {"vellora", {VELLORA_BIN, "--cli", "-f", "ncdu", d.path()}},
         {"ncdu", {"ncdu", "-0", "-x", "-o-", d.path()}},
         {"find", {"/bin/sh", "-c", finder, d.path()}},
+        // The host script's listing for a POSIX find and ls, forced here.
+        {"ls", {"/bin/sh", "-c", remote_producer_script(), "vellora-remote", d.path(), "ls"}},
     };
     for (const Case& c : cases) {
         auto scan = start(c.argv, d.path());
