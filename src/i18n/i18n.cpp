@@ -309,7 +309,8 @@ constexpr std::array<TranslationEntry, kTranslationTextCount> kEntries = {{
     {"excludes_why_everything", &Translations::excludes_why_everything},
     {"excludes_why_bracket", &Translations::excludes_why_bracket},
     {"excludes_why_listed", &Translations::excludes_why_listed},
-    {"excludes_save_failed", &Translations::excludes_save_failed},
+    {"excludes_edit_list", &Translations::excludes_edit_list},
+    {"excludes_done", &Translations::excludes_done},
     {"excluded_by_pattern", &Translations::excluded_by_pattern},
     {"excluded_as_cache", &Translations::excluded_as_cache},
 }};

@@ -321,7 +321,8 @@ constinit const Translations kGerman = {
     .excludes_why_everything = "es würde alles ausschließen",
     .excludes_why_bracket = "eine [ ist nicht geschlossen",
     .excludes_why_listed = "es steht schon in der Liste",
-    .excludes_save_failed = "Einstellungen nicht gespeichert: {}",
+    .excludes_edit_list = "Liste bearbeiten",
+    .excludes_done = "Fertig",
     .excluded_by_pattern = "ausgeschlossen: Muster {}",
     .excluded_as_cache = "ausgeschlossen: Cache",
 };

@@ -318,7 +318,8 @@ constinit const Translations kEnglish = {
     .excludes_why_everything = "it would leave out everything",
     .excludes_why_bracket = "a [ is not closed",
     .excludes_why_listed = "it is already in the list",
-    .excludes_save_failed = "Settings not saved: {}",
+    .excludes_edit_list = "Edit the list",
+    .excludes_done = "Done",
     .excluded_by_pattern = "excluded: pattern {}",
     .excluded_as_cache = "excluded: cache",
 };

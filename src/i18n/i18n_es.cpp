@@ -320,7 +320,8 @@ constinit const Translations kSpanish = {
     .excludes_why_everything = "lo excluiría todo",
     .excludes_why_bracket = "un [ no está cerrado",
     .excludes_why_listed = "ya está en la lista",
-    .excludes_save_failed = "Ajustes no guardados: {}",
+    .excludes_edit_list = "Editar la lista",
+    .excludes_done = "Hecho",
     .excluded_by_pattern = "excluido: patrón {}",
     .excluded_as_cache = "excluido: caché",
 };

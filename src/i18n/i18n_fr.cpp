@@ -322,7 +322,8 @@ constinit const Translations kFrench = {
     .excludes_why_everything = "il exclurait tout",
     .excludes_why_bracket = "un [ n’est pas fermé",
     .excludes_why_listed = "il est déjà dans la liste",
-    .excludes_save_failed = "Réglages non enregistrés : {}",
+    .excludes_edit_list = "Modifier la liste",
+    .excludes_done = "Terminé",
     .excluded_by_pattern = "exclu : motif {}",
     .excluded_as_cache = "exclu : cache",
 };

@@ -321,7 +321,8 @@ constinit const Translations kItalian = {
     .excludes_why_everything = "escluderebbe tutto",
     .excludes_why_bracket = "una [ non è chiusa",
     .excludes_why_listed = "è già nell'elenco",
-    .excludes_save_failed = "Impostazioni non salvate: {}",
+    .excludes_edit_list = "Modifica l'elenco",
+    .excludes_done = "Fatto",
     .excluded_by_pattern = "escluso: modello {}",
     .excluded_as_cache = "escluso: cache",
 };

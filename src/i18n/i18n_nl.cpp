@@ -320,7 +320,8 @@ constinit const Translations kDutch = {
     .excludes_why_everything = "het zou alles uitsluiten",
     .excludes_why_bracket = "een [ is niet gesloten",
     .excludes_why_listed = "het staat al in de lijst",
-    .excludes_save_failed = "Instellingen niet opgeslagen: {}",
+    .excludes_edit_list = "Lijst bewerken",
+    .excludes_done = "Klaar",
     .excluded_by_pattern = "uitgesloten: patroon {}",
     .excluded_as_cache = "uitgesloten: cache",
 };

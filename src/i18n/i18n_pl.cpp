@@ -320,7 +320,8 @@ constinit const Translations kPolish = {
     .excludes_why_everything = "wykluczyłby wszystko",
     .excludes_why_bracket = "nawias [ nie jest zamknięty",
     .excludes_why_listed = "jest już na liście",
-    .excludes_save_failed = "Nie zapisano ustawień: {}",
+    .excludes_edit_list = "Edytuj listę",
+    .excludes_done = "Gotowe",
     .excluded_by_pattern = "wykluczone: wzorzec {}",
     .excluded_as_cache = "wykluczone: pamięć podręczna",
 };

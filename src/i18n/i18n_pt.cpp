@@ -320,7 +320,8 @@ constinit const Translations kPortuguese = {
     .excludes_why_everything = "excluiria tudo",
     .excludes_why_bracket = "um [ não está fechado",
     .excludes_why_listed = "já está na lista",
-    .excludes_save_failed = "Definições não guardadas: {}",
+    .excludes_edit_list = "Editar a lista",
+    .excludes_done = "Concluído",
     .excluded_by_pattern = "excluído: padrão {}",
     .excluded_as_cache = "excluído: cache",
 };

@@ -319,7 +319,8 @@ constinit const Translations kRussian = {
     .excludes_why_everything = "исключил бы всё",
     .excludes_why_bracket = "скобка [ не закрыта",
     .excludes_why_listed = "уже есть в списке",
-    .excludes_save_failed = "Настройки не сохранены: {}",
+    .excludes_edit_list = "Изменить список",
+    .excludes_done = "Готово",
     .excluded_by_pattern = "исключено: шаблон {}",
     .excluded_as_cache = "исключено: кэш",
 };

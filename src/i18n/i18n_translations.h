@@ -331,12 +331,13 @@ struct Translations {
     const char* excludes_why_everything;  // "it would leave out everything"
     const char* excludes_why_bracket;  // "a [ is not closed"
     const char* excludes_why_listed;  // "it is already in the list"
-    const char* excludes_save_failed;  // "Settings not saved: {}"
+    const char* excludes_edit_list;  // "Edit the list" (the button of "Left out of later scans")
+    const char* excludes_done;  // "Done" (closes the exclude list)
     const char* excluded_by_pattern;  // "excluded: pattern {}"
     const char* excluded_as_cache;  // "excluded: cache"
 };
 
-inline constexpr size_t kTranslationTextCount = 279;
+inline constexpr size_t kTranslationTextCount = 280;
 
 
 // One text field of Translations with its field name, for code that walks

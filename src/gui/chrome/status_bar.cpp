@@ -21,6 +21,7 @@
 #include "gui/platform/fonts.h"
 #include "gui/base/ui_language.h"
 #include "text/number_format.h"
+#include "text/skip_reason_text.h"
 #include "tree/utf8.h"
 #include "types/file_types.h"
 
@@ -236,7 +237,7 @@ void skipped_item(const ThemePalette& p, const Tab& tab) {
         label(p.text_secondary, entry.name);
         ImGui::PopFont();
         ImGui::PushFont(font_at(10));
-        label(p.text_muted, "(" + entry.reason.text() + ")");
+        label(p.text_muted, "(" + skip_reason_text(t, entry.reason) + ")");
         ImGui::PopFont();
     }
     ImGui::EndChild();

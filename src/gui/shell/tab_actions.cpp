@@ -80,6 +80,8 @@ void apply_tab_action(AppState& app, const TabAction& action, Instant now) {
         change_theme(app, theme->theme, now);
     } else if (const auto* language = std::get_if<tab_action::SetLanguage>(&action)) {
         change_language(app, language->language, now);
+    } else if (std::holds_alternative<tab_action::EditExcludes>(action)) {
+        if (!app.excludes_editor) app.excludes_editor.emplace();
     }
 }
 
