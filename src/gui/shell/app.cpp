@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <cstdlib>
+
 #include "gui/shell/app_actions.h"
 #include "gui/shell/app_state.h"
 #include "gui/base/context_store.h"
@@ -10,6 +12,7 @@
 #include "gui/drawing/icons.h"
 #include "gui/platform/fonts.h"
 #include "gui/shell/frame.h"
+#include "gui/shell/frame_log.h"
 #include "gui/platform/gl_textures.h"
 #include "gui/shell/signals.h"
 #include "gui/platform/window.h"
@@ -59,14 +62,18 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder,
         // Names in scripts the atlas lacks grow it beside the loop.
         FontGrowth font_growth([] { Window::wake(); });
         RepaintRequest repaint{RepaintRequest::Now, {}};
+        FrameLog frame_log(std::getenv("VELLORA_FRAME_LOG"));
         while (!window.should_close()) {
             window.wait(repaint);
+            frame_log.begin(app.active().current);
             if (signals.received()) window.request_close();
             // Only the welcome screen shows drags; elsewhere the X server is
             // not asked about them.
             const FrameInput input = window.begin_frame(!shows_results(app.active()));
             repaint = update_frame(app, input).repaint;
+            frame_log.drawing();
             window.end_frame();
+            frame_log.note();
             if (font_growth.update()) {
                 window.refresh_font_texture();
                 repaint = RepaintRequest{RepaintRequest::Now, {}};

@@ -2,6 +2,7 @@
 // treemap keeps its rectangles and colours them by change, the tooltip tells
 // the change, the sunburst colours its arcs alike, and the lists offer the
 // Changes list, whose deleted rows are struck through and lead nowhere.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -58,9 +59,9 @@ ScanTree earlier_tree() {
 }
 
 // A scanned tab whose comparison is ready, with the toggle as given.
-Tab& compared_tab(Harness& h, bool enabled) {
+Tab& compared_tab(Harness& h, bool enabled, const std::string& root = "/srv/data") {
     Tab& tab = h.app().active();
-    scan_in_tab(tab, "/srv/data", h.now(), h.app().services.start_scan,
+    scan_in_tab(tab, root, h.now(), h.app().services.start_scan,
                 [](const std::string&) { return std::nullopt; });
     auto& scan = h.fake_scans().back();
     const uint64_t id = scan.scan_id;
@@ -476,6 +477,64 @@ TEST(ChangesList, RanksChangesAndKeepsDeletedRowsOutOfReach) {
     h.frame();
     EXPECT_EQ(change_names(tab), (std::vector<std::string>{"s.bin", "gone.log"}))
         << "rebuilt for the new folder";
+}
+
+// Moving a present entry of the Changes list to the trash and renaming
+// another through the menu: the rows follow at once (what went to the trash
+// and had no earlier self leaves the list; the renamed file is deleted under
+// its old name and new under its new one), and resting the pointer on every
+// row, where the trashed one was too, is safe.
+TEST(ChangesList, TrashAndRenameThroughTheMenuRebuildTheRowsAtOnce) {
+    Harness h(fake_scans());
+    test::TempDir disk;
+    for (const char* f : {"data/grown/big.bin", "data/shrunk/s.bin", "data/same.dat", "data/fresh.iso"})
+        disk.file(f);
+    std::vector<std::string> trashed;
+    h.app().services.move_to_trash = [&](const std::string& path) {
+        trashed.push_back(path);
+        return TrashOutcome();
+    };
+    Tab& tab = compared_tab(h, true, disk.path() + "/data");
+    tab.view.view_mode = ViewMode::Lists;
+    lists_state(tab).kind = ListKind::Changes;
+    lists_state(tab).dirty = true;
+    settle(h);
+    ASSERT_EQ(change_names(tab)[4], "fresh.iso");
+    const auto row_of = [&](const std::string& name) {
+        const auto names = change_names(tab);
+        return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    const auto hover_every_row = [&] {
+        for (size_t i = 0; i <= lists_state(tab).change_rows.size(); ++i) {
+            h.move_to(row_point(i));
+            settle(h);
+        }
+    };
+
+    h.click(row_point(row_of("fresh.iso")), 1);
+    ImGuiWindow* menu = ImGui::FindWindowByName("##context_menu");
+    ASSERT_TRUE(menu != nullptr && menu->Active);
+    h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 208));
+    ASSERT_EQ(trashed, std::vector<std::string>{disk.path() + "/data/fresh.iso"});
+    EXPECT_EQ(row_of("fresh.iso"), change_names(tab).size()) << "no earlier self: gone";
+    hover_every_row();
+
+    h.click(row_point(row_of("big.bin")), 1);
+    menu = ImGui::FindWindowByName("##context_menu");
+    ASSERT_TRUE(menu != nullptr && menu->Active);
+    h.click(ImVec2(menu->Pos.x + 90, menu->Pos.y + 178));
+    ASSERT_TRUE(tab.pending_rename.has_value());
+    h.frame();
+    h.type("-2");
+    h.press_enter();
+    settle(h);
+    const auto& rows = lists_state(tab).change_rows;
+    ASSERT_LT(row_of("big.bin-2"), rows.size());
+    EXPECT_EQ(rows[row_of("big.bin-2")].kind, ChangeKind::New);
+    ASSERT_LT(row_of("big.bin"), rows.size());
+    EXPECT_EQ(rows[row_of("big.bin")].kind, ChangeKind::Deleted);
+    hover_every_row();
+    for (const Toast& t : h.app().toasts.items) EXPECT_NE(t.kind, ToastKind::Error) << t.message;
 }
 
 }  // namespace

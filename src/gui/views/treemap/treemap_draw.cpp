@@ -114,6 +114,10 @@ std::string size_text(uint64_t bytes, float w) {
     return w - 8 > 80 ? format_size(bytes, tr()) : format_size_short(bytes, tr());
 }
 
+// Items of at least this many square pixels have their shadow drawn only
+// around them.
+constexpr float kShadowClipArea = 150.f * 150.f;
+
 // The rectangle a hovered item pops out to, and its soft shadow.
 Rect pop_out(const TreemapPainter& p, uint64_t node, bool hovered, const Rect& rect,
              const Rect& container) {
@@ -124,16 +128,38 @@ Rect pop_out(const TreemapPainter& p, uint64_t node, bool hovered, const Rect& r
     d.max_x = std::min(d.max_x, container.max_x - 2);
     d.max_y = std::min(d.max_y, container.max_y - 2);
     if (g <= 0.01f) return d;
-    for (int i = 0; i < 20; ++i) {
-        const float t = static_cast<float>(i) / 19;
-        const float bell = std::exp(-std::pow(2.5f * (t - 0.3f), 2.f));
-        const auto a = static_cast<uint8_t>(std::clamp(bell * 8 * g, 0.f, 255.f));
-        if (a == 0) continue;
-        const float s = 8 * t;
-        const float o = 20 * g * t;
-        p.draw->AddRectFilled(ImVec2(d.min_x - s + 0.15f * o, d.min_y - 0.3f * s + o),
-                              ImVec2(d.max_x + s + 0.15f * o, d.max_y + 0.3f * s + o),
-                              IM_COL32(0, 0, 0, a), std::round(s + 2));
+    const auto layers = [&] {
+        for (int i = 0; i < 20; ++i) {
+            const float t = static_cast<float>(i) / 19;
+            const float bell = std::exp(-std::pow(2.5f * (t - 0.3f), 2.f));
+            const auto a = static_cast<uint8_t>(std::clamp(bell * 8 * g, 0.f, 255.f));
+            if (a == 0) continue;
+            const float s = 8 * t;
+            const float o = 20 * g * t;
+            p.draw->AddRectFilled(ImVec2(d.min_x - s + 0.15f * o, d.min_y - 0.3f * s + o),
+                                  ImVec2(d.max_x + s + 0.15f * o, d.max_y + 0.3f * s + o),
+                                  IM_COL32(0, 0, 0, a), std::round(s + 2));
+        }
+    };
+    // The item covers the shadow but for its edges. A large item's twenty
+    // layers would each fill its whole area again, which a software renderer
+    // pays for by the pixel (a tenth of a second for a window-sized item), so
+    // they are drawn only in the four bands around it.
+    if (d.width() * d.height() < kShadowClipArea) {
+        layers();
+        return d;
+    }
+    constexpr float kReach = 40;  // beyond the farthest layer
+    const ImVec2 bands[4][2] = {
+        {{d.min_x - kReach, d.min_y - kReach}, {d.max_x + kReach, d.min_y}},
+        {{d.min_x - kReach, d.max_y}, {d.max_x + kReach, d.max_y + kReach}},
+        {{d.min_x - kReach, d.min_y}, {d.min_x, d.max_y}},
+        {{d.max_x, d.min_y}, {d.max_x + kReach, d.max_y}},
+    };
+    for (const auto& band : bands) {
+        p.draw->PushClipRect(band[0], band[1], true);
+        layers();
+        p.draw->PopClipRect();
     }
     return d;
 }

@@ -127,6 +127,41 @@ TEST(TreemapHover, TracksTheItemUnderThePointerAndFadesItIn) {
     EXPECT_FALSE(treemap_state(tab).hovered);
 }
 
+// A hovered item's soft shadow lies around it. A large item's shadow is kept
+// off its own area, which a software renderer would otherwise fill twenty
+// times more on every frame the pointer rests on it.
+TEST(TreemapHover, ALargeItemsShadowStaysOutsideIt) {
+    Harness h(fake_scans());
+    Tab& tab = scanned_tab(h);
+    h.move_to(centre_of(tab, kAlpha));
+    wait(h, 600ms);  // the glow at its full
+    const Rect r = item_of(tab, kAlpha)->rect;
+    ASSERT_GT(r.width() * r.height(), 150.f * 150.f);
+    size_t shadow_commands = 0;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            bool shadow = false;
+            for (unsigned i = 0; i < cmd.ElemCount && !shadow; ++i) {
+                const ImDrawVert& v = list->VtxBuffer[list->IdxBuffer[cmd.IdxOffset + i] + cmd.VtxOffset];
+                const ImU32 alpha = v.col >> IM_COL32_A_SHIFT;
+                shadow = (v.col & 0x00FFFFFFu) == 0 && alpha > 0 && alpha < 40;
+            }
+            if (!shadow) continue;
+            ++shadow_commands;
+            // The item pops out by a few pixels, or in where its container
+            // ends; its inside lies beyond that either way.
+            const ImVec4 c = cmd.ClipRect;
+            const bool overlaps = c.x < r.max_x - 4 && c.z > r.min_x + 4 && c.y < r.max_y - 6 &&
+                                  c.w > r.min_y + 6;
+            EXPECT_FALSE(overlaps) << "shadow clipped to " << c.x << "," << c.y << " " << c.z
+                                   << "," << c.w;
+        }
+    }
+    EXPECT_GT(shadow_commands, 0u) << "the shadow is drawn";
+}
+
 TEST(TreemapClicks, ASingleClickTogglesAFolderOnlyAfterTheDoubleClickWindow) {
     Harness h(fake_scans());
     Tab& tab = scanned_tab(h);
