@@ -321,9 +321,48 @@ struct Translations {
     const char* stream_incomplete_status;  // "Incomplete: {}"
     const char* remote_action_refused;  // "Not available: the files are on {}, not on this computer (Copy Path gives their place for scp)"
     const char* admin_action_hint;  // "{} (the scan ran as administrator, file actions run as you)"
+
+    // Cleanup suggestions and excludes in the window
+    const char* reclaim_switch;  // "Reclaimable" (the lists switch)
+    const char* reclaim_safe;  // "Safe" (a cleanup tier)
+    const char* reclaim_review;  // "Review" (a cleanup tier)
+    const char* reclaim_tool;  // "Tool-managed" (a cleanup tier)
+    const char* reclaim_finding;  // "Looking for cleanup suggestions…"
+    const char* reclaim_none;  // "No cleanup suggestions here"
+    const char* reclaim_summary;  // "Frees {}" (a tier's total)
+    const char* reclaim_rule;  // "Rule: {}"
+    const char* reclaim_marker;  // "Found: {}" (the marker that proves it)
+    const char* reclaim_newest;  // "Newest file: {}"
+    const char* reclaim_clean_with;  // "Clean it with: {}" (a tool's command)
+    const char* reclaim_copy_command;  // "Copy command"
+    const char* reclaim_command_copied;  // "Command copied: {}"
+    const char* reclaim_rules_warning;  // "Own cleanup rules not used: {}"
+    const char* reclaim_colour;  // "Colour by cleanup" (status bar chip)
+    const char* reclaim_colour_hint;  // its tooltip
+    const char* excludes_menu;  // "Excluded from scans…" (header menu)
+    const char* excludes_title;  // "Excluded from scans"
+    const char* excludes_next_scan;  // "Changes take effect at the next scan."
+    const char* excludes_none;  // "No patterns yet"
+    const char* excludes_new_hint;  // the empty field's hint
+    const char* excludes_add;  // "Add"
+    const char* excludes_remove;  // "Remove"
+    const char* excludes_caches;  // "Exclude caches (a valid CACHEDIR.TAG)"
+    const char* excludes_kernfs;  // "Exclude kernel filesystems (/proc, /sys…)"
+    const char* excludes_refused;  // "Not added: {}" (the reason)
+    const char* excludes_why_empty;  // "the pattern is empty"
+    const char* excludes_why_comment;  // "a line starting with # is a comment"
+    const char* excludes_why_control;  // "it holds a control character"
+    const char* excludes_why_dots;  // "a path with . or .. parts"
+    const char* excludes_why_everything;  // "it would leave out everything"
+    const char* excludes_why_bracket;  // "a [ is not closed"
+    const char* excludes_why_listed;  // "it is already in the list"
+    const char* excludes_edit_list;  // "Edit the list" (the button of "Left out of later scans")
+    const char* excludes_done;  // "Done" (closes the exclude list)
+    const char* excluded_by_pattern;  // "excluded: pattern {}"
+    const char* excluded_as_cache;  // "excluded: cache"
 };
 
-inline constexpr size_t kTranslationTextCount = 267;
+inline constexpr size_t kTranslationTextCount = 304;
 
 
 // One text field of Translations with its field name, for code that walks

@@ -18,7 +18,9 @@ namespace vellora {
 // Changes lists what changed since an earlier scan; its rows come from the
 // comparison (build_change_list). Types and Ages sum the files by kind and by
 // age (src/types, src/ages). build_list gives no rows for these three.
-enum class ListKind : uint8_t { Folders = 0, Files = 1, Changes = 2, Types = 3, Ages = 4, Duplicates = 5 };
+enum class ListKind : uint8_t {
+    Folders = 0, Files = 1, Changes = 2, Types = 3, Ages = 4, Duplicates = 5, Reclaimable = 6
+};
 
 // At most this many rows are kept, the largest ones.
 inline constexpr size_t kMaxListRows = 1000;

@@ -135,8 +135,10 @@ std::optional<NodeIndex> node_at(const ScanTree& tree, std::string_view root_pat
 
 std::vector<ReclaimCandidate> find_reclaimable(const ScanTree& tree, const std::string& root_path,
                                                const std::vector<ReclaimRule>& rules,
-                                               const std::string& home) {
+                                               const std::string& home,
+                                               const std::atomic<bool>* cancel) {
     std::vector<ReclaimCandidate> out;
+    const auto cancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
     if (!tree.contains(tree.root) || !tree[tree.root].is_dir()) return out;
     // Rules by place: the folders they name, found by walking down once each.
     std::unordered_map<NodeIndex, std::vector<const ReclaimRule*>> at_path;
@@ -164,6 +166,7 @@ std::vector<ReclaimCandidate> find_reclaimable(const ScanTree& tree, const std::
     };
     std::vector<NodeIndex> stack{static_cast<NodeIndex>(tree.root)};
     while (!stack.empty()) {
+        if (cancelled()) return {};
         const NodeIndex id = stack.back();
         stack.pop_back();
         const NodeRef n = tree[id];
@@ -185,6 +188,7 @@ std::vector<ReclaimCandidate> find_reclaimable(const ScanTree& tree, const std::
             if (tree[c].is_dir()) stack.push_back(c);
     }
     for (ReclaimCandidate& c : out) {
+        if (cancelled()) return {};
         const NodeRef n = tree[c.node];
         c.frees = n.disk_size() - std::min(n.disk_size(), tree.shared_outside(c.node).disk_size);
         c.newest = newest_below(tree, c.node);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,11 @@ struct ReclaimCandidate {
 // read), `home` the home folder for ~/ rules. A candidate's contents are
 // not searched for more; entries that were not measured (skipped, failed)
 // and candidates that free nothing are left out. Nothing is removed here.
+// A `cancel` flag that turns true (another thread) ends the walk early with
+// no candidates.
 std::vector<ReclaimCandidate> find_reclaimable(const ScanTree& tree, const std::string& root_path,
                                                const std::vector<ReclaimRule>& rules,
-                                               const std::string& home);
+                                               const std::string& home,
+                                               const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace vellora

@@ -210,6 +210,9 @@ TEST(ReclaimRules, CandidatesDetailsAndOrder) {
     EXPECT_EQ(found[2].rule->name, "cargo-target");
     ASSERT_TRUE(found[1].newest);
     EXPECT_GT(found[1].newest->secs, 0);
+    // A walk cancelled from another thread ends with nothing.
+    const std::atomic<bool> cancelled{true};
+    EXPECT_TRUE(find_reclaimable(tree, d.path(), builtin_reclaim_rules(), "", &cancelled).empty());
 }
 
 TEST(ReclaimRules, HardLinksKeptOutsideFreeNothing) {

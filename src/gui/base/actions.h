@@ -32,10 +32,15 @@ struct SetLanguage {
     Language language = Language::English;
     bool operator==(const SetLanguage&) const = default;
 };
+// Opens the list of what every scan leaves out.
+struct EditExcludes {
+    bool operator==(const EditExcludes&) const = default;
+};
 }  // namespace tab_action
 
 using TabAction = std::variant<tab_action::Select, tab_action::Close, tab_action::NewTab,
-                               tab_action::SetTheme, tab_action::SetLanguage>;
+                               tab_action::SetTheme, tab_action::SetLanguage,
+                               tab_action::EditExcludes>;
 
 // Requests of the central area; at most one per frame.
 namespace content_action {

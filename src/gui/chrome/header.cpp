@@ -190,6 +190,42 @@ std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
     return action;
 }
 
+// The menu of what applies to the whole program (the gear left of the
+// language): its entries open their dialogs.
+std::optional<TabAction> draw_app_menu(AppState& app, ImVec2 min) {
+    const ThemePalette& p = app.palette;
+    const Translations& t = tr();
+    if (icon_button(drawing_kit(app), "##app_menu_button", min, kButtonSide, Icon::Gear, 18,
+                    t.excludes_menu)) {
+        ImGui::OpenPopup("##app_menu");
+    }
+    std::optional<TabAction> action;
+    const float width = std::max(kMenuWidth, text_width(14, t.excludes_menu) + 32);
+    ImGui::SetNextWindowPos(ImVec2(min.x + kButtonSide - width, min.y + kButtonSide + 4));
+    ImGui::SetNextWindowSize(ImVec2(width, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    if (ImGui::BeginPopup("##app_menu")) {
+        ImDrawList* menu = ImGui::GetWindowDrawList();
+        const ImVec2 row = ImGui::GetCursorScreenPos();
+        const bool clicked = ImGui::InvisibleButton("##excludes", ImVec2(width, kMenuRow));
+        if (ImGui::IsItemHovered()) {
+            menu->AddRectFilled(ImVec2(row.x + 4, row.y), ImVec2(row.x + width - 4, row.y + kMenuRow),
+                                p.bg_hover.im(), 4);
+            ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        }
+        draw_text(menu, 14, ImVec2(row.x + 16, row.y + kMenuRow / 2 - 8), p.text, t.excludes_menu);
+        if (clicked) {
+            action = tab_action::EditExcludes{};
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleVar(3);
+    return action;
+}
+
 }  // namespace
 
 const char* theme_display_name(Theme theme) {
@@ -309,6 +345,7 @@ std::optional<TabAction> draw_header(AppState& app) {
 
     // The tabs and "+" share the room left of the language and theme buttons.
     const float language_x = origin.x + width - 8 - kButtonSide - 4 - kButtonSide;
+    const float menu_x = language_x - 4 - kButtonSide;
     std::vector<std::string> titles;
     std::vector<float> natural;
     for (const Tab& tab : app.tabs) {
@@ -316,7 +353,7 @@ std::optional<TabAction> draw_header(AppState& app) {
         natural.push_back(tab_width(titles.back(), m_width) + badge_room(stream_badge(tab)));
     }
     const TabStripLayout strip =
-        layout_tab_strip(natural, origin.x + 8, language_x - 8, app.active_tab);
+        layout_tab_strip(natural, origin.x + 8, menu_x - 8, app.active_tab);
     ImGui::PushClipRect(ImVec2(origin.x + 8, origin.y), ImVec2(strip.clip_right, origin.y + kHeaderHeight),
                         true);
     for (size_t i = 0; i < app.tabs.size(); ++i) {
@@ -345,6 +382,7 @@ std::optional<TabAction> draw_header(AppState& app) {
     if (auto a = draw_language_button(app, ImVec2(theme_x - 4 - kButtonSide, button_y))) {
         action = std::move(a);
     }
+    if (auto a = draw_app_menu(app, ImVec2(menu_x, button_y))) action = std::move(a);
     return action;
 }
 

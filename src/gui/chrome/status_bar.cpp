@@ -18,10 +18,12 @@
 #include "gui/chrome/stream_status.h"
 #include "gui/drawing/text_fit.h"
 #include "gui/base/calendar.h"
+#include "gui/drawing/reclaim_colour.h"
 #include "gui/drawing/type_categories.h"
 #include "gui/platform/fonts.h"
 #include "gui/base/ui_language.h"
 #include "text/number_format.h"
+#include "text/skip_reason_text.h"
 #include "tree/utf8.h"
 #include "types/file_types.h"
 
@@ -160,6 +162,39 @@ bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text
     return chip(app, id, icon, text, selected, [&] { tooltip_lines({hint, analogy}); });
 }
 
+// The tiers of cleanup suggestions, in the order the lists show them.
+constexpr ReclaimTier kTiers[] = {ReclaimTier::Safe, ReclaimTier::Review, ReclaimTier::Tool};
+
+const char* tier_label(const Translations& t, ReclaimTier tier) {
+    switch (tier) {
+        case ReclaimTier::Safe: return t.reclaim_safe;
+        case ReclaimTier::Review: return t.reclaim_review;
+        case ReclaimTier::Tool: return t.reclaim_tool;
+    }
+    return "";
+}
+
+// The legend of the colouring by cleanup tier: a swatch and a name per tier.
+float tier_legend_width(const Translations& t) {
+    float w = 0;
+    for (const ReclaimTier tier : kTiers) w += 14 + text_w(tier_label(t, tier)) + 10;
+    return w;
+}
+
+void tier_legend(const ThemePalette& p, const Translations& t) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    for (const ReclaimTier tier : kTiers) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float mid = at.y + ImGui::GetTextLineHeight() / 2;
+        draw->AddRectFilled(ImVec2(at.x, mid - 5), ImVec2(at.x + 10, mid + 5),
+                            tier_colour(p.reclaim, tier).im(), 2);
+        ImGui::SetCursorScreenPos(ImVec2(at.x + 14, at.y));
+        label(p.text_secondary, tier_label(t, tier));
+        ImGui::SameLine(0, 10);
+    }
+    ImGui::NewLine();
+}
+
 // The key of the colours by type: a swatch and the name of each category.
 void type_colour_key() {
     const Translations& t = tr();
@@ -204,7 +239,7 @@ void skipped_item(const ThemePalette& p, const Tab& tab) {
         label(p.text_secondary, entry.name);
         ImGui::PopFont();
         ImGui::PushFont(font_at(10));
-        label(p.text_muted, "(" + entry.reason.text() + ")");
+        label(p.text_muted, "(" + skip_reason_text(t, entry.reason) + ")");
         ImGui::PopFont();
     }
     ImGui::EndChild();
@@ -475,6 +510,16 @@ std::optional<ContentAction> draw_status_bar(AppState& app, Tab& tab, Instant no
         tab.view.colour_by_type = !tab.view.colour_by_type;
         app.frame_requested = true;
     }
+
+    // 11. Entries coloured by the tier of the cleanup suggestion they lie
+    // in, with the tiers' legend while it is on.
+    if (next(chip_width(t.reclaim_colour)) &&
+        chip(app, "##colour_by_reclaim", Icon::Circle, t.reclaim_colour,
+             tab.view.colour_by_reclaim, [&] { tooltip_lines({t.reclaim_colour_hint}); })) {
+        tab.view.colour_by_reclaim = !tab.view.colour_by_reclaim;
+        app.frame_requested = true;
+    }
+    if (tab.view.colour_by_reclaim && next(tier_legend_width(t))) tier_legend(p, t);
     end_status_bar();
     return action;
 }

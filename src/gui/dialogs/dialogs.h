@@ -32,6 +32,12 @@ std::string drive_change_message(const AppState& app);
 // deletes).
 std::vector<HistoryPanelAction> draw_history_confirmations(AppState& app);
 
+// The list of what every scan leaves out, while it is open: its patterns,
+// each changed or removed, a field to add one (a pattern that cannot work is
+// refused with the reason), and the switches for caches and kernel
+// filesystems. What it returns is the settings after a change.
+std::optional<ExcludesChange> draw_excludes_dialog(AppState& app);
+
 // "Change drive type?" of the welcome screen; the type once it is confirmed.
 std::optional<WelcomeAction> draw_drive_type_confirmation(AppState& app);
 

@@ -92,6 +92,14 @@ ThemePalette make_palette(bool dark) {
         p.changes = {h(0xfed7aa), h(0xdc2626), h(0x93c5fd), h(0x1d4ed8),
                      h(0xe5e5e5), h(0xa21caf), h(0x6b7280)};
     }
+    // Cleanup tiers: green for what its program makes again, amber for what
+    // wants a look first, indigo for what only its own tool cleans; every
+    // one stands out of the grey the other entries sink to.
+    if (dark) {
+        p.reclaim = {h(0x22c55e), h(0xf59e0b), h(0x818cf8), h(0x262626)};
+    } else {
+        p.reclaim = {h(0x15803d), h(0xb45309), h(0x4f46e5), h(0xe5e5e5)};
+    }
     p.is_light = !dark;
     p.is_dark = dark;
     if (!dark) make_light_text_readable(p);

@@ -19,6 +19,16 @@ struct ChangeColours {
     Colour deleted_text; // the names of deleted entries, struck through
 };
 
+// How the views colour cleanup suggestions: every entry inside a candidate
+// takes its tier's colour; the rest keeps a grey trace of its usual colour,
+// pulled towards `other`, as unchanged items do in a comparison.
+struct ReclaimColours {
+    Colour safe;
+    Colour review;
+    Colour tool;
+    Colour other;
+};
+
 // The theme-dependent colours, in a Light and a Dark set. Widgets read the
 // active palette from the toolkit context (current_palette), never a global.
 struct ThemePalette {
@@ -51,6 +61,7 @@ struct ThemePalette {
     Colour yellow;
     Colour text_faint;
     ChangeColours changes;
+    ReclaimColours reclaim;
     // How a total moved since an earlier scan: growth warm, shrinkage cool.
     // Both carry text (the history panel's changes), so they stay readable
     // on the raised backgrounds of either theme.

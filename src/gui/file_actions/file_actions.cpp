@@ -246,7 +246,11 @@ void perform_file_action(AppState& app, FileAction action, uint64_t node) {
             auto& list = app.config.exclude_patterns;
             if (std::find(list.begin(), list.end(), *path) == list.end()) list.push_back(*path);
             if (services.save_config) services.save_config(app.config);
-            add_toast(app.toasts, fill(t.toast_excluded, *path), ToastKind::Success, now);
+            // Its button opens the whole list, to change or take it back.
+            Toast& toast =
+                add_toast(app.toasts, fill(t.toast_excluded, *path), ToastKind::Success, now);
+            toast.button = t.excludes_edit_list;
+            app.excludes_toast = toast.id;
             break;
         }
         case FileAction::Delete: {

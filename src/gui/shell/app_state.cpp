@@ -50,6 +50,9 @@ AppState create_app_state(const std::optional<std::string>& start_folder, Servic
     set_language(language_holder(), resolve_language(app.config.language));
 
     set_late_failure_waker(app.services.wake);
+    // Searches on other threads read their tab's tree where it lies: a new
+    // tab never moves the others.
+    app.tabs.reserve(MAX_TABS);
     app.tabs.emplace_back();
     if (start_folder) {
         app.tabs[0].drive_type = drive_for_scan(app, *start_folder);

@@ -15,6 +15,7 @@
 #include "gui/tabs/tab.h"
 #include "gui/chrome/toast.h"
 #include "gui/dialogs/remote_dialog.h"
+#include "gui/base/excludes_edit.h"
 #include "gui/file_actions/trashed_entry.h"
 #include "history/manager.h"
 
@@ -112,6 +113,10 @@ struct AppState {
     std::optional<PrimaryPress> last_press;
     // Entries moved to the trash whose notification still offers "Undo".
     std::vector<TrashedEntry> trashed;
+    // The exclude-list editor while it is open, and the notification of
+    // "Exclude this folder" whose button opens it.
+    std::optional<ExcludesEditor> excludes_editor;
+    std::optional<uint64_t> excludes_toast;
     bool second_press = false;
 
     Tab& active() { return tabs[active_tab]; }

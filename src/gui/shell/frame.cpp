@@ -176,6 +176,11 @@ void dismiss_history_panel(AppState& app, bool modal_open) {
 // at once, so the entry cannot be brought back twice.
 void apply_toast_button(AppState& app, uint64_t toast, Instant now) {
     std::erase_if(app.toasts.items, [&](const Toast& t) { return t.id == toast; });
+    if (app.excludes_toast == toast) {
+        app.excludes_editor.emplace();
+        app.frame_requested = true;
+        return;
+    }
     const auto it = std::find_if(app.trashed.begin(), app.trashed.end(),
                                  [&](const TrashedEntry& e) { return e.toast == toast; });
     if (it == app.trashed.end()) return;
@@ -297,6 +302,15 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     // 10b. "Scan a remote folder…".
     if (app.remote_dialog) {
         apply_remote_dialog(app, draw_remote_dialog(*app.remote_dialog, app.frame_requested), now);
+    }
+
+    // 10c. The exclude list: a change is kept and saved at once.
+    if (const auto change = draw_excludes_dialog(app)) {
+        app.config.exclude_patterns = change->patterns;
+        app.config.exclude_caches = change->caches;
+        app.config.exclude_kernfs = change->kernfs;
+        if (app.services.save_config) app.services.save_config(app.config);
+        app.frame_requested = true;
     }
 
     // 11. History panel (a press outside it closed it before the header).

@@ -62,11 +62,14 @@ void apply_tab_action(AppState& app, const TabAction& action, Instant now) {
         if (i >= app.tabs.size()) return;
         stop_scan(app.tabs[i]);
         if (app.tabs.size() == 1) {
+            before_tree_edit(app.tabs[0]);
             app.tabs[0] = Tab();
             app.active_tab = 0;
             return;
         }
         const bool active_was_last = app.active_tab == app.tabs.size() - 1;
+        // The tabs after it move: searches reading their trees stop first.
+        for (size_t k = i; k < app.tabs.size(); ++k) before_tree_edit(app.tabs[k]);
         app.tabs.erase(app.tabs.begin() + static_cast<ptrdiff_t>(i));
         if (active_was_last) {
             app.active_tab = app.tabs.size() - 1;
@@ -77,6 +80,8 @@ void apply_tab_action(AppState& app, const TabAction& action, Instant now) {
         change_theme(app, theme->theme, now);
     } else if (const auto* language = std::get_if<tab_action::SetLanguage>(&action)) {
         change_language(app, language->language, now);
+    } else if (std::holds_alternative<tab_action::EditExcludes>(action)) {
+        if (!app.excludes_editor) app.excludes_editor.emplace();
     }
 }
 

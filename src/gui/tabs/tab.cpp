@@ -97,6 +97,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.view.hovered.reset();
     tab.view.context_target.reset();
     tab.view.with_copies.clear();
+    tab.view.reclaim->reset();
     for_each_view(tab, [](View& v) { v.new_tree(); });
     reset_layout(tab.view.layout, layout_seconds(now));
     mark_layout_dirty(tab);
@@ -346,6 +347,7 @@ void history_forward(Tab& tab, Instant now) {
 
 void before_tree_edit(Tab& tab) {
     for_each_view(tab, [](View& v) { v.before_edit(); });
+    tab.view.reclaim->stop();
 }
 
 void after_tree_edit(Tab& tab, Instant now) {

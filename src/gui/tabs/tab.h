@@ -16,6 +16,7 @@
 #include "gui/tabs/tab_changes.h"
 #include "gui/tabs/view.h"
 #include "gui/tabs/find_state.h"
+#include "gui/tabs/reclaim_marks.h"
 #include "filters/filters.h"
 #include "lists/build_list.h"
 #include "scanner/folder_refresh.h"
@@ -82,6 +83,10 @@ struct TabView {
     // search of the lists found them: the treemap and the sunburst outline
     // them.
     std::unordered_set<uint64_t> with_copies;
+    // Cleanup suggestions of the tree (the lists' Reclaimable switch), and
+    // whether the treemap and the sunburst colour entries by their tier.
+    std::unique_ptr<ReclaimMarks> reclaim = std::make_unique<ReclaimMarks>();
+    bool colour_by_reclaim = false;
 };
 
 // One tab: one scanned folder, its tree as far as it is known, and its views.

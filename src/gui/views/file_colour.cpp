@@ -1,6 +1,8 @@
 #include "gui/views/file_colour.h"
 
 #include "gui/drawing/categories.h"
+#include "gui/drawing/reclaim_colour.h"
+#include "gui/shell/app_state.h"
 #include "gui/drawing/type_categories.h"
 #include "types/file_types.h"
 
@@ -18,6 +20,16 @@ std::optional<Colour> type_fill(const Tab& tab, const NodeRef& node) {
 Colour node_fill(const Tab& tab, const NodeRef& node) {
     if (const auto by_type = type_fill(tab, node)) return *by_type;
     return category_colour(node.name(), node.is_dir());
+}
+
+std::optional<Colour> reclaim_colour(const Tab& tab, uint64_t node, Colour usual) {
+    const ReclaimMarks& marks = *tab.view.reclaim;
+    if (!tab.view.colour_by_reclaim || !marks.found()) return std::nullopt;
+    return reclaim_fill(palette_or_dark().reclaim, marks.tier_at(tab.tree, node), usual);
+}
+
+void keep_reclaim_marks(AppState& app, Tab& tab) {
+    if (tab.view.reclaim->keep_up(tab)) app.frame_requested = true;
 }
 
 }  // namespace vellora

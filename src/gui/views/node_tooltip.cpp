@@ -13,6 +13,7 @@
 #include "gui/views/disk_facts_tooltip.h"
 #include "gui/views/folder_ages.h"
 #include "text/number_format.h"
+#include "text/skip_reason_text.h"
 
 namespace vellora {
 namespace {
@@ -86,6 +87,12 @@ void show_node_tooltip(AppState& app, const Tab& tab, uint64_t node, const Rect&
     }
     for (const DiskFactLine& fact : disk_fact_lines(t, tab.tree, node))
         w.line(fact.text, fact.warning ? failure : text);
+    // A folder left out of the scan says why ("excluded: pattern *.iso").
+    if (n.is_dir() && !tab.skipped.empty()) {
+        const std::string path = tab.tree.full_path(node, tab.root_path);
+        if (const SkippedEntry* skipped = skipped_entry_at(tab.skipped, path))
+            w.line(skip_reason_text(t, skipped->reason), app.palette.warning);
+    }
     if (n.status_kind() == StatusKind::Pending) {
         w.line(t.status_scanning, accent);
     } else if (n.status_kind() == StatusKind::Failed) {

@@ -187,15 +187,15 @@ TEST(StatusBar, SeparatorsStandBetweenEveryTwoItemsShown) {
     h.app().active().scan_started_wall = Timestamp{1700000000, 0};
     h.frame();
     // The state, mode, files, folders, both sizes, date, duration and the
-    // colour-by-type chip: eight "|" between nine items, each drawn in the
-    // border colour.
+    // colour-by-type and colour-by-cleanup chips: nine "|" between ten
+    // items, each drawn in the border colour.
     const ImU32 border = h.app().palette.border.im();
     std::vector<float> xs;
     for (const ImDrawVert& v : h.window_vertices("##status")) {
         if (v.col != border) continue;
         if (xs.empty() || v.pos.x > xs.back() + 20) xs.push_back(v.pos.x);
     }
-    EXPECT_EQ(xs.size(), 8u);
+    EXPECT_EQ(xs.size(), 9u);
 }
 
 }  // namespace

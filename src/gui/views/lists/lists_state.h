@@ -10,8 +10,24 @@
 #include "gui/views/lists/duplicates_state.h"
 #include "gui/views/lists/kinds_state.h"
 #include "lists/build_list.h"
+#include "reclaim/reclaim_rules.h"
 
 namespace vellora {
+
+// One line of the Reclaimable switch: a tier's header or one candidate.
+struct ReclaimLine {
+    ReclaimTier tier = ReclaimTier::Safe;
+    std::optional<size_t> candidate;  // in ReclaimMarks::candidates(); none for a header
+    uint64_t bytes = 0;               // a header: the tier's total
+};
+
+// The lines of the Reclaimable switch, and what they were made of.
+struct ReclaimListState {
+    std::vector<ReclaimLine> lines;
+    uint64_t generation = ~uint64_t{0};
+    uint64_t folder = 0;
+    uint64_t tree_version = 0;
+};
 
 // What the list view remembers of a tab between frames.
 struct ListsViewState {
@@ -35,6 +51,8 @@ struct ListsViewState {
     KindsViewState kinds;
     // The Duplicates switch.
     DuplicatesViewState duplicates;
+    // The Reclaimable switch.
+    ReclaimListState reclaim;
 
   private:
     static uint32_t next_scroll_id() {

@@ -16,6 +16,7 @@
 #include "gui/views/lists/kinds_view.h"
 #include "gui/views/lists/lists_changes.h"
 #include "gui/views/lists/lists_row.h"
+#include "gui/views/lists/reclaim_view.h"
 #include "gui/views/disk_facts_tooltip.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/no_matches.h"
@@ -51,7 +52,8 @@ void draw_switch(AppState& app, Tab& tab, ImVec2 origin, float width, bool with_
                    {ListKind::Changes, t.changes_list_heading},
                    {ListKind::Types, t.types_heading},
                    {ListKind::Ages, t.ages_heading},
-                   {ListKind::Duplicates, t.dup_switch}};
+                   {ListKind::Duplicates, t.dup_switch},
+                   {ListKind::Reclaimable, t.reclaim_switch}};
     const ListKind shown = shown_list_kind(tab);
     float left = 8;
     for (const auto& b : buttons) {
@@ -125,7 +127,8 @@ bool rebuild_lists_if_stale(Tab& tab) {
     // or a comparison built again after a rename holds other changes.
     const void* source = changes ? static_cast<const void*>(tab.changes.baseline.get()) : nullptr;
     const int64_t stamp = changes ? tab.changes.baseline->scan_time.secs : 0;
-    if (kind == ListKind::Types || kind == ListKind::Ages || kind == ListKind::Duplicates)
+    if (kind == ListKind::Types || kind == ListKind::Ages || kind == ListKind::Duplicates ||
+        kind == ListKind::Reclaimable)
         return false;  // built by their views
     const bool stale = st.dirty || st.built_kind != kind ||
                        (kind == ListKind::Changes &&
@@ -172,6 +175,8 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     if (top >= area.max_y) return std::nullopt;
     if (kind == ListKind::Duplicates)
         return draw_duplicates(app, tab, Rect{area.min_x, top, area.max_x, area.max_y}, now);
+    if (kind == ListKind::Reclaimable)
+        return draw_reclaimable(app, tab, Rect{area.min_x, top, area.max_x, area.max_y}, now);
     if (kind == ListKind::Types || kind == ListKind::Ages) {
         const Rect below{area.min_x, top, area.max_x, area.max_y};
         return kind == ListKind::Types ? draw_types(app, tab, below, now)

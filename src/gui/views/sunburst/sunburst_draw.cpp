@@ -155,7 +155,11 @@ Colour arc_fill(const Tab& tab, const SunburstArc& arc) {
     if (!arc.is_dir && node_alive(tab.tree, arc.node)) by_type = type_fill(tab, tab.tree[arc.node]);
     const Colour usual =
         by_type ? *by_type : to_colour(arc_colour(arc.is_dir, arc.depth, arc.middle_angle()));
-    if (!changes) return usual;
+    if (!changes) {
+        const auto by_tier = node_alive(tab.tree, arc.node) ? reclaim_colour(tab, arc.node, usual)
+                                                             : std::nullopt;
+        return by_tier.value_or(usual);
+    }
     const ItemChange change = item_change(*changes, tab.tree, arc.node, arc.parent, tab.view.size_mode);
     return change_fill(palette_or_dark().changes, change.kind, change.share, usual);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gui/file_actions/context_menu.h"
+#include "gui/views/file_colour.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 #include "gui/views/sunburst/sunburst_legend.h"
@@ -129,6 +130,7 @@ std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& 
 
 std::optional<ContentAction> SunburstView::draw(AppState& app, Tab& tab, const Rect& area,
                                                 Instant now) {
+    if (tab.view.colour_by_reclaim) keep_reclaim_marks(app, tab);
     return draw_sunburst(app, tab, area, now);
 }
 

@@ -291,7 +291,11 @@ Colour item_colour_for(const Tab& tab, uint64_t node, const std::optional<ItemCh
                        int depth, double now) {
     const NodeRef n = tab.tree[node];
     Colour usual = node_fill(tab, n);
-    if (change) usual = change_fill(palette_or_dark().changes, change->kind, change->share, usual);
+    if (change) {
+        usual = change_fill(palette_or_dark().changes, change->kind, change->share, usual);
+    } else if (const auto by_tier = reclaim_colour(tab, node, usual)) {
+        usual = *by_tier;
+    }
     const Colour base = scaled(usual, depth_factor(depth));
     return hovered_fill(tab, base, towards_white(base), node, 0, now);
 }
@@ -302,6 +306,11 @@ Colour group_colour_for(const Tab& tab, uint64_t parent, const std::optional<Ite
     if (change) {
         const Colour base =
             scaled(change_fill(palette_or_dark().changes, change->kind, change->share, kGroupBase), f);
+        return hovered_fill(tab, base, towards_white(base), GROUP_NODE, parent, now);
+    }
+    // The small files grouped together lie in their folder: its tier's.
+    if (const auto by_tier = reclaim_colour(tab, parent, kGroupBase)) {
+        const Colour base = scaled(*by_tier, f);
         return hovered_fill(tab, base, towards_white(base), GROUP_NODE, parent, now);
     }
     return hovered_fill(tab, scaled(kGroupBase, f), scaled(kGroupHover, f), GROUP_NODE, parent,

@@ -6,6 +6,7 @@
 #include "gui/base/calendar.h"
 #include "gui/base/press_time.h"
 #include "gui/base/ui_language.h"
+#include "gui/views/file_colour.h"
 #include "gui/views/node_tooltip.h"
 #include "gui/views/treemap/treemap_draw.h"
 #include "gui/views/treemap/treemap_input.h"
@@ -213,6 +214,7 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
 
 std::optional<ContentAction> TreemapView::draw(AppState& app, Tab& tab, const Rect& area,
                                                Instant now) {
+    if (tab.view.colour_by_reclaim) keep_reclaim_marks(app, tab);
     return draw_treemap(app, tab, area, now);
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+// The colour of an item when the views colour cleanup suggestions by tier:
+// one pure function for the treemap, the sunburst and the legend.
+
+#include <optional>
+
+#include "gui/drawing/palette.h"
+#include "reclaim/reclaim_rules.h"
+
+namespace vellora {
+
+// The colour of a tier.
+Colour tier_colour(const ReclaimColours& colours, ReclaimTier tier);
+
+// The fill of an item inside a candidate of `tier`, or, outside every
+// candidate, a grey that keeps a fifth of its `usual` colour's lightness.
+Colour reclaim_fill(const ReclaimColours& colours, std::optional<ReclaimTier> tier, Colour usual);
+
+}  // namespace vellora
