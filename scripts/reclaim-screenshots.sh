@@ -2,7 +2,7 @@
 # Takes screenshots of the real program's cleanup suggestions and exclude
 # list, in the light and the dark theme: the lists' Reclaimable switch on a
 # folder of known candidates, the treemap coloured by cleanup tier, and the
-# exclude list opened from the header's gear. Needs xvfb-run, xdotool and
+# exclude list opened from the header's language menu. Needs xvfb-run, xdotool and
 # ImageMagick; not part of the test suite.
 #
 # Usage: scripts/reclaim-screenshots.sh [OUT_DIR] [BINARY]
@@ -47,10 +47,10 @@ for theme in Dark Light; do
     xdotool mousemove --window "$win" 600 700
     sleep 1
     import -window root "$out/$theme-reclaimable.png"
-    # The header's gear, then its entry.
-    click_at 1104 22
+    # The header's language menu, then its last entry, below the languages.
+    click_at 1140 22
     import -window root "$out/$theme-app-menu.png"
-    click_at 1040 62
+    click_at 1080 $((22 + 16 + 4 + 4 + 9 * 32 + 9 + 16))
     xdotool type --delay 80 '*.iso'
     xdotool key Return && sleep 0.5
     xdotool type --delay 80 '[abc'
