@@ -4,6 +4,7 @@
 #include "gui/chrome/stream_status.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <imgui_internal.h>
 
@@ -152,8 +153,10 @@ std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
     if (hit.clicked) ImGui::OpenPopup("##language_menu");
 
     std::optional<TabAction> action;
-    ImGui::SetNextWindowPos(ImVec2(min.x + kButtonSide - kMenuWidth, min.y + kButtonSide + 4));
-    ImGui::SetNextWindowSize(ImVec2(kMenuWidth, 0));
+    // Wide enough for the entry below the languages in every language.
+    const float menu_width = std::max(kMenuWidth, std::ceil(text_width(14, t.excludes_menu)) + 24);
+    ImGui::SetNextWindowPos(ImVec2(min.x + kButtonSide - menu_width, min.y + kButtonSide + 4));
+    ImGui::SetNextWindowSize(ImVec2(menu_width, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
@@ -162,10 +165,10 @@ std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
         for (const Language language : kLanguages) {
             ImGui::PushID(static_cast<int>(language));
             const ImVec2 row = ImGui::GetCursorScreenPos();
-            const bool clicked = ImGui::InvisibleButton("##row", ImVec2(kMenuWidth, kMenuRow));
+            const bool clicked = ImGui::InvisibleButton("##row", ImVec2(menu_width, kMenuRow));
             if (ImGui::IsItemHovered()) {
                 menu->AddRectFilled(ImVec2(row.x + 4, row.y),
-                                    ImVec2(row.x + kMenuWidth - 4, row.y + kMenuRow),
+                                    ImVec2(row.x + menu_width - 4, row.y + kMenuRow),
                                     p.bg_hover.im(), 4);
                 ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             }
@@ -184,38 +187,19 @@ std::optional<TabAction> draw_language_button(AppState& app, ImVec2 min) {
             }
             ImGui::PopID();
         }
-        ImGui::EndPopup();
-    }
-    ImGui::PopStyleVar(3);
-    return action;
-}
-
-// The menu of what applies to the whole program (the gear left of the
-// language): its entries open their dialogs.
-std::optional<TabAction> draw_app_menu(AppState& app, ImVec2 min) {
-    const ThemePalette& p = app.palette;
-    const Translations& t = tr();
-    if (icon_button(drawing_kit(app), "##app_menu_button", min, kButtonSide, Icon::Gear, 18,
-                    t.excludes_menu)) {
-        ImGui::OpenPopup("##app_menu");
-    }
-    std::optional<TabAction> action;
-    const float width = std::max(kMenuWidth, text_width(14, t.excludes_menu) + 32);
-    ImGui::SetNextWindowPos(ImVec2(min.x + kButtonSide - width, min.y + kButtonSide + 4));
-    ImGui::SetNextWindowSize(ImVec2(width, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    if (ImGui::BeginPopup("##app_menu")) {
-        ImDrawList* menu = ImGui::GetWindowDrawList();
+        // Below the languages, what else applies to the whole program.
+        const ImVec2 line = ImGui::GetCursorScreenPos();
+        menu->AddLine(ImVec2(line.x + 8, line.y + 4), ImVec2(line.x + menu_width - 8, line.y + 4),
+                      p.border.im());
+        ImGui::Dummy(ImVec2(menu_width, 9));
         const ImVec2 row = ImGui::GetCursorScreenPos();
-        const bool clicked = ImGui::InvisibleButton("##excludes", ImVec2(width, kMenuRow));
+        const bool clicked = ImGui::InvisibleButton("##excludes", ImVec2(menu_width, kMenuRow));
         if (ImGui::IsItemHovered()) {
-            menu->AddRectFilled(ImVec2(row.x + 4, row.y), ImVec2(row.x + width - 4, row.y + kMenuRow),
-                                p.bg_hover.im(), 4);
+            menu->AddRectFilled(ImVec2(row.x + 4, row.y),
+                                ImVec2(row.x + menu_width - 4, row.y + kMenuRow), p.bg_hover.im(), 4);
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         }
-        draw_text(menu, 14, ImVec2(row.x + 16, row.y + kMenuRow / 2 - 8), p.text, t.excludes_menu);
+        draw_text(menu, 14, ImVec2(row.x + 12, row.y + kMenuRow / 2 - 8), p.text, t.excludes_menu);
         if (clicked) {
             action = tab_action::EditExcludes{};
             ImGui::CloseCurrentPopup();
@@ -345,7 +329,6 @@ std::optional<TabAction> draw_header(AppState& app) {
 
     // The tabs and "+" share the room left of the language and theme buttons.
     const float language_x = origin.x + width - 8 - kButtonSide - 4 - kButtonSide;
-    const float menu_x = language_x - 4 - kButtonSide;
     std::vector<std::string> titles;
     std::vector<float> natural;
     for (const Tab& tab : app.tabs) {
@@ -353,7 +336,7 @@ std::optional<TabAction> draw_header(AppState& app) {
         natural.push_back(tab_width(titles.back(), m_width) + badge_room(stream_badge(tab)));
     }
     const TabStripLayout strip =
-        layout_tab_strip(natural, origin.x + 8, menu_x - 8, app.active_tab);
+        layout_tab_strip(natural, origin.x + 8, language_x - 8, app.active_tab);
     ImGui::PushClipRect(ImVec2(origin.x + 8, origin.y), ImVec2(strip.clip_right, origin.y + kHeaderHeight),
                         true);
     for (size_t i = 0; i < app.tabs.size(); ++i) {
@@ -382,7 +365,6 @@ std::optional<TabAction> draw_header(AppState& app) {
     if (auto a = draw_language_button(app, ImVec2(theme_x - 4 - kButtonSide, button_y))) {
         action = std::move(a);
     }
-    if (auto a = draw_app_menu(app, ImVec2(menu_x, button_y))) action = std::move(a);
     return action;
 }
 

@@ -38,16 +38,16 @@ struct Fixture {
         ImGuiWindow* w = ImGui::FindWindowByName(window().c_str());
         return w != nullptr && w->Active && h.app().excludes_editor.has_value();
     }
-    // The gear of the header, then the menu's entry.
+    // The language button of the header, then the entry below the languages.
     void open_from_header() {
-        const float gear_x = 1200 - 8 - 32 - 4 - 32 - 4 - 32;
-        h.click(ImVec2(gear_x + 16, 6 + 16));
+        const float language_x = 1200 - 8 - 32 - 4 - 32;
+        h.click(ImVec2(language_x + 16, 6 + 16));
         h.frame();
         const ImGuiContext& g = *ImGui::GetCurrentContext();
         ASSERT_FALSE(g.OpenPopupStack.empty());
         ImGuiWindow* menu = g.OpenPopupStack.back().Window;
         ASSERT_TRUE(menu != nullptr && menu->Active);
-        h.click(ImVec2(menu->Pos.x + menu->Size.x / 2, menu->Pos.y + 4 + 16));
+        h.click(ImVec2(menu->Pos.x + menu->Size.x / 2, menu->Pos.y + menu->Size.y - 4 - 16));
         h.frame();
         h.frame();
         h.frame();  // the field has taken the keyboard
