@@ -287,6 +287,33 @@ constinit const Translations kGerman = {
     .dup_not_removed_same_file = "Nicht entfernt: {} ist dieselbe Datei wie die Kopie, die bleibt",
     // Scans streamed from another process (a server, the administrator)
     .toast_stream_incomplete = "Der Scan ist unvollständig: {}",
+    // The basket in the window
+    .basket_title = "Korb",
+    .basket_items = "{} Eintrag|{} Einträge",
+    .basket_apparent = "Scheinbare Größe",
+    .basket_on_disk = "Auf dem Datenträger",
+    .basket_frees = "Entfernen gibt frei",
+    .basket_trash = "In den Papierkorb",
+    .basket_delete = "Endgültig löschen",
+    .basket_copy_paths = "Pfade kopieren",
+    .basket_empty = "Korb leeren",
+    .basket_take_out = "Herausnehmen",
+    .basket_confirm_title = "Endgültig löschen?",
+    .basket_confirm_text = "{} ({}) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.\nDie größten: {}",
+    .basket_removing = "Wird entfernt…",
+    .basket_progress = "{} von {}",
+    .basket_rate = "{}/s",
+    .basket_guard_root = "Der untersuchte Ordner wird nie entfernt",
+    .basket_guard_mount = "Ein Einhängepunkt wird nie entfernt",
+    .basket_guard_home = "Der persönliche Ordner wird nie entfernt",
+    .basket_guard_system = "Ein Systemordner der obersten Ebene wird nie entfernt",
+    .basket_guard_not_on_disk = "Nicht auf dem Datenträger dieses Rechners",
+    .basket_no_trash = "Kein Papierkorb auf seinem Dateisystem kann es aufnehmen",
+    .basket_delete_instead = "Diese endgültig löschen",
+    .basket_toast_done = "{} entfernt: {} frei",
+    .basket_toast_failed = "{} konnten nicht entfernt werden; der Grund steht im Korb",
+    .basket_paths_copied = "Pfade von {} kopiert",
+    .basket_hint = "Strg+Klick legt in den Korb, Umschalt+Klick einen Bereich",
 };
 
 }  // namespace vellora::i18n_tables

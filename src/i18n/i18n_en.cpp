@@ -284,6 +284,33 @@ constinit const Translations kEnglish = {
     .dup_not_removed_same_file = "Not removed: {} is the same file as the copy that stays",
     // Scans streamed from another process (a server, the administrator)
     .toast_stream_incomplete = "The scan is incomplete: {}",
+    // The basket in the window
+    .basket_title = "Basket",
+    .basket_items = "{} item|{} items",
+    .basket_apparent = "Apparent size",
+    .basket_on_disk = "On disk",
+    .basket_frees = "Removing them frees",
+    .basket_trash = "Move to trash",
+    .basket_delete = "Delete permanently",
+    .basket_copy_paths = "Copy paths",
+    .basket_empty = "Empty the basket",
+    .basket_take_out = "Take out",
+    .basket_confirm_title = "Delete permanently?",
+    .basket_confirm_text = "{} ({}) will be deleted permanently. This cannot be undone.\nThe largest: {}",
+    .basket_removing = "Removing…",
+    .basket_progress = "{} of {}",
+    .basket_rate = "{}/s",
+    .basket_guard_root = "The scanned folder is never removed",
+    .basket_guard_mount = "A mount point is never removed",
+    .basket_guard_home = "The home folder is never removed",
+    .basket_guard_system = "A top-level system folder is never removed",
+    .basket_guard_not_on_disk = "Not on this computer's disk",
+    .basket_no_trash = "No trash on its filesystem can take it",
+    .basket_delete_instead = "Delete these permanently",
+    .basket_toast_done = "Removed {}: {} freed",
+    .basket_toast_failed = "Could not remove {}; see the basket for why",
+    .basket_paths_copied = "Copied the paths of {}",
+    .basket_hint = "Ctrl+click adds to the basket, Shift+click a range",
 };
 
 }  // namespace vellora::i18n_tables

@@ -286,6 +286,33 @@ constinit const Translations kSpanish = {
     .dup_not_removed_same_file = "No se eliminó: {} es el mismo archivo que la copia que se queda",
     // Scans streamed from another process (a server, the administrator)
     .toast_stream_incomplete = "El escaneo está incompleto: {}",
+    // The basket in the window
+    .basket_title = "Cesta",
+    .basket_items = "{} elemento|{} elementos",
+    .basket_apparent = "Tamaño aparente",
+    .basket_on_disk = "En disco",
+    .basket_frees = "Quitarlos libera",
+    .basket_trash = "Mover a la papelera",
+    .basket_delete = "Eliminar definitivamente",
+    .basket_copy_paths = "Copiar rutas",
+    .basket_empty = "Vaciar la cesta",
+    .basket_take_out = "Sacar",
+    .basket_confirm_title = "¿Eliminar definitivamente?",
+    .basket_confirm_text = "{} ({}) se eliminarán definitivamente. No se puede deshacer.\nLos más grandes: {}",
+    .basket_removing = "Quitando…",
+    .basket_progress = "{} de {}",
+    .basket_rate = "{}/s",
+    .basket_guard_root = "La carpeta analizada nunca se quita",
+    .basket_guard_mount = "Un punto de montaje nunca se quita",
+    .basket_guard_home = "La carpeta personal nunca se quita",
+    .basket_guard_system = "Una carpeta de sistema de primer nivel nunca se quita",
+    .basket_guard_not_on_disk = "No está en el disco de este equipo",
+    .basket_no_trash = "Ninguna papelera de su sistema de archivos puede recibirlo",
+    .basket_delete_instead = "Eliminarlos definitivamente",
+    .basket_toast_done = "Quitados {}: {} liberados",
+    .basket_toast_failed = "No se pudieron quitar {}; el motivo está en la cesta",
+    .basket_paths_copied = "Copiadas las rutas de {}",
+    .basket_hint = "Ctrl+clic añade a la cesta, Mayús+clic un intervalo",
 };
 
 }  // namespace vellora::i18n_tables

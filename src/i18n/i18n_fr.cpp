@@ -288,6 +288,33 @@ constinit const Translations kFrench = {
     .dup_not_removed_same_file = "Non supprimé : {} est le même fichier que la copie conservée",
     // Scans streamed from another process (a server, the administrator)
     .toast_stream_incomplete = "L’analyse est incomplète : {}",
+    // The basket in the window
+    .basket_title = "Panier",
+    .basket_items = "{} élément|{} éléments",
+    .basket_apparent = "Taille apparente",
+    .basket_on_disk = "Sur le disque",
+    .basket_frees = "Les supprimer libère",
+    .basket_trash = "Mettre à la corbeille",
+    .basket_delete = "Supprimer définitivement",
+    .basket_copy_paths = "Copier les chemins",
+    .basket_empty = "Vider le panier",
+    .basket_take_out = "Retirer",
+    .basket_confirm_title = "Supprimer définitivement ?",
+    .basket_confirm_text = "{} ({}) seront supprimés définitivement. C’est irréversible.\nLes plus grands : {}",
+    .basket_removing = "Suppression…",
+    .basket_progress = "{} sur {}",
+    .basket_rate = "{}/s",
+    .basket_guard_root = "Le dossier analysé n’est jamais supprimé",
+    .basket_guard_mount = "Un point de montage n’est jamais supprimé",
+    .basket_guard_home = "Le dossier personnel n’est jamais supprimé",
+    .basket_guard_system = "Un dossier système de premier niveau n’est jamais supprimé",
+    .basket_guard_not_on_disk = "Pas sur le disque de cet ordinateur",
+    .basket_no_trash = "Aucune corbeille de son système de fichiers ne peut le recevoir",
+    .basket_delete_instead = "Les supprimer définitivement",
+    .basket_toast_done = "{} supprimés : {} libérés",
+    .basket_toast_failed = "Impossible de supprimer {} ; la raison est dans le panier",
+    .basket_paths_copied = "Chemins de {} copiés",
+    .basket_hint = "Ctrl+clic ajoute au panier, Maj+clic une plage",
 };
 
 }  // namespace vellora::i18n_tables

@@ -287,6 +287,33 @@ constinit const Translations kItalian = {
     .dup_not_removed_same_file = "Non rimosso: {} è lo stesso file della copia che resta",
     // Scans streamed from another process (a server, the administrator)
     .toast_stream_incomplete = "La scansione è incompleta: {}",
+    // The basket in the window
+    .basket_title = "Selezione",
+    .basket_items = "{} elemento|{} elementi",
+    .basket_apparent = "Dimensione apparente",
+    .basket_on_disk = "Su disco",
+    .basket_frees = "Rimuoverli libera",
+    .basket_trash = "Sposta nel cestino",
+    .basket_delete = "Elimina definitivamente",
+    .basket_copy_paths = "Copia percorsi",
+    .basket_empty = "Svuota la selezione",
+    .basket_take_out = "Togli",
+    .basket_confirm_title = "Eliminare definitivamente?",
+    .basket_confirm_text = "{} ({}) verranno eliminati definitivamente. Non si può annullare.\nI più grandi: {}",
+    .basket_removing = "Rimozione…",
+    .basket_progress = "{} di {}",
+    .basket_rate = "{}/s",
+    .basket_guard_root = "La cartella analizzata non viene mai rimossa",
+    .basket_guard_mount = "Un punto di montaggio non viene mai rimosso",
+    .basket_guard_home = "La cartella home non viene mai rimossa",
+    .basket_guard_system = "Una cartella di sistema di primo livello non viene mai rimossa",
+    .basket_guard_not_on_disk = "Non è sul disco di questo computer",
+    .basket_no_trash = "Nessun cestino del suo file system può accoglierlo",
+    .basket_delete_instead = "Eliminali definitivamente",
+    .basket_toast_done = "Rimossi {}: {} liberati",
+    .basket_toast_failed = "Impossibile rimuovere {}; il motivo è nella selezione",
+    .basket_paths_copied = "Copiati i percorsi di {}",
+    .basket_hint = "Ctrl+clic aggiunge alla selezione, Maiusc+clic un intervallo",
 };
 
 }  // namespace vellora::i18n_tables

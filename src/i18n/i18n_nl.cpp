@@ -286,6 +286,33 @@ constinit const Translations kDutch = {
     .dup_not_removed_same_file = "Niet verwijderd: {} is hetzelfde bestand als de kopie die blijft",
     // Scans streamed from another process (a server, the administrator)
     .toast_stream_incomplete = "De scan is onvolledig: {}",
+    // The basket in the window
+    .basket_title = "Mand",
+    .basket_items = "{} onderdeel|{} onderdelen",
+    .basket_apparent = "Schijnbare grootte",
+    .basket_on_disk = "Op schijf",
+    .basket_frees = "Verwijderen maakt vrij",
+    .basket_trash = "Naar de prullenbak",
+    .basket_delete = "Definitief verwijderen",
+    .basket_copy_paths = "Paden kopiëren",
+    .basket_empty = "Mand legen",
+    .basket_take_out = "Eruit halen",
+    .basket_confirm_title = "Definitief verwijderen?",
+    .basket_confirm_text = "{} ({}) worden definitief verwijderd. Dit kan niet ongedaan worden gemaakt.\nDe grootste: {}",
+    .basket_removing = "Verwijderen…",
+    .basket_progress = "{} van {}",
+    .basket_rate = "{}/s",
+    .basket_guard_root = "De gescande map wordt nooit verwijderd",
+    .basket_guard_mount = "Een koppelpunt wordt nooit verwijderd",
+    .basket_guard_home = "De thuismap wordt nooit verwijderd",
+    .basket_guard_system = "Een systeemmap op het hoogste niveau wordt nooit verwijderd",
+    .basket_guard_not_on_disk = "Niet op de schijf van deze computer",
+    .basket_no_trash = "Geen prullenbak op zijn bestandssysteem kan het opnemen",
+    .basket_delete_instead = "Deze definitief verwijderen",
+    .basket_toast_done = "{} verwijderd: {} vrijgemaakt",
+    .basket_toast_failed = "{} konden niet worden verwijderd; de reden staat in de mand",
+    .basket_paths_copied = "Paden van {} gekopieerd",
+    .basket_hint = "Ctrl+klik legt in de mand, Shift+klik een reeks",
 };
 
 }  // namespace vellora::i18n_tables

@@ -286,6 +286,33 @@ constinit const Translations kPolish = {
     .dup_not_removed_same_file = "Nie usunięto: {} to ten sam plik co kopia, która zostaje",
     // Scans streamed from another process (a server, the administrator)
     .toast_stream_incomplete = "Skanowanie jest niekompletne: {}",
+    // The basket in the window
+    .basket_title = "Koszyk",
+    .basket_items = "{} element|{} elementy|{} elementów",
+    .basket_apparent = "Rozmiar pozorny",
+    .basket_on_disk = "Na dysku",
+    .basket_frees = "Usunięcie zwolni",
+    .basket_trash = "Przenieś do kosza",
+    .basket_delete = "Usuń trwale",
+    .basket_copy_paths = "Kopiuj ścieżki",
+    .basket_empty = "Opróżnij koszyk",
+    .basket_take_out = "Wyjmij",
+    .basket_confirm_title = "Usunąć trwale?",
+    .basket_confirm_text = "{} ({}) zostanie trwale usuniętych. Tego nie można cofnąć.\nNajwiększe: {}",
+    .basket_removing = "Usuwanie…",
+    .basket_progress = "{} z {}",
+    .basket_rate = "{}/s",
+    .basket_guard_root = "Skanowany folder nigdy nie jest usuwany",
+    .basket_guard_mount = "Punkt montowania nigdy nie jest usuwany",
+    .basket_guard_home = "Folder domowy nigdy nie jest usuwany",
+    .basket_guard_system = "Folder systemowy najwyższego poziomu nigdy nie jest usuwany",
+    .basket_guard_not_on_disk = "Nie na dysku tego komputera",
+    .basket_no_trash = "Żaden kosz w jego systemie plików nie może go przyjąć",
+    .basket_delete_instead = "Usuń je trwale",
+    .basket_toast_done = "Usunięto {}: zwolniono {}",
+    .basket_toast_failed = "Nie udało się usunąć: {}; powód jest w koszyku",
+    .basket_paths_copied = "Skopiowano ścieżki: {}",
+    .basket_hint = "Ctrl+klik dodaje do koszyka, Shift+klik zakres",
 };
 
 }  // namespace vellora::i18n_tables

@@ -286,6 +286,33 @@ constinit const Translations kPortuguese = {
     .dup_not_removed_same_file = "Não removido: {} é o mesmo ficheiro que a cópia que fica",
     // Scans streamed from another process (a server, the administrator)
     .toast_stream_incomplete = "A análise está incompleta: {}",
+    // The basket in the window
+    .basket_title = "Cesta",
+    .basket_items = "{} item|{} itens",
+    .basket_apparent = "Tamanho aparente",
+    .basket_on_disk = "No disco",
+    .basket_frees = "Removê-los libera",
+    .basket_trash = "Mover para a lixeira",
+    .basket_delete = "Excluir permanentemente",
+    .basket_copy_paths = "Copiar caminhos",
+    .basket_empty = "Esvaziar a cesta",
+    .basket_take_out = "Tirar",
+    .basket_confirm_title = "Excluir permanentemente?",
+    .basket_confirm_text = "{} ({}) serão excluídos permanentemente. Isso não pode ser desfeito.\nOs maiores: {}",
+    .basket_removing = "Removendo…",
+    .basket_progress = "{} de {}",
+    .basket_rate = "{}/s",
+    .basket_guard_root = "A pasta analisada nunca é removida",
+    .basket_guard_mount = "Um ponto de montagem nunca é removido",
+    .basket_guard_home = "A pasta pessoal nunca é removida",
+    .basket_guard_system = "Uma pasta de sistema de primeiro nível nunca é removida",
+    .basket_guard_not_on_disk = "Não está no disco deste computador",
+    .basket_no_trash = "Nenhuma lixeira do seu sistema de arquivos pode recebê-lo",
+    .basket_delete_instead = "Excluí-los permanentemente",
+    .basket_toast_done = "Removidos {}: {} liberados",
+    .basket_toast_failed = "Não foi possível remover {}; o motivo está na cesta",
+    .basket_paths_copied = "Copiados os caminhos de {}",
+    .basket_hint = "Ctrl+clique adiciona à cesta, Shift+clique um intervalo",
 };
 
 }  // namespace vellora::i18n_tables

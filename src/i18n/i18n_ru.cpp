@@ -285,6 +285,33 @@ constinit const Translations kRussian = {
     .dup_not_removed_same_file = "Не удалено: {} является тем же файлом, что и остающаяся копия",
     // Scans streamed from another process (a server, the administrator)
     .toast_stream_incomplete = "Сканирование не завершено: {}",
+    // The basket in the window
+    .basket_title = "Отобранное",
+    .basket_items = "{} элемент|{} элемента|{} элементов",
+    .basket_apparent = "Видимый размер",
+    .basket_on_disk = "На диске",
+    .basket_frees = "Удаление освободит",
+    .basket_trash = "Переместить в корзину",
+    .basket_delete = "Удалить навсегда",
+    .basket_copy_paths = "Копировать пути",
+    .basket_empty = "Очистить выбор",
+    .basket_take_out = "Убрать",
+    .basket_confirm_title = "Удалить навсегда?",
+    .basket_confirm_text = "{} ({}) будут удалены навсегда. Это нельзя отменить.\nСамые большие: {}",
+    .basket_removing = "Удаление…",
+    .basket_progress = "{} из {}",
+    .basket_rate = "{}/с",
+    .basket_guard_root = "Сканируемая папка никогда не удаляется",
+    .basket_guard_mount = "Точка монтирования никогда не удаляется",
+    .basket_guard_home = "Домашняя папка никогда не удаляется",
+    .basket_guard_system = "Системная папка верхнего уровня никогда не удаляется",
+    .basket_guard_not_on_disk = "Не на диске этого компьютера",
+    .basket_no_trash = "Ни одна корзина в его файловой системе не может его принять",
+    .basket_delete_instead = "Удалить их навсегда",
+    .basket_toast_done = "Удалено {}: освобождено {}",
+    .basket_toast_failed = "Не удалось удалить {}; причина указана в списке выбора",
+    .basket_paths_copied = "Скопированы пути: {}",
+    .basket_hint = "Ctrl+щелчок добавляет в выбор, Shift+щелчок добавляет диапазон",
 };
 
 }  // namespace vellora::i18n_tables
