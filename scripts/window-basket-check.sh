@@ -46,8 +46,8 @@ sleep 6
 
 xdotool mousemove --window "$win" 1076 66 click 1   # the lists
 sleep 1
-ctrl_click 400 167                                   # videos
-ctrl_click 400 257                                   # downloads
+ctrl_click 400 257                                   # videos (the second row)
+ctrl_click 400 347                                   # downloads
 sleep 0.5
 import -window root "$out/basket-chosen.png"
 echo "idle with the basket shown: $(share 4) % of a core"
@@ -60,12 +60,12 @@ ls "$XDG_DATA_HOME/Trash/files/" | sed 's/^/in the trash: /'
 for f in "$XDG_DATA_HOME"/Trash/info/*.trashinfo; do sed 's/^/  /' "$f"; done
 
 sleep 4
-ctrl_click 400 167                                   # many (now the largest row)
+ctrl_click 400 167                                   # many (the largest row)
 xdotool mousemove --window "$win" 1110 215 click 1   # Delete permanently
 sleep 0.7
 import -window root "$out/basket-confirm.png"
-# The dialog's confirm button: found on the screenshot above.
-xdotool mousemove --window "$win" "${CONFIRM_X:-700}" "${CONFIRM_Y:-470}" click 1
+# The dialog's confirm button (as basket-confirm.png shows it in English).
+xdotool mousemove --window "$win" "${CONFIRM_X:-591}" "${CONFIRM_Y:-446}" click 1
 sleep 0.3
 import -window root "$out/basket-delete-during.png"
 for _ in $(seq 100); do [ -e "$tree/many" ] || break; sleep 0.2; done
