@@ -80,6 +80,25 @@ void BM_TypeList(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same from rows built for the folder, as the window lists a kind: each
+// file's extension is read from the rows' index.
+void BM_TypeListFromRows(benchmark::State& state) {
+    const ScanTree& tree = kinds_tree();
+    TypeRowsBuilder builder(tree, 0, SizeMode::DiskSize, true);
+    builder.step(tree, SIZE_MAX);
+    const TypeRows rows = std::move(builder).finish();
+    const TypeKey key = state.range(0) == 0 ? TypeKey{TypeCategory::Source, std::nullopt}
+                                            : TypeKey{TypeCategory::Images, std::string("jpg")};
+    size_t rows_listed = 0;
+    for (auto _ : state) {
+        const auto list = build_type_list(tree, 0, key, SizeMode::DiskSize, nullptr, &rows.index);
+        rows_listed = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.SetLabel(std::to_string(rows_listed) + " files");
+}
+BENCHMARK(BM_TypeListFromRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_AgeStats(benchmark::State& state) {
     const ScanTree& tree = kinds_tree();
     for (auto _ : state) {

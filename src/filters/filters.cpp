@@ -3,6 +3,9 @@
 #include <cstring>
 #include <memory>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "text/case_fold.h"
 #include "tree/quantities.h"
 
@@ -193,6 +196,27 @@ std::optional<uint64_t> FileFilters::passing_files(const ScanTree& tree, uint64_
     return shown_[node].files;
 }
 
+std::vector<uint8_t> FileFilters::match_names(const ScanTree& tree) const {
+    // Matching is most of the work after a pattern changes and every name is
+    // independent, so a large tree's names are matched on all cores; the
+    // sums that follow need the tree's order and stay on one.
+    std::vector<uint8_t> passed(tree.size(), 0);
+    const auto match_range = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const NodeRef n = tree[static_cast<NodeIndex>(i)];
+            if (n.has_name() && !n.is_dir()) passed[i] = passes_name(n.name());
+        }
+    };
+    constexpr size_t kGrain = 1 << 15;
+    if (tree.size() < 2 * kGrain) {
+        match_range(0, tree.size());
+    } else {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, tree.size(), kGrain),
+                          [&](const tbb::blocked_range<size_t>& r) { match_range(r.begin(), r.end()); });
+    }
+    return passed;
+}
+
 void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
     if (!any()) {
         shown_.clear();
@@ -208,6 +232,7 @@ void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
     prepared_serial_ = patterns_serial_;
     shown_.assign(tree.size(), Shown{});
     if (tree.empty() || !tree.contains(tree.root)) return;
+    const std::vector<uint8_t> passed = match_names(tree);
     // Depth first with one frame per open folder; a folder's sums go to its
     // parent when it is left.
     struct Frame {
@@ -237,7 +262,7 @@ void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
         if (!n.has_name()) continue;
         if (n.is_dir()) {
             stack.push_back({id, n.children()});
-        } else if (passes_name(n.name())) {
+        } else if (passed[id]) {
             Shown& s = shown_[id];
             s = Shown{n.size(), n.disk_size(), 1};
             Shown& up = shown_[stack.back().node];

@@ -91,6 +91,8 @@ class FileFilters final : public FileFilter {
         uint64_t files = 0;
     };
     const Shown* shown_of(const NodeRef& node) const;
+    // For each node of `tree`, whether it is a named file that passes.
+    std::vector<uint8_t> match_names(const ScanTree& tree) const;
 
     std::optional<FilterPattern> include_;
     std::optional<FilterPattern> exclude_;

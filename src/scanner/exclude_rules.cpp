@@ -224,13 +224,18 @@ void ExcludeRules::add_line(std::string_view p, std::string_view shown) {
 }
 
 void ExcludeRules::note(Index& index, const std::string& key, const Rule& rule, uint32_t pos) {
-    Best& b = index[key];
+    Best& b = index.map[key];
+    const uint32_t bit = Index::print(key);
+    index.seen[bit >> 6] |= uint64_t{1} << (bit & 63);
     (rule.dir_only ? b.dir_only : b.any) = pos;
 }
 
 uint32_t ExcludeRules::best_in(const Index& index, std::string_view key, bool is_dir) {
-    const auto it = index.find(key);
-    if (it == index.end()) return 0;
+    if (key.empty()) return 0;
+    const uint32_t bit = Index::print(key);
+    if (!(index.seen[bit >> 6] >> (bit & 63) & 1)) return 0;
+    const auto it = index.map.find(key);
+    if (it == index.map.end()) return 0;
     return is_dir ? std::max(it->second.any, it->second.dir_only) : it->second.any;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,7 +86,18 @@ class ExcludeRules {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    using Index = std::unordered_map<std::string, Best, StringHash, std::equal_to<>>;
+    // Most names match no key: a bit per key's length and end characters
+    // turns them away before the table is hashed and its bucket read.
+    struct Index {
+        std::unordered_map<std::string, Best, StringHash, std::equal_to<>> map;
+        std::array<uint64_t, 1024> seen{};
+        static uint32_t print(std::string_view key) {
+            const auto front = static_cast<unsigned char>(key.front());
+            const auto back = static_cast<unsigned char>(key.back());
+            return (static_cast<uint32_t>(key.size()) * 0x9E5u ^ front << 7 ^ back) & 0xFFFFu;
+        }
+        bool empty() const { return map.empty(); }
+    };
     static void note(Index& index, const std::string& key, const Rule& rule, uint32_t pos);
     static uint32_t best_in(const Index& index, std::string_view key, bool is_dir);
 

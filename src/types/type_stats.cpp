@@ -34,8 +34,11 @@ bool ranks_before(const TypeTotals& a, const TypeTotals& b) {
 
 }  // namespace
 
-TypeRowsBuilder::TypeRowsBuilder(const ScanTree& tree, uint64_t current, SizeMode mode)
-    : walk_(tree, current), mode_(mode) {}
+TypeRowsBuilder::TypeRowsBuilder(const ScanTree& tree, uint64_t current, SizeMode mode,
+                                 bool keep_index)
+    : walk_(tree, current), mode_(mode) {
+    if (keep_index) slot_of_node_.assign(tree.size(), ExtensionIndex::kNone);
+}
 
 bool TypeRowsBuilder::step(const ScanTree& tree, size_t budget, const FileFilter* filter) {
     return walk_.step(tree, budget, mode_, filter, [&](const NodeRef& file, uint64_t bytes) {
@@ -56,6 +59,12 @@ bool TypeRowsBuilder::step(const ScanTree& tree, size_t budget, const FileFilter
             last_slot_ = slot;
         }
         add(found_[slot].totals, file.index(), bytes);
+        if (file.index() < slot_of_node_.size()) {
+            if (slot < ExtensionIndex::kNone)
+                slot_of_node_[file.index()] = static_cast<uint16_t>(slot);
+            else
+                slot_of_node_ = {};
+        }
         total_bytes_ += bytes;
         ++total_count_;
     });
@@ -68,6 +77,13 @@ TypeRows TypeRowsBuilder::finish() && {
     std::vector<CategoryRow> by_category(kTypeCategoryCount);
     for (size_t i = 0; i < kTypeCategoryCount; ++i)
         by_category[i].category = static_cast<TypeCategory>(i);
+    if (!slot_of_node_.empty()) {
+        rows.index.slot_of_node = std::move(slot_of_node_);
+        for (const ExtensionRow& row : found_) {
+            rows.index.extension.push_back(row.extension);
+            rows.index.category.push_back(category_of_extension(row.extension));
+        }
+    }
     for (ExtensionRow& row : found_) {
         CategoryRow& c = by_category[static_cast<size_t>(category_of_extension(row.extension))];
         merge(c.totals, row.totals);
@@ -104,17 +120,31 @@ bool type_matches(const TypeKey& key, std::string_view name) {
 }
 
 std::vector<NodeIndex> build_type_list(const ScanTree& tree, uint64_t current, const TypeKey& key,
-                                       SizeMode mode, const FileFilter* filter) {
+                                       SizeMode mode, const FileFilter* filter,
+                                       const ExtensionIndex* index) {
     struct Hit {
         uint64_t bytes;
         NodeIndex node;
     };
     std::vector<Hit> hits;
+    std::vector<uint8_t> slot_matches;
+    if (index && index->fits(tree)) {
+        for (size_t i = 0; i < index->extension.size(); ++i)
+            slot_matches.push_back(key.extension ? index->extension[i] == *key.extension
+                                                 : index->category[i] == key.category);
+    }
     std::string ext;
     std::string last_ext;
     bool last_match = false;
     bool have_last = false;
     for_each_file_below(tree, current, mode, filter, [&](const NodeRef& file, uint64_t bytes) {
+        if (!slot_matches.empty()) {
+            const uint16_t slot = index->slot_of_node[file.index()];
+            if (slot < slot_matches.size()) {
+                if (slot_matches[slot]) hits.push_back({bytes, file.index()});
+                return;
+            }
+        }
         file_extension_into(file.name(), ext);
         if (!have_last || ext != last_ext) {
             last_match = key.extension ? ext == *key.extension

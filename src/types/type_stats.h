@@ -36,10 +36,23 @@ struct CategoryRow {
     std::vector<ExtensionRow> extensions;  // largest first
 };
 
+// The extension of each file the rows counted, by node index, so that a list
+// of one kind reads it instead of taking every name apart again: 2 bytes a
+// node while the rows are kept.
+struct ExtensionIndex {
+    static constexpr uint16_t kNone = 0xFFFF;
+    std::vector<uint16_t> slot_of_node;      // kNone: not counted
+    std::vector<std::string> extension;      // by slot
+    std::vector<TypeCategory> category;      // by slot
+    // Made for a tree of this many nodes (and no more extensions than slots).
+    bool fits(const ScanTree& tree) const { return !extension.empty() && slot_of_node.size() == tree.size(); }
+};
+
 struct TypeRows {
     std::vector<CategoryRow> categories;  // those with files, largest first
     uint64_t total_bytes = 0;              // of every counted file
     uint64_t total_count = 0;
+    ExtensionIndex index;
 };
 
 // Ranks larger totals first, then more files, then by name: the order of
@@ -51,7 +64,9 @@ TypeRows build_type_rows(const ScanTree& tree, uint64_t current, SizeMode mode,
 // work over frames. The tree must not change between steps.
 class TypeRowsBuilder {
   public:
-    TypeRowsBuilder(const ScanTree& tree, uint64_t current, SizeMode mode);
+    // `keep_index`: the rows carry their ExtensionIndex, for lists of one
+    // kind to come.
+    TypeRowsBuilder(const ScanTree& tree, uint64_t current, SizeMode mode, bool keep_index = false);
     // True once every file was counted.
     bool step(const ScanTree& tree, size_t budget, const FileFilter* filter = nullptr);
     bool done() const { return walk_.done(); }
@@ -67,6 +82,7 @@ class TypeRowsBuilder {
     // Extensions found, in the order first met; the map gives their slot.
     std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> slot_of_;
     std::vector<ExtensionRow> found_;
+    std::vector<uint16_t> slot_of_node_;  // emptied when the slots run out
     std::string ext_;
     std::string last_ext_;
     size_t last_slot_ = SIZE_MAX;
@@ -86,8 +102,11 @@ bool type_matches(const TypeKey& key, std::string_view name);
 // Every counted file of that kind below `current`, largest first (equal sizes
 // in the order of the walk). Nodes only: a list of a common kind over a large
 // tree has millions of rows, which the window draws as they come into view.
+// `index`, when given, is that of rows built for this very tree, folder and
+// filters.
 std::vector<NodeIndex> build_type_list(const ScanTree& tree, uint64_t current, const TypeKey& key,
-                                       SizeMode mode, const FileFilter* filter = nullptr);
+                                       SizeMode mode, const FileFilter* filter = nullptr,
+                                       const ExtensionIndex* index = nullptr);
 
 // The include pattern that shows only files of one extension ("*.tar.gz"),
 // or nullopt for the files without one, which no pattern selects.

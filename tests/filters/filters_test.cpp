@@ -148,6 +148,27 @@ TEST(FileFilters, FoldersShowWhatPassesAndFoldersWithoutMatchesAreLeftOut) {
     EXPECT_EQ(f.shown_size(t.tree[photos], SizeMode::FileSize), 10u);
 }
 
+// A tree large enough for its names to be matched on several threads gives
+// the sums that matching each folder's files one by one gives.
+TEST(FileFilters, LargeTreesPrepareTheSumsOfTheSlowWay) {
+    test::LayoutTree t;
+    std::vector<uint64_t> dirs;
+    for (int d = 0; d < 40; ++d) dirs.push_back(t.dir(d % 3 == 0 ? 0 : dirs[d - 1], "d" + std::to_string(d)));
+    std::mt19937 rng(7);
+    static constexpr const char* kSuffixes[] = {".jpg", ".JPG", ".txt", ".jpeg", "", ".Jpg.bak"};
+    for (int i = 0; i < 100000; ++i)
+        t.file(dirs[rng() % dirs.size()], "f" + std::to_string(i) + kSuffixes[rng() % 6], rng() % 5000);
+    FileFilters f;
+    f.apply(FilterKind::Include, "*.jpg");
+    f.apply(FilterKind::Exclude, "f1*");
+    std::vector<uint64_t> slow;
+    for (const uint64_t d : dirs) slow.push_back(f.shown_size(t.tree[d], SizeMode::FileSize));
+    f.prepare(t.tree, 1);
+    for (size_t i = 0; i < dirs.size(); ++i)
+        EXPECT_EQ(f.shown_size(t.tree[dirs[i]], SizeMode::FileSize), slow[i]) << i;
+    EXPECT_GT(f.shown_size(t.tree[0], SizeMode::FileSize), 0u);
+}
+
 // Under filters a file with two links still adds its bytes to the folders
 // once, as without them (the link with the smaller path carries it), and sums
 // near the top of the range stop there instead of wrapping.

@@ -124,6 +124,33 @@ TEST(TypeList, EveryFileOfAKindLargestFirst) {
     EXPECT_TRUE(list({TypeCategory::Logs, std::nullopt}).empty());
 }
 
+// A list read from the rows' index is the list made from the names, for
+// every kind, below the root and below a folder, with and without filters.
+TEST(TypeList, ListsFromTheRowsIndexEqualListsFromTheNames) {
+    Folder f;
+    FileFilters filters;
+    filters.apply(FilterKind::Exclude, "*.iso");
+    filters.prepare(f.t.tree, 1);
+    for (const FileFilter* filter : {static_cast<const FileFilter*>(nullptr),
+                                     static_cast<const FileFilter*>(&filters)}) {
+        for (const uint64_t below : {uint64_t{0}, f.src}) {
+            TypeRowsBuilder builder(f.t.tree, below, SizeMode::FileSize, true);
+            builder.step(f.t.tree, SIZE_MAX, filter);
+            const TypeRows rows = std::move(builder).finish();
+            ASSERT_TRUE(rows.index.fits(f.t.tree));
+            for (const CategoryRow& c : rows.categories) {
+                std::vector<TypeKey> keys{{c.category, std::nullopt}};
+                for (const ExtensionRow& e : c.extensions) keys.push_back({c.category, e.extension});
+                for (const TypeKey& key : keys)
+                    EXPECT_EQ(build_type_list(f.t.tree, below, key, SizeMode::FileSize, filter,
+                                              &rows.index),
+                              build_type_list(f.t.tree, below, key, SizeMode::FileSize, filter))
+                        << category_key(key.category) << " " << key.extension.value_or("*");
+            }
+        }
+    }
+}
+
 TEST(TypeList, EqualSizesKeepTheWalkOrder) {
     KindsTree t;
     std::vector<NodeIndex> made;

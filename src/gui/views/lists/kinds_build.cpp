@@ -63,7 +63,7 @@ bool rebuild_types_if_stale(Tab& tab, Instant now) {
     KindsViewState& st = lists_state(tab).kinds;
     return build_in_steps(
         tab, now, st.types_for, st.types_building, st.types_building_for,
-        [&] { return TypeRowsBuilder(tab.tree, tab.current, tab.view.size_mode); },
+        [&] { return TypeRowsBuilder(tab.tree, tab.current, tab.view.size_mode, true); },
         [&](TypeRows rows) { st.types = std::move(rows); });
 }
 

@@ -50,7 +50,10 @@ void rebuild_list_if_stale(Tab& tab) {
     const FileFilter* filter = tab.view.filters.any() ? &tab.view.filters : nullptr;
     KindFileList list;
     list.title = type_title(tr(), *st.listed_type);
-    list.files = build_type_list(tab.tree, tab.current, *st.listed_type, tab.view.size_mode, filter);
+    // Rows built for this very state know each file's extension already.
+    const ExtensionIndex* index = st.types_for == want ? &st.types.index : nullptr;
+    list.files =
+        build_type_list(tab.tree, tab.current, *st.listed_type, tab.view.size_mode, filter, index);
     for (const NodeIndex n : list.files) list.bytes += shown_size(tab.tree.get(n), tab.view.size_mode, filter);
     st.list = std::move(list);
     st.list_for = want;
