@@ -28,24 +28,27 @@ struct LinkKeyHash {
 }  // namespace
 
 bool Basket::add(NodeIndex node) {
-    if (contains(node)) return false;
+    if (!index_.insert(node).second) return false;
     items_.push_back(node);
     return true;
 }
 
 bool Basket::remove(NodeIndex node) {
-    const auto it = std::find(items_.begin(), items_.end(), node);
-    if (it == items_.end()) return false;
-    items_.erase(it);
+    if (index_.erase(node) == 0) return false;
+    items_.erase(std::find(items_.begin(), items_.end(), node));
     return true;
 }
 
 bool Basket::contains(NodeIndex node) const {
-    return std::find(items_.begin(), items_.end(), node) != items_.end();
+    return index_.contains(node);
 }
 
 void Basket::prune(const ScanTree& tree) {
-    std::erase_if(items_, [&](NodeIndex n) { return !tree.contains(n) || !tree.alive(n); });
+    std::erase_if(items_, [&](NodeIndex n) {
+        if (tree.contains(n) && tree.alive(n)) return false;
+        index_.erase(n);
+        return true;
+    });
 }
 
 std::vector<NodeIndex> Basket::outermost(const ScanTree& tree) const {

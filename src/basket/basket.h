@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "tree/scan_tree.h"
@@ -25,7 +26,10 @@ class Basket {
     bool add(NodeIndex node);
     bool remove(NodeIndex node);
     bool contains(NodeIndex node) const;
-    void clear() { items_.clear(); }
+    void clear() {
+        items_.clear();
+        index_.clear();
+    }
     bool empty() const { return items_.empty(); }
     size_t size() const { return items_.size(); }
     const std::vector<NodeIndex>& items() const { return items_; }
@@ -38,6 +42,8 @@ class Basket {
 
   private:
     std::vector<NodeIndex> items_;
+    // The same items for lookups: every view asks for each item it draws.
+    std::unordered_set<NodeIndex> index_;
 };
 
 }  // namespace vellora

@@ -69,7 +69,7 @@ RemovalPlan plan_removal(const ScanTree& tree, const Basket& basket, const std::
             plan.refused.emplace_back(n, *guard);
             continue;
         }
-        plan.items.push_back({n, *tree.raw_full_path(n, root_path), tree[n].disk_size()});
+        plan.items.push_back({n, *tree.raw_full_path(n, root_path), tree[n].disk_size(), {}});
     }
     return plan;
 }
@@ -110,7 +110,9 @@ void Remover::run(std::vector<RemovalItem> items, RemovalMode mode, std::string 
         if (cancelled_) break;
         RemovalResult r;
         r.node = item.node;
-        if (mode == RemovalMode::Trash) {
+        if (item.check) r.error = item.check();
+        if (!r.ok()) {
+        } else if (mode == RemovalMode::Trash) {
             const TrashMove moved = move_to_trash(item.path, data_home, std::time(nullptr));
             r.error = moved.error;
             r.no_trash = moved.no_trash;

@@ -24,6 +24,9 @@ struct RemovalItem {
     NodeIndex node = NO_NODE;
     std::string path;
     uint64_t bytes = 0;
+    // A last look on the remover's thread just before the entry goes (a
+    // duplicate compared with the copy that stays): a reason keeps it.
+    std::function<std::string()> check;
 };
 
 // What became of one entry.

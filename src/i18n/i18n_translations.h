@@ -360,9 +360,37 @@ struct Translations {
     const char* excludes_done;  // "Done" (closes the exclude list)
     const char* excluded_by_pattern;  // "excluded: pattern {}"
     const char* excluded_as_cache;  // "excluded: cache"
+
+    // The basket in the window
+    const char* basket_title;  // "Basket"
+    const char* basket_items;  // "{} item|{} items"
+    const char* basket_apparent;  // "Apparent size"
+    const char* basket_on_disk;  // "On disk"
+    const char* basket_frees;  // "Removing them frees"
+    const char* basket_trash;  // "Move to trash"
+    const char* basket_delete;  // "Delete permanently"
+    const char* basket_copy_paths;  // "Copy paths"
+    const char* basket_empty;  // "Empty the basket"
+    const char* basket_take_out;  // "Take out"
+    const char* basket_confirm_title;  // "Delete permanently?"
+    const char* basket_confirm_text;  // "{} ({}) will be deleted permanently. This cannot be undone.\nThe largest: {}"
+    const char* basket_removing;  // "Removing…"
+    const char* basket_progress;  // "{} of {}" (items, then bytes, done of all)
+    const char* basket_rate;  // "{}/s" (bytes a second)
+    const char* basket_guard_root;  // "The scanned folder is never removed"
+    const char* basket_guard_mount;  // "A mount point is never removed"
+    const char* basket_guard_home;  // "The home folder is never removed"
+    const char* basket_guard_system;  // "A top-level system folder is never removed"
+    const char* basket_guard_not_on_disk;  // "Not on this computer's disk"
+    const char* basket_no_trash;  // "No trash on its filesystem can take it"
+    const char* basket_delete_instead;  // "Delete these permanently"
+    const char* basket_toast_done;  // "Removed {}: {} freed"
+    const char* basket_toast_failed;  // "Could not remove {}; see the basket for why"
+    const char* basket_paths_copied;  // "Copied the paths of {}"
+    const char* basket_hint;  // "Ctrl+click adds to the basket, Shift+click a range"
 };
 
-inline constexpr size_t kTranslationTextCount = 304;
+inline constexpr size_t kTranslationTextCount = 330;
 
 
 // One text field of Translations with its field name, for code that walks

@@ -21,6 +21,7 @@ namespace vellora {
 namespace {
 
 using test::TempDir;
+using test::TmpfsMount;
 namespace fs = std::filesystem;
 
 ScanTree scan_tree(const std::string& path) {
@@ -58,40 +59,6 @@ std::string read_file(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
-
-// A tmpfs mounted for the test: a filesystem of its own, whatever the
-// temporary folder lies on.
-class TmpfsMount {
-  public:
-    TmpfsMount() : path_(dir_.path() + "/mnt") {
-        fs::create_directory(path_);
-        if (::geteuid() != 0) {
-            why_ = "needs root to mount a tmpfs";
-        } else if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64m") != 0) {
-            why_ = std::string("this machine refuses to mount a tmpfs: ") + std::strerror(errno);
-        } else {
-            mounted_ = true;
-        }
-    }
-    ~TmpfsMount() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& rel, size_t size) const {
-        const std::string p = path_ + "/" + rel;
-        fs::create_directories(fs::path(p).parent_path());
-        std::ofstream(p, std::ios::binary) << std::string(size, 'x');
-        return p;
-    }
-
-  private:
-    TempDir dir_;
-    std::string path_;
-    bool mounted_ = false;
-    std::string why_;
-};
 
 TEST(Basket, OverlapsAndHardLinksCountOnce) {
     TempDir d;
@@ -290,6 +257,28 @@ TEST(Remover, PermanentRemovalNeverFollowsLinks) {
     EXPECT_EQ(remove_recursively(d.path() + "/doomed"), "");
     EXPECT_FALSE(fs::exists(d.path() + "/doomed"));
     EXPECT_TRUE(fs::exists(outside.path() + "/precious"));
+}
+
+TEST(Remover, ALastCheckThatRefusesKeepsTheEntry) {
+    TempDir d;
+    d.file("kept", 10);
+    d.file("gone", 10);
+    ScanTree tree = scan_tree(d.path());
+    Basket basket;
+    for (const char* p : {"kept", "gone"}) basket.add(node_at(tree, p));
+    RemovalPlan plan = plan_removal(tree, basket, d.path(), "");
+    ASSERT_EQ(plan.items.size(), 2u);
+    plan.items[0].check = [] { return std::string("differs"); };
+    plan.items[1].check = [] { return std::string(); };
+    Remover remover;
+    ASSERT_TRUE(remover.start(plan.items, RemovalMode::Delete, d.path() + "/data"));
+    remover.join();
+    const auto failed = apply_removals(tree, basket, remover.take_results());
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].error, "differs");
+    EXPECT_EQ(basket.items(), std::vector<NodeIndex>{node_at(tree, "kept")});
+    EXPECT_TRUE(fs::exists(d.path() + "/kept"));
+    EXPECT_FALSE(fs::exists(d.path() + "/gone"));
 }
 
 }  // namespace

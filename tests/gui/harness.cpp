@@ -127,6 +127,8 @@ FrameOutput Harness::frame(FrameInput input, Clock::duration step) {
     input.now = now_;
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = std::max(1e-4f, static_cast<float>(Seconds(step).count()));
+    io.KeyCtrl = io.KeyCtrl || held_ctrl_;
+    io.KeyShift = io.KeyShift || held_shift_;
     for (const KeyPress& k : input.keys) {
         io.KeysDown[key_slot(k.key)] = true;
         io.KeyCtrl = k.ctrl;
@@ -151,6 +153,11 @@ void Harness::move_to(ImVec2 pos) {
     ImGui::SetCurrentContext(context_);
     ImGui::GetIO().MousePos = pos;
     frame();
+}
+
+void Harness::hold_modifiers(bool ctrl, bool shift) {
+    held_ctrl_ = ctrl;
+    held_shift_ = shift;
 }
 
 void Harness::click(ImVec2 pos, int button) {

@@ -82,6 +82,9 @@ class Harness {
     // Pointer and keyboard. A click is a press frame and a release frame.
     void move_to(ImVec2 pos);
     void click(ImVec2 pos, int button = 0);
+    // Ctrl and Shift held down through the following frames (until released
+    // by another call), as for Ctrl+click and Shift+click.
+    void hold_modifiers(bool ctrl, bool shift);
     FrameOutput press(Key key, bool ctrl = false, bool shift = false, bool alt = false);
     // Text typed into the field that has the keyboard focus, in one frame.
     void type(const char* text);
@@ -121,6 +124,8 @@ class Harness {
     std::unique_ptr<AppState> app_;
     Instant now_;
     std::vector<FakeScan> fake_scans_;
+    bool held_ctrl_ = false;
+    bool held_shift_ = false;
     uint64_t next_scan_id_ = 1000;
 };
 

@@ -30,7 +30,7 @@ bool is_counted_entry(std::string_view name) {
     static const std::set<std::string_view> counted = {"count_files", "count_folders",
                                                        "other_files_count", "group_files_count",
                                                        "unreadable_count", "find_matches",
-                                                       "dup_copies"};
+                                                       "dup_copies", "basket_items"};
     return counted.contains(name);
 }
 
@@ -104,6 +104,7 @@ TEST(I18nTables, NoTextIsLeftInEnglish) {
         "drive_ssd",           // "SSD"
         "drive_hdd",           // "HDD"
         "percent_template",    // "{}%" where the sign follows the number directly
+        "basket_rate",         // "{}/s", bytes a second
     };
     // Words a language shares with English.
     const std::set<std::pair<Language, std::string_view>> shared_words = {

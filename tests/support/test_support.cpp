@@ -1,10 +1,13 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -91,6 +94,28 @@ RunResult run_process(const std::vector<std::string>& argv, const std::string& c
     ::close(out_fd);
     ::close(err_fd);
     return r;
+}
+
+TmpfsMount::TmpfsMount() : path_(dir_.path() + "/mnt") {
+    std::filesystem::create_directory(path_);
+    if (::geteuid() != 0) {
+        why_ = "needs root to mount a tmpfs";
+    } else if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64m") != 0) {
+        why_ = std::string("this machine refuses to mount a tmpfs: ") + std::strerror(errno);
+    } else {
+        mounted_ = true;
+    }
+}
+
+TmpfsMount::~TmpfsMount() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+}
+
+std::string TmpfsMount::file(const std::string& rel, size_t size) const {
+    const std::string p = path_ + "/" + rel;
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    std::ofstream(p, std::ios::binary) << std::string(size, 'x');
+    return p;
 }
 
 }  // namespace vellora::test

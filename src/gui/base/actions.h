@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "duplicates/file_hash.h"
 #include "filters/filters.h"
 #include "settings/config.h"
 #include "gui/base/view_mode.h"
@@ -41,6 +43,14 @@ struct EditExcludes {
 using TabAction = std::variant<tab_action::Select, tab_action::Close, tab_action::NewTab,
                                tab_action::SetTheme, tab_action::SetLanguage,
                                tab_action::EditExcludes>;
+
+// A copy chosen among duplicates: the copy that stays (0: none) and the copy
+// as the search read it, both compared again just before it goes.
+struct KeptCopy {
+    uint64_t kept = 0;
+    FileStamp stamp;
+    bool operator==(const KeptCopy&) const = default;
+};
 
 // Requests of the central area; at most one per frame.
 namespace content_action {
@@ -105,6 +115,18 @@ struct ChooseBaseline {
 struct CancelStream {
     bool operator==(const CancelStream&) const = default;
 };
+// The basket: Ctrl+click takes an entry in or out; Shift+click in a list adds
+// the rows from the last one clicked to this one; "keep one" adds all but one.
+struct ToggleBasket {
+    uint64_t node = 0;
+    bool operator==(const ToggleBasket&) const = default;
+};
+struct AddToBasket {
+    std::vector<uint64_t> nodes;
+    // Per node, for copies chosen among duplicates (else empty).
+    std::vector<KeptCopy> kept;
+    bool operator==(const AddToBasket&) const = default;
+};
 }  // namespace content_action
 
 using ContentAction =
@@ -115,7 +137,8 @@ using ContentAction =
                  content_action::ClearExcludeFilter, content_action::ClearFilters,
                  content_action::UpdateFilterInput,
                  content_action::ToggleChanges, content_action::ChooseBaseline,
-                 content_action::CancelStream>;
+                 content_action::CancelStream, content_action::ToggleBasket,
+                 content_action::AddToBasket>;
 
 // What the welcome screen reports.
 namespace welcome_action {
@@ -183,6 +206,41 @@ using HistoryPanelAction =
     std::variant<history_action::Close, history_action::Open, history_action::DeleteRequested,
                  history_action::ClearRequested, history_action::DeleteConfirmed,
                  history_action::ClearConfirmed>;
+
+// What the basket panel asks for.
+namespace basket_action {
+struct TakeOut {
+    uint64_t node = 0;
+    bool operator==(const TakeOut&) const = default;
+};
+struct Clear {
+    bool operator==(const Clear&) const = default;
+};
+struct MoveToTrash {
+    bool operator==(const MoveToTrash&) const = default;
+};
+// Asks for the confirmation of a permanent removal; Delete is its answer.
+// Either every item, or only those the trash could not take.
+struct AskDelete {
+    bool only_untrashable = false;
+    bool operator==(const AskDelete&) const = default;
+};
+struct Delete {
+    bool only_untrashable = false;
+    bool operator==(const Delete&) const = default;
+};
+struct CopyPaths {
+    bool operator==(const CopyPaths&) const = default;
+};
+struct Cancel {
+    bool operator==(const Cancel&) const = default;
+};
+}  // namespace basket_action
+
+using BasketAction =
+    std::variant<basket_action::TakeOut, basket_action::Clear, basket_action::MoveToTrash,
+                 basket_action::AskDelete, basket_action::Delete, basket_action::CopyPaths,
+                 basket_action::Cancel>;
 
 // A new name confirmed in the rename dialog of the active tab.
 struct RenameConfirmed {

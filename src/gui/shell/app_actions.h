@@ -30,6 +30,13 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
 void apply_welcome_action(AppState& app, const WelcomeAction& action, Instant now);
 void apply_history_action(AppState& app, const HistoryPanelAction& action, Instant now);
 
+// The basket (shell/basket_actions.cpp): the panel's requests, the
+// confirmation of a permanent removal (its answer comes back as an action),
+// and the removal in the background, whose results each frame applies.
+void apply_basket_action(AppState& app, const BasketAction& action, Instant now);
+std::optional<BasketAction> draw_basket_confirmation(AppState& app);
+void poll_basket_removal(AppState& app, Tab& tab, Instant now);
+
 // Opens the native folder chooser unless one is already waiting.
 void open_folder_dialog(AppState& app);
 

@@ -81,7 +81,8 @@ void on_exit(AppState& app) {
 bool modal_dialog_open(const AppState& app) {
     const Tab& tab = app.active();
     return app.pending_history_delete || app.clear_history_requested || app.remote_dialog ||
-           tab.pending_rename.has_value() || (app.pending_drive_type && !shows_results(tab));
+           tab.pending_rename.has_value() || (app.pending_drive_type && !shows_results(tab)) ||
+           tab.basket.confirm_delete.has_value();
 }
 
 DrawingKit drawing_kit(AppState& app) {

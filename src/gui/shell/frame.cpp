@@ -9,6 +9,7 @@
 #include "gui/shell/app_actions.h"
 #include "gui/base/press_time.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/chrome/basket_panel.h"
 #include "gui/chrome/header.h"
 #include "gui/history_panel/history_panel.h"
 #include "gui/drawing/panels.h"
@@ -31,6 +32,7 @@ struct CentralRequests {
     std::optional<ContentAction> content;
     std::optional<ContentAction> filter;  // a pattern applied as its field lost focus
     std::optional<WelcomeAction> welcome;
+    std::optional<BasketAction> basket;
 };
 
 // Step 9: the central panel shows the welcome screen or the results view.
@@ -69,9 +71,16 @@ CentralRequests draw_central(AppState& app, const FrameInput& input) {
     // The visualisation fills the rest: the whole width, down to the bar.
     const float top = window_pos.y + kPathBarHeight + 4;
     const float bottom = window_pos.y + ImGui::GetWindowHeight();
+    // The basket's panel, while it holds anything, takes the right side.
+    const bool basket = shows_basket_panel(tab) && screen.x > 2 * kBasketPanelWidth;
+    const float results_right = window_pos.x + screen.x - (basket ? kBasketPanelWidth : 0);
     if (auto a = draw_results_body(app, tab, ImVec2(window_pos.x, top),
-                                   ImVec2(window_pos.x + screen.x, std::max(top, bottom)), now)) {
+                                   ImVec2(results_right, std::max(top, bottom)), now)) {
         out.content = std::move(a);
+    }
+    if (basket) {
+        out.basket = draw_basket_panel(app, tab, ImVec2(results_right, top - 4),
+                                       ImVec2(window_pos.x + screen.x, std::max(top, bottom)));
     }
     end_panel();
 
@@ -219,12 +228,19 @@ RepaintRequest repaint_policy(const AppState& app) {
         return RepaintRequest{RepaintRequest::After, std::chrono::milliseconds(100)};
     }
     if (app.frame_requested) return RepaintRequest{RepaintRequest::Now, {}};
+
     // A notification needs frames only while it fades in or out; between
     // the fades the window sleeps until the next one begins.
     std::optional<Clock::duration> after = app.frame_after;
     if (const auto toasts = toast_next_frame(app.toasts, app.toasts_seen_at)) {
         if (!after || *toasts < *after) after = *toasts;
     }
+    // A removal wakes the window after each item; between items its rate
+    // moves on a few times a second.
+    const bool removing = std::any_of(app.tabs.begin(), app.tabs.end(),
+                                      [](const Tab& t) { return removal_running(t); });
+    constexpr Clock::duration kRemovalTick = std::chrono::milliseconds(250);
+    if (removing && (!after || *after > kRemovalTick)) after = kRemovalTick;
     if (after && *after <= Clock::duration::zero()) return RepaintRequest{RepaintRequest::Now, {}};
     if (after) return RepaintRequest{RepaintRequest::After, *after};
     return RepaintRequest{};
@@ -253,6 +269,7 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
         if (const auto refreshed = poll_tab_refresh(tab, now))
             add_toast(app.toasts, fill(tr().toast_refreshed, *refreshed), ToastKind::Success, now);
         poll_baseline(app, tab, now);
+        poll_basket_removal(app, tab, now);
     }
 
     // 5. The folder chooser's answer.
@@ -284,10 +301,12 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     if (central.welcome) apply_welcome_action(app, *central.welcome, now);
     if (central.filter) apply_content_action(app, *central.filter, now);
     if (central.content) apply_content_action(app, *central.content, now);
+    if (central.basket) apply_basket_action(app, *central.basket, now);
     // What these requests change is drawn in the next frame, which must not
     // wait for more input (a field that opens has to take the focus before
     // the first key comes).
-    if (central.welcome || central.content || central.filter) app.frame_requested = true;
+    if (central.welcome || central.content || central.filter || central.basket)
+        app.frame_requested = true;
 
     // 10. Rename dialog. A failed rename says why; the node keeps its name.
     if (const auto renamed = draw_rename_dialog(app)) {
@@ -324,6 +343,10 @@ FrameOutput update_frame(AppState& app, const FrameInput& input) {
     // 12. History confirmations.
     for (const HistoryPanelAction& confirmed : draw_history_confirmations(app)) {
         apply_history_action(app, confirmed, now);
+    }
+    if (const auto confirmed = draw_basket_confirmation(app)) {
+        apply_basket_action(app, *confirmed, now);
+        app.frame_requested = true;
     }
 
     // 13. Notifications, above everything but modal dialogs.

@@ -356,6 +356,10 @@ void apply_content_action(AppState& app, const ContentAction& action, Instant no
                 choose_baseline(app, tab, a.entry_id);
             } else if constexpr (std::is_same_v<A, content_action::CancelStream>) {
                 if (tab.scanning && tab.stream && tab.scan_receiver) tab.scan_receiver->cancel();
+            } else if constexpr (std::is_same_v<A, content_action::ToggleBasket>) {
+                toggle_in_basket(tab, a.node);
+            } else if constexpr (std::is_same_v<A, content_action::AddToBasket>) {
+                add_to_basket(tab, a.nodes, a.kept);
             }
         },
         action);

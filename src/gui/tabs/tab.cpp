@@ -98,6 +98,7 @@ void reset_for_new_tree(Tab& tab, Instant now) {
     tab.view.context_target.reset();
     tab.view.with_copies.clear();
     tab.view.reclaim->reset();
+    basket_new_tree(tab);
     for_each_view(tab, [](View& v) { v.new_tree(); });
     reset_layout(tab.view.layout, layout_seconds(now));
     mark_layout_dirty(tab);
@@ -359,6 +360,7 @@ void after_tree_edit(Tab& tab, Instant now) {
     if (view.context_target && gone(view.context_target->node)) view.context_target.reset();
     for_each_view(tab, [&](View& v) { v.forget(gone); });
     std::erase_if(tab.view.with_copies, gone);
+    basket_forget_gone(tab);
     if (tab.pending_rename && gone(tab.pending_rename->node)) tab.pending_rename.reset();
     std::erase_if(tab.back_stack, gone);
     std::erase_if(tab.forward_stack, gone);

@@ -13,6 +13,7 @@
 #include "gui/tabs/baseline_load.h"
 #include "gui/tabs/scan_source.h"
 #include "gui/tabs/stream_source.h"
+#include "gui/tabs/tab_basket.h"
 #include "gui/tabs/tab_changes.h"
 #include "gui/tabs/view.h"
 #include "gui/tabs/find_state.h"
@@ -136,6 +137,8 @@ struct Tab {
     TabView view;
     TabChanges changes;
     TabBaselineState baseline_state;
+    // The entries chosen to be removed together (Ctrl+click).
+    TabBasket basket;
 };
 
 // Seconds on the monotonic clock, the time base of the layout state.

@@ -8,6 +8,8 @@
 #include "gui/base/ui_language.h"
 #include "gui/drawing/widgets.h"
 #include "gui/file_actions/context_menu.h"
+#include "gui/drawing/text_fit.h"
+#include "gui/views/basket_mark.h"
 #include "gui/views/lists/lists_row.h"
 #include "gui/views/lists/lists_view.h"
 #include "i18n/i18n.h"
@@ -133,7 +135,59 @@ struct LineEvent {
     uint32_t group = 0;
     bool toggle = false;
     std::optional<RowEvent> row;
+    // A copy's buttons: into the basket (or out), or every other copy in.
+    std::optional<uint64_t> add, keep;
 };
+
+// A small rounded button of a copy's line, `label` on it; `on` draws it as
+// chosen. The hit area comes before the line's own, so that it takes the
+// pointer.
+struct LineButton {
+    ImVec2 min;
+    float width = 0;
+    HitResult hit;
+};
+
+LineButton line_button(const char* id, ImVec2 min, const char* label) {
+    const float w = std::ceil(text_width(12, label)) + 16;
+    return LineButton{min, w, hit_area(id, min, ImVec2(w, 24))};
+}
+
+// The request of a copy's button or of a Ctrl/Shift+click on its line. A
+// copy goes to the basket with the copy that stays: the first other copy not
+// in the basket (for "keep one", the chosen copy itself).
+std::optional<ContentAction> copies_to_basket(const Tab& tab, const DuplicateGroup& g,
+                                              const std::vector<size_t>& going,
+                                              std::optional<size_t> keep) {
+    content_action::AddToBasket add;
+    for (const size_t i : going) {
+        const DuplicateCopy& c = g.copies[i];
+        if (!node_alive(tab.tree, c.node)) continue;
+        uint64_t kept = 0;
+        for (size_t k = 0; k < g.copies.size() && kept == 0; ++k) {
+            const bool stays = keep ? k == *keep
+                                    : k != i && !in_basket(tab, g.copies[k].node) &&
+                                          std::find(going.begin(), going.end(), k) == going.end();
+            if (stays) kept = g.copies[k].node;
+        }
+        add.nodes.push_back(c.node);
+        // Folders are compared by their files' removal, not here.
+        add.kept.push_back(KeptCopy{g.folders ? 0 : kept, c.stamp});
+    }
+    if (add.nodes.empty()) return std::nullopt;
+    return add;
+}
+
+void draw_line_button(AppState& app, const LineButton& b, const char* label, bool on) {
+    const ThemePalette& p = app.palette;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 max(b.min.x + b.width, b.min.y + 24);
+    const Colour fill = on ? p.danger : (b.hit.hovered ? p.bg_hover : p.bg_raised);
+    draw->AddRectFilled(b.min, max, fill.im(), 6);
+    if (!on) draw->AddRect(b.min, max, p.border.im(), 6);
+    text_at(draw, 12, b.min.x + 8, b.min.y + 12, on ? Colour::hex(0xffffff) : p.text, label);
+    if (b.hit.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+}
 
 std::optional<LineEvent> draw_line(const RowContext& cx, const DuplicatesViewState& st,
                                    uint64_t line, size_t index) {
@@ -143,6 +197,23 @@ std::optional<LineEvent> draw_line(const RowContext& cx, const DuplicatesViewSta
     const auto ci = static_cast<uint32_t>(line & 0xffffffffu);
     const DuplicateGroup& g = st.result->groups[gi];
     const float height = ci == 0 ? kDuplicateGroupHeight : kDuplicateCopyHeight;
+    // A copy's buttons lie left of its size; their hit areas come first.
+    struct {
+        LineButton add, keep;
+    } buttons;
+    const DuplicateCopy* copy = ci == 0 ? nullptr : &g.copies[ci - 1];
+    const bool chosen = copy != nullptr && in_basket(cx.tab, copy->node);
+    const char* add_label = chosen ? t.basket_take_out : t.dup_add_to_basket;
+    if (copy != nullptr && !cx.menu_open) {
+        const ImVec2 o = ImGui::GetCursorScreenPos();
+        const float right = o.x + ImGui::GetContentRegionAvail().x - 8 - 110;
+        ImGui::PushID(static_cast<int>(index));
+        const float keep_w = std::ceil(text_width(12, t.dup_keep_one)) + 16;
+        buttons.keep = line_button("##keep", ImVec2(right - keep_w, o.y + 2), t.dup_keep_one);
+        const float add_w = std::ceil(text_width(12, add_label)) + 16;
+        buttons.add = line_button("##add", ImVec2(right - keep_w - 6 - add_w, o.y + 2), add_label);
+        ImGui::PopID();
+    }
     const RowBox box = row_box(index, height);
     ImDrawList* draw = cx.draw;
     if (ci == 0) {
@@ -161,24 +232,39 @@ std::optional<LineEvent> draw_line(const RowContext& cx, const DuplicatesViewSta
         }
         if (box.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !cx.menu_open) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-            return LineEvent{gi, true, std::nullopt};
+            return LineEvent{gi, true, std::nullopt, {}, {}};
         }
         if (box.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         return std::nullopt;
     }
-    const DuplicateCopy& c = g.copies[ci - 1];
+    const DuplicateCopy& c = *copy;
     if (ImGui::IsRectVisible(box.card_min, box.card_max)) {
         const ImVec2 min(box.card_min.x + 28, box.card_min.y);
         draw->AddRectFilled(min, box.card_max, (box.hovered ? p.bg_hover : p.bg_base).im(), 6);
         const std::string path =
             lossy_utf8(cx.tab.tree.full_path(c.node, cx.tab.root_path)) + (g.folders ? "/" : "");
         const float y = min.y + (c.shares_space ? 10 : 14);
-        text_at(draw, 13, min.x + 10, y, p.text, path);
+        const float path_room =
+            (buttons.add.width > 0 ? buttons.add.min.x : box.card_max.x - 110) - min.x - 18;
+        text_at(draw, 13, min.x + 10, y, p.text,
+                truncate_end(path, static_cast<size_t>(std::max(path_room, 60.0f) / 6.5f)));
         text_right_at(draw, 13, box.card_max.x - 12, y, p.text_secondary,
                       format_size(g.folders ? cx.tab.tree.get(c.node).size() : g.size, t));
         if (c.shares_space) text_at(draw, 12, min.x + 10, y + 15, p.success, t.dup_shares_space);
+        if (const auto mark = basket_mark(cx.tab, c.node))
+            draw_basket_mark(draw, min, box.card_max, *mark, 6);
+        if (buttons.add.width > 0) {
+            draw_line_button(cx.app, buttons.add, add_label, chosen);
+            draw_line_button(cx.app, buttons.keep, t.dup_keep_one, false);
+        }
     }
-    if (auto e = row_pointer_event(cx, box, c.node, g.folders)) return LineEvent{gi, false, e};
+    if (buttons.add.hit.clicked || buttons.keep.hit.clicked) {
+        LineEvent e{gi, false, std::nullopt, {}, {}};
+        if (buttons.add.hit.clicked) e.add = ci - 1;
+        if (buttons.keep.hit.clicked) e.keep = ci - 1;
+        return e;
+    }
+    if (auto e = row_pointer_event(cx, box, c.node, g.folders)) return LineEvent{gi, false, e, {}, {}};
     return std::nullopt;
 }
 
@@ -250,6 +336,33 @@ std::optional<ContentAction> draw_duplicates(AppState& app, Tab& tab, const Rect
         if (e.toggle) {
             if (!st.open.erase(e.group)) st.open.insert(e.group);
             app.frame_requested = true;
+        } else if (e.add || e.keep) {
+            const DuplicateGroup& g = st.result->groups[e.group];
+            if (e.add && in_basket(tab, g.copies[*e.add].node)) {
+                action = content_action::ToggleBasket{g.copies[*e.add].node};
+            } else if (e.add) {
+                action = copies_to_basket(tab, g, {*e.add}, std::nullopt);
+            } else {
+                std::vector<size_t> others;
+                for (size_t k = 0; k < g.copies.size(); ++k)
+                    if (k != *e.keep) others.push_back(k);
+                action = copies_to_basket(tab, g, others, *e.keep);
+            }
+        } else if (e.row && (e.row->basket || e.row->range)) {
+            // Ctrl+click takes a copy in or out; Shift+click the copies of
+            // its group from the last one clicked.
+            const DuplicateGroup& g = st.result->groups[e.group];
+            std::vector<uint64_t> nodes;
+            for (const DuplicateCopy& c : g.copies) nodes.push_back(c.node);
+            std::vector<size_t> going;
+            for (const uint64_t n : e.row->range ? basket_range(nodes, tab.basket.anchor, e.row->node)
+                                                 : std::vector<uint64_t>{e.row->node})
+                going.push_back(static_cast<size_t>(std::find(nodes.begin(), nodes.end(), n) - nodes.begin()));
+            if (!e.row->range && in_basket(tab, e.row->node)) {
+                action = content_action::ToggleBasket{e.row->node};
+            } else {
+                action = copies_to_basket(tab, g, going, std::nullopt);
+            }
         } else if (e.row) {
             const bool live = node_alive(tab.tree, e.row->node);
             if (e.row->secondary && live) {

@@ -111,6 +111,7 @@ KindListResult draw_kind_list(AppState& app, Tab& tab, const Rect& area, const K
             draw_row_card(cx, box,
                           RowCard{n.is_dir(), colour, name, p.text, false, share, path, amount,
                                   p.text, small});
+            draw_row_basket_mark(cx, box, node);
             if (auto e = row_pointer_event(cx, box, node, true)) events.push_back(*e);
             if (settle >= 1 && box.hovered && !menu_open) {
                 ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -124,7 +125,15 @@ KindListResult draw_kind_list(AppState& app, Tab& tab, const Rect& area, const K
 
     for (const RowEvent& e : events) {
         if (!node_alive(tab.tree, e.node)) continue;
-        if (e.secondary) {
+        if (e.basket || e.range) {
+            if (auto a = basket_row_action(tab, e, [&] {
+                    std::vector<uint64_t> nodes;
+                    for (const NodeIndex n : list.nodes)
+                        if (node_alive(tab.tree, n)) nodes.push_back(n);
+                    return nodes;
+                }))
+                result.action = std::move(a);
+        } else if (e.secondary) {
             tab.view.context_target = ContextTarget{e.node, e.pointer.x, e.pointer.y};
         } else if (e.activated) {
             if (const auto folder = folder_to_open(tab.tree, e.node))

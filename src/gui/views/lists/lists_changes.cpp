@@ -71,6 +71,7 @@ std::optional<RowEvent> draw_change_row(const RowContext& cx, const ActiveChange
                           signed_share(row.change(), share)});
     const bool present =
         !deleted && cx.tab.tree.contains(row.node) && cx.tab.tree[row.node].has_name();
+    if (present) draw_row_basket_mark(cx, box, row.node);
     const std::optional<RowEvent> event =
         present ? row_pointer_event(cx, box, row.node, row.is_dir) : std::nullopt;
     if (cx.settle >= 1 && hovered && !cx.menu_open) {

@@ -1,6 +1,7 @@
 #include "gui/views/lists/lists_row.h"
 
 #include "gui/drawing/text_fit.h"
+#include "gui/views/basket_mark.h"
 
 namespace vellora {
 namespace {
@@ -48,10 +49,34 @@ std::optional<RowEvent> row_pointer_event(const RowContext& cx, const RowBox& bo
     if (cx.menu_open || !box.hovered) return std::nullopt;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) return RowEvent{node, true, false, mouse};
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && (io.KeyCtrl || io.KeyShift)) {
+        RowEvent e{node, false, false, mouse};
+        e.range = io.KeyShift;
+        e.basket = !e.range;
+        return e;
+    }
     // The second press of a double click lands on whatever the first one
     // opened: it acts on nothing.
     if (is_dir && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !cx.app.second_press)
         return RowEvent{node, false, true, mouse};
+    return std::nullopt;
+}
+
+void draw_row_basket_mark(const RowContext& cx, const RowBox& box, uint64_t node) {
+    const auto mark = basket_mark(cx.tab, node);
+    if (!mark || !ImGui::IsRectVisible(box.card_min, box.card_max)) return;
+    draw_basket_mark(cx.draw, box.card_min, box.card_max, *mark, 6);
+}
+
+std::optional<ContentAction> basket_row_action(const Tab& tab, const RowEvent& event,
+                                               const std::function<std::vector<uint64_t>()>& rows) {
+    if (!node_alive(tab.tree, event.node)) return std::nullopt;
+    if (event.basket) return content_action::ToggleBasket{event.node};
+    if (event.range) {
+        return content_action::AddToBasket{basket_range(rows(), tab.basket.anchor, event.node),
+                                           {}};
+    }
     return std::nullopt;
 }
 

@@ -12,6 +12,10 @@
 
 #include <imgui.h>
 
+#include <functional>
+#include <vector>
+
+#include "gui/base/actions.h"
 #include "gui/drawing/colour.h"
 #include "gui/drawing/widgets.h"
 #include "gui/shell/app_state.h"
@@ -25,6 +29,9 @@ struct RowEvent {
     bool secondary = false;
     bool activated = false;
     ImVec2 pointer;
+    // Ctrl+click (into or out of the basket), Shift+click (a range into it).
+    bool basket = false;
+    bool range = false;
 };
 
 struct RowContext {
@@ -76,10 +83,19 @@ struct RowCard {
 // outline once the list has settled.
 void draw_row_card(const RowContext& cx, const RowBox& box, const RowCard& card);
 
-// What a click on a hovered row asks for: the context menu (right button) or
-// opening a folder (left button). Nothing while a menu is open.
+// What a click on a hovered row asks for: the context menu (right button),
+// the basket (left button with Ctrl or Shift) or opening a folder (left
+// button). Nothing while a menu is open.
 std::optional<RowEvent> row_pointer_event(const RowContext& cx, const RowBox& box, uint64_t node,
                                           bool is_dir);
+
+// The basket's mark on the card of a row of `node`, when it is in the basket.
+void draw_row_basket_mark(const RowContext& cx, const RowBox& box, uint64_t node);
+
+// What a Ctrl+click or Shift+click on a row asks of the basket; `rows` gives
+// the entries of the list in the order shown (asked only for a range).
+std::optional<ContentAction> basket_row_action(const Tab& tab, const RowEvent& event,
+                                               const std::function<std::vector<uint64_t>()>& rows);
 
 // Text whose middle sits at `centre_y`.
 inline void text_at(ImDrawList* draw, float size, float x, float centre_y, Colour colour,

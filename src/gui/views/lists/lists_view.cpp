@@ -101,6 +101,7 @@ std::optional<RowEvent> draw_row(const RowContext& cx, const ListRow& row, size_
         draw_warning_sign(cx.draw, ImVec2(box.origin.x + 30, box.origin.y + 34), 12, p.danger,
                           Colour::hex(0xffffff));
     }
+    draw_row_basket_mark(cx, box, row.node);
     const std::optional<RowEvent> event = row_pointer_event(cx, box, row.node, row.is_dir);
     if (cx.settle >= 1 && hovered && !cx.menu_open) {
         if (row.is_dir) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -248,7 +249,19 @@ std::optional<ContentAction> draw_lists(AppState& app, Tab& tab, const Rect& are
     std::optional<ContentAction> action;
     for (const RowEvent& e : events) {
         const bool live = node_alive(tab.tree, e.node);
-        if (e.secondary && live) {
+        if (e.basket || e.range) {
+            action = basket_row_action(tab, e, [&] {
+                std::vector<uint64_t> nodes;
+                if (kind == ListKind::Changes) {
+                    for (const ChangeRow& r : st.change_rows)
+                        if (r.kind != ChangeKind::Deleted && node_alive(tab.tree, r.node))
+                            nodes.push_back(r.node);
+                } else {
+                    for (const ListRow& r : st.rows) nodes.push_back(r.node);
+                }
+                return nodes;
+            });
+        } else if (e.secondary && live) {
             view.context_target = ContextTarget{e.node, e.pointer.x, e.pointer.y};
         } else if (e.activated && live && tab.tree[e.node].is_dir()) {
             action = content_action::Navigate{e.node};

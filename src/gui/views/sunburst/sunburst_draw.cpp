@@ -1,3 +1,4 @@
+#include "gui/views/basket_mark.h"
 #include "gui/views/copies_mark.h"
 #include "gui/views/sunburst/sunburst_draw.h"
 
@@ -50,8 +51,11 @@ Colour label_on(const Tab& tab, Colour fill) {
     return luminance > 0.6 ? kDarkLabel : kLabel;
 }
 
-// New since the earlier scan, or (else) with a copy elsewhere.
+// In the basket, or (else) new since the earlier scan, or (else) with a copy
+// elsewhere.
 std::optional<Colour> arc_outline(const Tab& tab, const SunburstArc& arc) {
+    if (const auto mark = basket_mark(tab, arc.node))
+        return basket_mark_colour(palette_or_dark(), *mark);
     const auto changes = active_changes(tab.changes);
     if (changes && changes->comparison.baseline_of(arc.node) == NO_NODE)
         return palette_or_dark().changes.new_outline;

@@ -114,6 +114,11 @@ std::optional<ContentAction> draw_sunburst(AppState& app, Tab& tab, const Rect& 
     if (legend.open_folder && is_folder(tab, *legend.open_folder)) {
         action = content_action::Navigate{*legend.open_folder};
     } else if (rings_get_pointer && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+               ImGui::GetIO().KeyCtrl) {
+        // Ctrl+click takes the arc's entry into the basket or out of it.
+        if (hit && node_alive(tab.tree, st.arcs[*hit].node))
+            action = content_action::ToggleBasket{st.arcs[*hit].node};
+    } else if (rings_get_pointer && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                !app.second_press) {
         if (centre_hovered) {
             if (can_go_up(tab)) action = content_action::GoBack{};

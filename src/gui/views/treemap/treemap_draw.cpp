@@ -1,3 +1,4 @@
+#include "gui/views/basket_mark.h"
 #include "gui/views/copies_mark.h"
 #include "gui/views/treemap/treemap_draw.h"
 
@@ -240,6 +241,13 @@ void draw_copy_outline(const TreemapPainter& p, const Rect& d) {
     p.draw->AddRect(min, max, kCopyOutline.im(), 2, 0, 2);
 }
 
+// The basket's mark, at the tile's own border (outside the copy outline).
+void draw_basket_outline(const TreemapPainter& p, uint64_t node, const Rect& d) {
+    if (const auto mark = basket_mark(p.tab, node))
+        draw_basket_mark(p.draw, ImVec2(d.min_x + 1.5f, d.min_y + 1.5f),
+                         ImVec2(d.max_x - 1.5f, d.max_y - 1.5f), *mark, 2);
+}
+
 void draw_markers(const TreemapPainter& p, const NodeRef& node, const Rect& d) {
     const ImVec2 at(d.max_x - 12, d.max_y - 12);
     if (unreadable(node)) {
@@ -410,6 +418,7 @@ void draw_item(const TreemapPainter& p, const PlacedItem& item) {
         draw_open_frame(p, d, colour, border, truncate_end(n.name(), name_budget(d.width())), bytes,
                         hovered, outlined);
         if (has_copies(tab, item.node)) draw_copy_outline(p, d);
+        draw_basket_outline(p, item.node, d);
         if (n.status_kind() == StatusKind::Pending) {
             p.draw->AddCircleFilled(ImVec2(d.max_x - 8, d.min_y + 11), 3, kHoverOutline.im());
         }
@@ -418,6 +427,7 @@ void draw_item(const TreemapPainter& p, const PlacedItem& item) {
     }
     draw_closed_frame(p, d, colour, border, hovered, outlined);
     if (has_copies(tab, item.node)) draw_copy_outline(p, d);
+    draw_basket_outline(p, item.node, d);
     draw_label(p, n, bytes, d, colour);
     draw_markers(p, n, d);
 }

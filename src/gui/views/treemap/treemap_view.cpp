@@ -201,6 +201,14 @@ std::optional<ContentAction> draw_treemap(AppState& app, Tab& tab, const Rect& a
         perform_single_click(tab, *due);
         app.frame_requested = true;
     }
+    if (pressing && ImGui::GetIO().KeyCtrl) {
+        // Ctrl+click takes the entry into the basket or out of it; it neither
+        // opens nor enters anything.
+        const auto hit = hit_test(tab, shown, tab.current, area, mouse.x, mouse.y);
+        if (hit && hit->node != GROUP_NODE && node_alive(tab.tree, hit->node))
+            return content_action::ToggleBasket{hit->node};
+        return std::nullopt;
+    }
     if (pressing) {
         const auto hit = hit_test(tab, shown, tab.current, area, mouse.x, mouse.y);
         if (hit && register_click(st, hit->node, hit->parent, pressed)) {
