@@ -131,7 +131,10 @@ std::optional<LineEvent> draw_candidate(const RowContext& cx, const ReclaimCandi
     return out;
 }
 
-void draw_bar(AppState& app, const Tab& tab, const Rect& area) {
+// The bar above the lines: the search's state and, on the right, the switch
+// that colours the treemap and the sunburst by tier (also in the status bar,
+// which a narrow window cuts short). True when the switch was clicked.
+bool draw_bar(AppState& app, const Tab& tab, const Rect& area) {
     const ThemePalette& p = app.palette;
     const Translations& t = tr();
     const ReclaimMarks& marks = *tab.view.reclaim;
@@ -143,6 +146,28 @@ void draw_bar(AppState& app, const Tab& tab, const Rect& area) {
     } else if (!marks.warning().empty()) {
         text_at(draw, 13, x, middle, p.warning, fill(t.reclaim_rules_warning, marks.warning()));
     }
+    const bool on = tab.view.colour_by_reclaim;
+    const float w = text_width(13, t.reclaim_colour) + 36;
+    const ImVec2 min(area.max_x - 12 - w, middle - 11);
+    const ImVec2 max(area.max_x - 12, middle + 11);
+    ImGui::SetCursorScreenPos(min);
+    const bool clicked = ImGui::InvisibleButton("##reclaim_colour_switch", ImVec2(w, 22));
+    const bool hovered = ImGui::IsItemHovered();
+    if (on) draw->AddRectFilled(min, max, p.accent.with_alpha(56).im(), 11);
+    if (hovered) {
+        draw->AddRect(min, max, p.border.im(), 11);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        item_tooltip(t.reclaim_colour_hint);
+    }
+    const Colour ink = on ? p.text : p.text_secondary;
+    const ImVec2 dot(min.x + 14, middle);
+    if (on) {
+        draw->AddCircleFilled(dot, 5, ink.im());
+    } else {
+        draw->AddCircle(dot, 5, ink.im(), 0, 1.5f);
+    }
+    text_at(draw, 13, min.x + 26, middle, ink, t.reclaim_colour);
+    return clicked;
 }
 
 }  // namespace
@@ -180,7 +205,10 @@ std::optional<ContentAction> draw_reclaimable(AppState& app, Tab& tab, const Rec
         st.folder = tab.current;
         st.tree_version = tab.tree_version;
     }
-    draw_bar(app, tab, area);
+    if (draw_bar(app, tab, area)) {
+        tab.view.colour_by_reclaim = !tab.view.colour_by_reclaim;
+        app.frame_requested = true;
+    }
     const float top = area.min_y + kBarHeight;
     if (top >= area.max_y) return std::nullopt;
     if (st.lines.empty()) {

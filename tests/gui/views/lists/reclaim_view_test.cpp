@@ -153,6 +153,18 @@ TEST(ReclaimView, SearchStopsBeforeTheTreeChangesAndRunsAgainAfter) {
     EXPECT_EQ(s.lines().size(), 7u);
 }
 
+// The list's own switch turns the colouring on and off, whatever room the
+// status bar leaves its chip.
+TEST(ReclaimColouring, TheListsSwitchTurnsItOnAndOff) {
+    Shown s;
+    const ImVec2 at(1200 - 8 - 12 - 30, kLinesTop - 36 + 14);
+    ASSERT_FALSE(s.tab->view.colour_by_reclaim);
+    s.h->click(at);
+    EXPECT_TRUE(s.tab->view.colour_by_reclaim);
+    s.h->click(at);
+    EXPECT_FALSE(s.tab->view.colour_by_reclaim);
+}
+
 TEST(ReclaimColouring, EntriesInsideACandidateTakeItsTierColour) {
     Folder folder;
     HarnessOptions options;
