@@ -165,15 +165,6 @@ bool size_chip(AppState& app, const char* id, Icon icon, const std::string& text
 // The tiers of cleanup suggestions, in the order the lists show them.
 constexpr ReclaimTier kTiers[] = {ReclaimTier::Safe, ReclaimTier::Review, ReclaimTier::Tool};
 
-const char* tier_label(const Translations& t, ReclaimTier tier) {
-    switch (tier) {
-        case ReclaimTier::Safe: return t.reclaim_safe;
-        case ReclaimTier::Review: return t.reclaim_review;
-        case ReclaimTier::Tool: return t.reclaim_tool;
-    }
-    return "";
-}
-
 // The legend of the colouring by cleanup tier: a swatch and a name per tier.
 float tier_legend_width(const Translations& t) {
     float w = 0;

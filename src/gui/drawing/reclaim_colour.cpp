@@ -23,4 +23,13 @@ Colour reclaim_fill(const ReclaimColours& c, std::optional<ReclaimTier> tier, Co
     return Colour{m(c.other.r), m(c.other.g), m(c.other.b), 255};
 }
 
+const char* tier_label(const Translations& t, ReclaimTier tier) {
+    switch (tier) {
+        case ReclaimTier::Safe: return t.reclaim_safe;
+        case ReclaimTier::Review: return t.reclaim_review;
+        case ReclaimTier::Tool: return t.reclaim_tool;
+    }
+    return "";
+}
+
 }  // namespace vellora

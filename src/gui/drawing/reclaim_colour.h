@@ -6,12 +6,14 @@
 #include <optional>
 
 #include "gui/drawing/palette.h"
+#include "i18n/i18n_translations.h"
 #include "reclaim/reclaim_rules.h"
 
 namespace vellora {
 
-// The colour of a tier.
+// The colour of a tier, and its name as the lists and the legend show it.
 Colour tier_colour(const ReclaimColours& colours, ReclaimTier tier);
+const char* tier_label(const Translations& t, ReclaimTier tier);
 
 // The fill of an item inside a candidate of `tier`, or, outside every
 // candidate, a grey that keeps a fifth of its `usual` colour's lightness.

@@ -32,15 +32,6 @@ bool within(const ScanTree& tree, uint64_t node, uint64_t folder) {
     return false;
 }
 
-const char* tier_name(const Translations& t, ReclaimTier tier) {
-    switch (tier) {
-        case ReclaimTier::Safe: return t.reclaim_safe;
-        case ReclaimTier::Review: return t.reclaim_review;
-        case ReclaimTier::Tool: return t.reclaim_tool;
-    }
-    return "";
-}
-
 std::string date_of(const Timestamp& when, const Translations& t) {
     const auto time = static_cast<time_t>(when.secs);
     std::tm local{};
@@ -75,7 +66,7 @@ void draw_header(const RowContext& cx, const ReclaimLine& line, size_t index) {
     const float y = box.card_min.y + 14;
     const Colour colour = tier_colour(p.reclaim, line.tier);
     cx.draw->AddCircleFilled(ImVec2(box.card_min.x + 10, y), 6, colour.im());
-    text_at(cx.draw, 16, box.card_min.x + 24, y, p.text, tier_name(t, line.tier));
+    text_at(cx.draw, 16, box.card_min.x + 24, y, p.text, tier_label(t, line.tier));
     text_right_at(cx.draw, 15, box.card_max.x - 12, y, p.text_secondary,
                   fill(t.reclaim_summary, format_size(line.bytes, t)));
     cx.draw->AddLine(ImVec2(box.card_min.x, box.card_max.y - 2),
