@@ -69,7 +69,10 @@ RemovalPlan plan_removal(const ScanTree& tree, const Basket& basket, const std::
             plan.refused.emplace_back(n, *guard);
             continue;
         }
-        plan.items.push_back({n, *tree.raw_full_path(n, root_path), tree[n].disk_size(), {}});
+        // An entry whose path cannot be told is never guessed at: it stays.
+        auto path = tree.raw_full_path(n, root_path);
+        if (!path) continue;
+        plan.items.push_back({n, std::move(*path), tree[n].disk_size(), {}});
     }
     return plan;
 }
