@@ -22,4 +22,10 @@ enum class RemovalCheck : uint8_t {
 RemovalCheck check_before_removal(const std::string& copy_path, const FileStamp& copy_stamp,
                                   const std::string& kept_path);
 
+// The same for a duplicate folder: every entry below `copy_dir` must be
+// in `kept_dir` under the same name and of the same kind, files equal byte
+// for byte and links pointing alike, so that removing the copy loses
+// nothing the kept folder does not hold. Links are never followed.
+RemovalCheck check_folder_before_removal(const std::string& copy_dir, const std::string& kept_dir);
+
 }  // namespace vellora

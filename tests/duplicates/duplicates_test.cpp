@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -288,6 +290,63 @@ TEST_F(Fixture, CopyChangedOrDifferentIsNotRemoved) {
     const std::string one = dir.path() + "/links/one";
     EXPECT_EQ(check_before_removal(one, *stamp_file(one), dir.path() + "/links/two"),
               RemovalCheck::SameFile);
+}
+
+// A duplicate folder goes only while the folder that stays holds all of it:
+// the same names and kinds, files equal byte for byte, links alike.
+TEST(FolderRemovalCheck, EverythingInTheCopyMustBeInTheKeptFolder) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& copy, const std::string& kept)> change;
+        RemovalCheck expected;
+    };
+    const Case cases[] = {
+        {"equal", [](const std::string&, const std::string&) {}, RemovalCheck::Same},
+        {"the kept one holds more",
+         [](const std::string&, const std::string& kept) { write_file(kept + "/extra", "x"); },
+         RemovalCheck::Same},
+        {"a file differs at its end",
+         [](const std::string& copy, const std::string&) {
+             write_file(copy + "/sub/b.bin", pattern(9000, 3) + "!");
+         },
+         RemovalCheck::Differs},
+        {"a file only in the copy",
+         [](const std::string& copy, const std::string&) { write_file(copy + "/sub/new", "n"); },
+         RemovalCheck::Differs},
+        {"a link pointing elsewhere",
+         [](const std::string& copy, const std::string&) {
+             ::unlink((copy + "/link").c_str());
+             ASSERT_EQ(::symlink("sub", (copy + "/link").c_str()), 0);
+         },
+         RemovalCheck::Differs},
+        {"a file where a folder was",
+         [](const std::string&, const std::string& kept) {
+             std::filesystem::remove_all(kept + "/sub");
+             write_file(kept + "/sub", "f");
+         },
+         RemovalCheck::Differs},
+        {"the copy is gone",
+         [](const std::string& copy, const std::string&) { std::filesystem::remove_all(copy); },
+         RemovalCheck::Changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        for (const char* side : {"copy", "kept"}) {
+            const std::string root = dir.dir(side);
+            write_file(root + "/a.txt", pattern(5000, 1));
+            std::filesystem::create_directories(root + "/sub/deeper");
+            write_file(root + "/sub/b.bin", pattern(9000, 3) + "?");
+            write_file(root + "/sub/deeper/c", "");
+            ASSERT_EQ(::symlink("a.txt", (root + "/link").c_str()), 0);
+        }
+        c.change(dir.path() + "/copy", dir.path() + "/kept");
+        EXPECT_EQ(check_folder_before_removal(dir.path() + "/copy", dir.path() + "/kept"),
+                  c.expected);
+    }
+    test::TempDir dir;
+    const std::string one = dir.dir("one");
+    EXPECT_EQ(check_folder_before_removal(one, one), RemovalCheck::SameFile);
 }
 
 // ---- btrfs: reflinked copies share their data --------------------------------

@@ -53,10 +53,16 @@ void start_removal(AppState& app, Tab& tab, RemovalMode mode, bool only_untrasha
         if (dup == b.duplicates.end() || going.contains(dup->second.kept)) continue;
         const auto kept_path = tab.tree.raw_full_path(dup->second.kept, tab.root_path);
         if (!kept_path) continue;
-        item.check = [copy = item.path, stamp = dup->second.stamp, kept = *kept_path,
-                      name = lossy_utf8(tab.tree[item.node].name())] {
-            return check_refusal(check_before_removal(copy, stamp, kept), name);
-        };
+        const std::string name = lossy_utf8(tab.tree[item.node].name());
+        if (tab.tree[item.node].is_dir()) {
+            item.check = [copy = item.path, kept = *kept_path, name] {
+                return check_refusal(check_folder_before_removal(copy, kept), name);
+            };
+        } else {
+            item.check = [copy = item.path, stamp = dup->second.stamp, kept = *kept_path, name] {
+                return check_refusal(check_before_removal(copy, stamp, kept), name);
+            };
+        }
     }
     for (const RemovalItem& i : plan.items) {
         b.failures.erase(i.node);

@@ -352,5 +352,52 @@ TEST(BasketWindow, KeepOneAddsTheOtherCopiesAndAChangedCopyStays) {
               fill(tr().dup_not_removed_changed, "photo.jpg"));
 }
 
+// The same for a group of duplicate folders: a folder goes only while the
+// one that stays still holds all it holds, compared file by file.
+TEST(BasketWindow, KeepOneAmongDuplicateFoldersComparesTheirWholeContent) {
+    test::TempDir dir;
+    std::string bytes(30000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 97);
+    for (const char* d : {"a", "b", "c"}) {
+        dir.dir(std::string(d) + "/album/inner");
+        std::ofstream(dir.path() + "/" + d + "/album/photo.jpg", std::ios::binary) << bytes;
+        std::ofstream(dir.path() + "/" + d + "/album/inner/raw.bin", std::ios::binary)
+            << bytes.substr(0, 20000);
+        std::ofstream(dir.path() + "/" + d + "/own", std::ios::binary) << d;
+    }
+    HarnessOptions options;
+    options.start_folder = dir.path();
+    Harness h(options);
+    Tab& tab = scanned(h);
+    show(h, ViewMode::Lists);
+    lists_state(tab).kind = ListKind::Duplicates;
+    h.frame();
+    DuplicatesViewState& st = lists_state(tab).duplicates;
+    const float below_switch = kRowsY;
+    h.click(ImVec2(8 + 8 + 30, below_switch + 6 + 15));  // Find duplicates
+    ASSERT_TRUE(h.run_until([&] { return st.result.has_value(); }));
+    ASSERT_EQ(st.result->groups.size(), 1u);
+    ASSERT_TRUE(st.result->groups[0].folders);
+    h.click(ImVec2(600, below_switch + 44 + 20));  // opens the group
+    const auto copies = st.result->groups[0].copies;
+    const float copy_y = below_switch + 44 + kDuplicateGroupHeight + 4 + 14;
+    const float keep_right = 8 + 1184 - 8 - 110;
+    h.click(ImVec2(keep_right - 10, copy_y));
+    ASSERT_EQ(basket_of(tab), (std::vector<uint64_t>{copies[1].node, copies[2].node}));
+    EXPECT_EQ(tab.basket.duplicates.at(copies[1].node).kept, copies[0].node);
+
+    // A file deep in one copy changes: that folder stays, the other goes.
+    const std::string changed = tab.tree.full_path(copies[1].node, tab.root_path);
+    const std::string gone = tab.tree.full_path(copies[2].node, tab.root_path);
+    std::ofstream(changed + "/inner/raw.bin", std::ios::binary) << std::string(20000, 'z');
+    apply_basket_action(h.app(), basket_action::MoveToTrash{}, h.now());
+    ASSERT_TRUE(h.run_until([&] { return !tab.basket.remover; }));
+    EXPECT_TRUE(fs::exists(changed + "/inner/raw.bin"));
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(basket_of(tab), std::vector<uint64_t>{copies[1].node});
+    ASSERT_TRUE(tab.basket.failures.contains(copies[1].node));
+    EXPECT_EQ(tab.basket.failures.at(copies[1].node), fill(tr().dup_not_removed_differs, "album"));
+}
+
 }  // namespace
 }  // namespace vellora

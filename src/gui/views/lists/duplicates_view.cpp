@@ -171,8 +171,8 @@ std::optional<ContentAction> copies_to_basket(const Tab& tab, const DuplicateGro
             if (stays) kept = g.copies[k].node;
         }
         add.nodes.push_back(c.node);
-        // Folders are compared by their files' removal, not here.
-        add.kept.push_back(KeptCopy{g.folders ? 0 : kept, c.stamp});
+        // A folder's stamp is not read: its whole content is compared.
+        add.kept.push_back(KeptCopy{kept, c.stamp});
     }
     if (add.nodes.empty()) return std::nullopt;
     return add;
