@@ -198,13 +198,22 @@ std::optional<uint64_t> FileFilters::passing_files(const ScanTree& tree, uint64_
 
 std::vector<uint8_t> FileFilters::match_names(const ScanTree& tree) const {
     // Matching is most of the work after a pattern changes and every name is
-    // independent, so a large tree's names are matched on all cores; the
-    // sums that follow need the tree's order and stay on one.
-    std::vector<uint8_t> passed(tree.size(), 0);
+    // independent, so a large tree's names are matched on all cores, and each
+    // node's own sums are written there too (a file's size when it passes,
+    // nothing for the rest); the folders' sums that follow need the tree's
+    // order and stay on one thread, reading one byte per entry.
+    std::vector<uint8_t> kinds(tree.size(), kSkipped);
     const auto match_range = [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const NodeRef n = tree[static_cast<NodeIndex>(i)];
-            if (n.has_name() && !n.is_dir()) passed[i] = passes_name(n.name());
+            shown_[i] = Shown{};
+            if (!n.has_name()) continue;
+            if (n.is_dir()) {
+                kinds[i] = kFolder;
+            } else if (passes_name(n.name())) {
+                shown_[i] = Shown{n.size(), n.disk_size(), 1};
+                kinds[i] = n.counted_elsewhere() ? kPassingLink : kPassing;
+            }
         }
     };
     constexpr size_t kGrain = 1 << 15;
@@ -214,7 +223,7 @@ std::vector<uint8_t> FileFilters::match_names(const ScanTree& tree) const {
         tbb::parallel_for(tbb::blocked_range<size_t>(0, tree.size(), kGrain),
                           [&](const tbb::blocked_range<size_t>& r) { match_range(r.begin(), r.end()); });
     }
-    return passed;
+    return kinds;
 }
 
 void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
@@ -230,9 +239,10 @@ void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
     prepared_tree_ = &tree;
     prepared_version_ = tree_version;
     prepared_serial_ = patterns_serial_;
-    shown_.assign(tree.size(), Shown{});
+    // Every element is written by match_names.
+    shown_.resize(tree.size());
+    const std::vector<uint8_t> kinds = match_names(tree);
     if (tree.empty() || !tree.contains(tree.root)) return;
-    const std::vector<uint8_t> passed = match_names(tree);
     // Depth first with one frame per open folder; a folder's sums go to its
     // parent when it is left.
     struct Frame {
@@ -257,22 +267,27 @@ void FileFilters::prepare(const ScanTree& tree, uint64_t tree_version) const {
         }
         const NodeIndex id = top.rest.front();
         top.rest = top.rest.subspan(1);
-        if (!tree.contains(id)) continue;
-        const NodeRef n = tree[id];
-        if (!n.has_name()) continue;
-        if (n.is_dir()) {
-            stack.push_back({id, n.children()});
-        } else if (passed[id]) {
-            Shown& s = shown_[id];
-            s = Shown{n.size(), n.disk_size(), 1};
-            Shown& up = shown_[stack.back().node];
-            // A link whose file another link carries is one more file, but
-            // its bytes are in its folder only once, as without filters.
-            if (!n.counted_elsewhere()) {
+        if (id >= kinds.size()) continue;
+        switch (kinds[id]) {
+            case kFolder:
+                stack.push_back({id, tree[id].children()});
+                break;
+            case kPassing: {
+                const Shown& s = shown_[id];
+                Shown& up = shown_[stack.back().node];
                 up.size = add_saturating(up.size, s.size);
                 up.disk_size = add_saturating(up.disk_size, s.disk_size);
+                up.files += 1;
+                break;
             }
-            up.files += 1;
+            case kPassingLink:
+                // A link whose file another link carries is one more file,
+                // but its bytes are in its folder only once, as without
+                // filters.
+                shown_[stack.back().node].files += 1;
+                break;
+            default:
+                break;
         }
     }
 }

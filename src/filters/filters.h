@@ -91,7 +91,9 @@ class FileFilters final : public FileFilter {
         uint64_t files = 0;
     };
     const Shown* shown_of(const NodeRef& node) const;
-    // For each node of `tree`, whether it is a named file that passes.
+    // What each node of `tree` is to the sums (a kind below), with the
+    // passing files' own sums written into shown_, which has its size.
+    enum : uint8_t { kSkipped = 0, kFolder = 1, kPassing = 2, kPassingLink = 3 };
     std::vector<uint8_t> match_names(const ScanTree& tree) const;
 
     std::optional<FilterPattern> include_;
