@@ -5,14 +5,18 @@
 # thrown away) and `vellora --cli 127.0.0.1:TREE` with Vellora forced as the
 # host's scanner (ssh, the scan on the host, the export streamed back and
 # read into a tree). The goal is a remote scan within 1.3 x the producer's own
-# time. Prints the median wall time of each and the ratio.
+# time. Prints the median wall time of each and the ratio. Given a window
+# binary (and xvfb-run), also starts the window on the remote folder RUNS
+# times and times its first frame with content (a tree of more than the root,
+# from VELLORA_FRAME_LOG) from the program's start; the goal is 1 s.
 #
-# Usage: bench/remote_stream.sh [TREE_DIR] [RUNS] [VELLORA_BINARY]
+# Usage: bench/remote_stream.sh [TREE_DIR] [RUNS] [VELLORA_BINARY] [WINDOW_BINARY]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-/tmp/vellora-bench-tree}
 runs=${2:-5}
 bin=${3:-}
+window_bin=${4:+$(realpath "$4")}
 
 if [ -z "$bin" ]; then
     build="$here/build-release"
@@ -85,3 +89,30 @@ run producer "$bin" --cli --format ncdu "$tree"
 run remote "$bin" --cli "benchhost:$tree"
 awk -v a="$(median <"$work/remote.wall")" -v b="$(median <"$work/producer.wall")" \
     'BEGIN {printf "remote/producer: %.2f (goal: 1.30 or less)\n", a / b}'
+
+if [ -n "$window_bin" ]; then
+    : >"$work/window.first"
+    for r in $(seq "$runs"); do
+        log=$work/frames.$r
+        home=$work/home.$r
+        mkdir -p "$home"
+        # Xvfb starts first; the clock starts with the window's own start.
+        HOME=$home XDG_CONFIG_HOME=$home/c XDG_DATA_HOME=$home/d XDG_CACHE_HOME=$home/k \
+            GSETTINGS_BACKEND=memory VELLORA_FRAME_LOG=$log \
+            xvfb-run -a -s "-screen 0 1300x900x24" sh -c \
+            'date +%s.%N > "$1.start"; exec "$2" "benchhost:$3"' sh "$log" "$window_bin" "$tree" \
+            >/dev/null 2>&1 &
+        xpid=$!
+        for _ in $(seq 300); do
+            awk '$6 > 1 { found = 1 } END { exit !found }' "$log" 2>/dev/null && break
+            sleep 0.1
+        done
+        awk -v s="$(cat "$log.start" 2>/dev/null || echo 0)" '$6 > 1 { printf "%.3f\n", $1 - s; exit }' \
+            "$log" >>"$work/window.first"
+        pkill -P "$xpid" -f "$window_bin" 2>/dev/null || true
+        pkill -f "benchhost:$tree" 2>/dev/null || true
+        wait "$xpid" 2>/dev/null || true
+    done
+    printf 'window   first frame with content %.2f s after its start (median of %s; goal: 1 s)\n' \
+        "$(median <"$work/window.first")" "$(wc -l <"$work/window.first")"
+fi

@@ -73,7 +73,7 @@ std::optional<std::string> start(const std::optional<std::string>& start_folder,
             repaint = update_frame(app, input).repaint;
             frame_log.drawing();
             window.end_frame();
-            frame_log.note();
+            frame_log.note(app.active().tree.size());
             if (font_growth.update()) {
                 window.refresh_font_texture();
                 repaint = RepaintRequest{RepaintRequest::Now, {}};

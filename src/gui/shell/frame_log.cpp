@@ -20,7 +20,7 @@ void FrameLog::drawing() {
     if (file_) clock_gettime(CLOCK_REALTIME, &drawing_);
 }
 
-void FrameLog::note() {
+void FrameLog::note(uint64_t entries) {
     if (!file_) return;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -29,9 +29,10 @@ void FrameLog::note() {
                static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e6;
     };
     const ImDrawData* drawn = ImGui::GetDrawData();
-    std::fprintf(file_, "%lld.%06ld %llu %d %.1f %.1f\n", static_cast<long long>(now.tv_sec),
+    std::fprintf(file_, "%lld.%06ld %llu %d %.1f %.1f %llu\n", static_cast<long long>(now.tv_sec),
                  now.tv_nsec / 1000, static_cast<unsigned long long>(folder_),
-                 drawn ? drawn->TotalVtxCount : 0, ms(begun_, now), ms(drawing_, now));
+                 drawn ? drawn->TotalVtxCount : 0, ms(begun_, now), ms(drawing_, now),
+                 static_cast<unsigned long long>(entries));
     std::fflush(file_);
 }
 

@@ -10,7 +10,8 @@ namespace vellora {
 // VELLORA_FRAME_LOG names a file, every presented frame appends the wall
 // clock's time, the node of the folder drawn, the vertices drawn, the
 // milliseconds of work since the wait for events ended and, of them, those
-// OpenGL took to draw and present the frame.
+// OpenGL took to draw and present the frame, and the entries of the tab's
+// tree.
 class FrameLog {
   public:
     explicit FrameLog(const char* path);
@@ -22,8 +23,8 @@ class FrameLog {
     void begin(uint64_t folder);
     // OpenGL begins to draw and present the frame.
     void drawing();
-    // The frame was presented.
-    void note();
+    // The frame was presented; the tab's tree holds `entries`.
+    void note(uint64_t entries);
 
   private:
     std::FILE* file_;
